@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/diary_table.h"
+
+namespace kumipo {
+
+// The file paths of the program folder. Every path is built from the folder of
+// the running program, never from the working directory.
+struct Paths {
+  QString IniPath;
+  QString XlsPath;
+  QString PictureDir;  // ends with the separator
+  QString BkGrndDir;   // ends with the separator
+  QString BoxingDir;   // ends with the separator
+  QString HelpDir;     // ends with the separator
+
+  // folder must end with a path separator.
+  static Paths fromFolder(const QString& folder) {
+    return Paths{folder + QStringLiteral("Kumipo.ini"), folder + QStringLiteral("Bk_Kumipo.xls"),
+                 folder + QStringLiteral("Picture/"),   folder + QStringLiteral("BkGrnd/"),
+                 folder + QStringLiteral("BoxingGame/"), folder + QStringLiteral("Help/")};
+  }
+};
+
+// How the start-up load of the diary ended. A save may append rows only when
+// the diary was loaded: LastRow 0 after a failed or full load must never make
+// a save overwrite the rows the sheet holds.
+enum class DiaryStatus { NotLoaded, Loaded, LoadFailed, Full };
+
+// All state of the main window, named as the settings keys and the diary
+// readers name it. Numbers and dates travel as text and are converted where
+// they are used.
+struct MainState {
+  // Graph settings (section Graph).
+  QString WUpper, WDown, FUpper, FDown;
+  int GraphVis = 0;
+  QString StartD, EndD;
+  int LineClW = 0, LineClF = 0;
+  int BckGrnd = 0;
+  int KumipoVis = 0;
+
+  // Diet plan (section Establish).
+  QString DStartD, DStartW, DStartF, GoalW, GoalF;
+  int FloatW = 0, FloatF = 0;
+
+  Paths paths;
+
+  // The diary: records are DiaryTable rows 1..LastRow-1; LastRow is 0 when the
+  // diary holds no record.
+  kumipo::DiaryTable DiaryTable;
+  int LastRow = 0;
+  DiaryStatus diaryStatus = DiaryStatus::NotLoaded;
+
+  // Series lists of the graph, index-aligned in pairs.
+  QStringList WeightValues, WeightDates;
+  QStringList FatValues, FatDates;
+  QStringList CalInLevels, CalInDates;
+  QStringList CalOutLevels, CalOutDates;
+
+  // Body-shape level noted at start-up.
+  int BeforeLevel = 0;
+
+  // Hand-over values of the axis captions.
+  int AxisPos = 0;
+  QString CrossCaption, VertCaption;
+};
+
+}  // namespace kumipo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Shows the installer's messages to the user: a plain modal box with the
+// text, an OK button and the application's title, no icon. "\r\n" inside a
+// text is a line break.
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual void showMessage(const QString& text) = 0;
+};
+
+// The real message box on the screen, owned by the active window.
+class QtMessageBoxService : public MessageBoxService {
+ public:
+  void showMessage(const QString& text) override;
+};

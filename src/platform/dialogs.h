@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kumipo::platform {
+
+// The boxes and file dialogs the program shows. The real one uses Qt; tests
+// install a scripted double (test_doubles.h) that answers and records.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A plain modal box: the text, OK, the application's title, no icon.
+  // "\r\n" in the text is a line break.
+  virtual void showMessage(const QString& text) = 0;
+  // A Yes/No question with the question icon; true for Yes.
+  virtual bool confirm(const QString& text) = 0;
+  // The standard error box of a failure that no step caught.
+  virtual void showError(const QString& text) = 0;
+  // The picture-open dialog; returns the chosen file's full path, or an empty
+  // text when the user cancelled.
+  virtual QString openPictureFile(const QString& nameFilter) = 0;
+};
+
+// The dialogs in use. Until one is installed, the Qt implementation serves.
+Dialogs& dialogs();
+// Installs d (not owned; nullptr restores the Qt implementation).
+void setDialogs(Dialogs* d);
+
+// The application's title shown on every box.
+QString applicationTitle();
+
+}  // namespace kumipo::platform

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+namespace kumipo::platform {
+
+// Dialogs that answer from a script and record every box shown. Installs
+// itself while alive.
+class ScriptedDialogs final : public Dialogs {
+ public:
+  enum class Kind { Message, Confirm, Error, OpenPicture };
+  struct Shown {
+    Kind kind;
+    QString text;
+  };
+
+  ScriptedDialogs() { setDialogs(this); }
+  ~ScriptedDialogs() override { setDialogs(nullptr); }
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+  void showMessage(const QString& text) override { shown.push_back({Kind::Message, text}); }
+  bool confirm(const QString& text) override {
+    shown.push_back({Kind::Confirm, text});
+    if (confirmAnswers.empty()) return false;
+    const bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+  }
+  void showError(const QString& text) override { shown.push_back({Kind::Error, text}); }
+  QString openPictureFile(const QString& nameFilter) override {
+    shown.push_back({Kind::OpenPicture, nameFilter});
+    if (pictureAnswers.empty()) return {};
+    const QString a = pictureAnswers.front();
+    pictureAnswers.pop_front();
+    return a;
+  }
+
+  // Texts shown of one kind, in order.
+  QStringList texts(Kind kind) const {
+    QStringList out;
+    for (const auto& s : shown)
+      if (s.kind == kind) out << s.text;
+    return out;
+  }
+  QStringList messages() const { return texts(Kind::Message); }
+  QStringList errors() const { return texts(Kind::Error); }
+  void clear() { shown.clear(); }
+
+  std::vector<Shown> shown;
+  std::deque<bool> confirmAnswers;     // Yes = true; No when the script runs out
+  std::deque<QString> pictureAnswers;  // cancelled when the script runs out
+};
+
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(double value) : value(value) { setClock(this); }
+  ~FixedClock() override { setClock(nullptr); }
+  FixedClock(const FixedClock&) = delete;
+  FixedClock& operator=(const FixedClock&) = delete;
+  double now() override { return value; }
+  double value;
+};
+
+class RecordingShell final : public Shell {
+ public:
+  RecordingShell() { setShell(this); }
+  ~RecordingShell() override { setShell(nullptr); }
+  RecordingShell(const RecordingShell&) = delete;
+  RecordingShell& operator=(const RecordingShell&) = delete;
+  void open(const QString& path) override { opened << path; }
+  QStringList opened;
+};
+
+}  // namespace kumipo::platform

@@ -1,0 +1,37 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace kumipo::testing {
+
+TempProgramFolder::TempProgramFolder() {
+  if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+  path_ = dir_.path() + QStringLiteral("/");
+  QDir d(dir_.path());
+  for (const char* sub : {"Picture", "BkGrnd", "BoxingGame", "Help"}) d.mkpath(QString::fromLatin1(sub));
+}
+
+void TempProgramFolder::write(const QString& relative, const QByteArray& bytes) const {
+  QFile f(path_ + relative);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+    throw std::runtime_error("cannot write test file " + relative.toStdString());
+  }
+}
+
+QByteArray TempProgramFolder::read(const QString& relative) const { return readFile(path_ + relative); }
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+QString assetsDir() {
+  QString d = qEnvironmentVariable("KUMIPO_TEST_ASSETS");
+  if (!d.endsWith(u'/')) d += u'/';
+  return d;
+}
+
+}  // namespace kumipo::testing
