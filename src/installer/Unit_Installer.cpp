@@ -78,6 +78,8 @@ TForm_Installer::TForm_Installer(const InstallerFolders& folders, MessageBoxServ
   }
 }
 
+// Both failure texts name the Windows system folder and are shown word for
+// word as users have always seen them, spelling included.
 void TForm_Installer::Button1Click() {
   try {
     installPackages(files_, folders_.source, folders_.system);

@@ -1,0 +1,291 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+#include "Unit_Installer.h"
+#include "installer_folders.h"
+#include "message_box_service.h"
+#include "package_files.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+const QString kInstalled = QStringLiteral("正常にインストールされました。");
+const QString kInstallFailed = QStringLiteral(
+    "インストールに失敗しました。\r\n"
+    "bplフォルダのファイルすべてをWindows\\System32のフォルダ内に置いてください。");
+const QString kUninstalled = QStringLiteral("正常にアンインストールされました。");
+const QString kUninstallFailed = QStringLiteral(
+    "アンインストールに失敗しました。\r\n"
+    "Windows\\Sysytem32フォルダのファイルから白枠内のファイル名のものを削除してください。");
+
+const QStringList kDelivered = {"dbrtl100.bpl", "dclofficexp100.bpl", "rtl100.bpl",
+                                "vcl100.bpl",   "vcl100.jdbg",        "vcldb100.bpl",
+                                "vclimg100.bpl", "vcljpg100.bpl"};
+
+// Records the texts the installer shows instead of opening boxes.
+class RecordingMessageBox : public MessageBoxService {
+ public:
+  void showMessage(const QString& text) override { shown << text; }
+  QStringList shown;
+};
+
+// File operations that break down in the middle of a procedure.
+class BrokenFiles : public PackageFiles {
+ public:
+  QStringList listPackages(const QString&) const override {
+    throw std::runtime_error("listing failed");
+  }
+  bool exists(const QString&) const override { throw std::runtime_error("lookup failed"); }
+};
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A temporary world: the package folder beside the installer, the system
+// folder, and a working directory that the installer must never touch.
+class InstallerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path() + "/";
+    folders = {root + "prog/bpl/", root + "sys/"};
+    ASSERT_TRUE(QDir().mkpath(folders.system));
+    ASSERT_TRUE(QDir().mkpath(root + "work"));
+    savedCwd = QDir::currentPath();
+    QDir::setCurrent(root + "work");
+  }
+  void TearDown() override { QDir::setCurrent(savedCwd); }
+
+  TForm_Installer& form(const PackageFiles& using_files) {
+    window = std::make_unique<TForm_Installer>(folders, messages, using_files);
+    return *window;
+  }
+  TForm_Installer& form() { return form(files); }
+
+  void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  QTemporaryDir tmp;
+  QString root;
+  QString savedCwd;
+  InstallerFolders folders;
+  RecordingMessageBox messages;
+  PackageFiles files;
+  std::unique_ptr<TForm_Installer> window;
+};
+
+TEST_F(InstallerWindow, InstallWithoutPackageFolderCopiesNothingAndReportsSuccess) {
+  click(form().Button1);
+
+  EXPECT_THAT(entries(folders.system), IsEmpty());
+  EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
+}
+
+TEST_F(InstallerWindow, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThere) {
+  writeFile(folders.source + "rtl100.bpl", "new rtl");
+  writeFile(folders.source + "vcl100.bpl", "new vcl");
+  writeFile(folders.source + "EXTRA.BPL", "extra");
+  writeFile(folders.source + "vcl100.jdbg", "debug info");  // not a package
+  writeFile(folders.source + "readme.txt", "text");
+  writeFile(folders.source + ".hidden.bpl", "hidden");
+  ASSERT_TRUE(QDir().mkpath(folders.source + "folder.bpl"));
+  writeFile(folders.system + "vcl100.bpl", "user's own vcl");
+
+  click(form().Button1);
+
+  EXPECT_THAT(entries(folders.system),
+              UnorderedElementsAre("rtl100.bpl", "vcl100.bpl", "EXTRA.BPL"));
+  EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "new rtl");
+  EXPECT_EQ(readFile(folders.system + "EXTRA.BPL"), "extra");
+  EXPECT_EQ(readFile(folders.system + "vcl100.bpl"), "user's own vcl");
+  EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
+}
+
+TEST_F(InstallerWindow, InstallCreatesAMissingSystemFolder) {
+  folders.system = root + "home/.local/lib/";
+  writeFile(folders.source + "rtl100.bpl", "rtl");
+
+  click(form().Button1);
+
+  EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "rtl");
+  EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
+}
+
+TEST_F(InstallerWindow, UninstallWithNothingPresentTouchesNothingOutsideTheSystemFolder) {
+  writeFile(folders.system + "other.dll", "other");
+  writeFile(root + "work/vcl100.bpl", "working copy");  // a listed name, in the working directory
+
+  TForm_Installer& f = form();
+  ASSERT_EQ(f.Memo1->toPlainText().split('\n'), kDelivered);
+  click(f.Button2);
+
+  EXPECT_THAT(entries(folders.system), ElementsAre("other.dll"));
+  EXPECT_EQ(readFile(root + "work/vcl100.bpl"), "working copy");
+  EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
+}
+
+TEST_F(InstallerWindow, UninstallSkipsLinesThatAreNotPlainFileNames) {
+  // Each line names a file that exists if the line is appended to the system
+  // folder, so only the skip keeps it alive.
+  const QString absolute = root + "work/vcl100.bpl";
+  const QStringList lines = {"../vcl100.bpl",  "..\\vcl100.bpl", "sub/vcl100.bpl",
+                             "sub\\vcl100.bpl", "C:vcl100.bpl",   "C:\\vcl100.bpl",
+                             "a..b.bpl",        absolute};
+  writeFile(absolute, "keep");
+  TForm_Installer& f = form();
+  for (const QString& line : lines) {
+    SCOPED_TRACE(line.toStdString());
+    const QString target = folders.system + line;
+    writeFile(target, "keep");
+    messages.shown.clear();
+
+    f.Memo1->setPlainText(line);
+    click(f.Button2);
+
+    EXPECT_EQ(readFile(target), "keep");
+    EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
+  }
+  EXPECT_EQ(readFile(absolute), "keep");
+
+  // Lines that name the folder itself or its parent.
+  messages.shown.clear();
+  f.Memo1->setPlainText("\n.\n..\n");
+  click(f.Button2);
+  EXPECT_TRUE(QFileInfo(folders.system).isDir());
+  EXPECT_TRUE(QFileInfo(root + "sys/sub").isDir());
+  EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
+}
+
+TEST_F(InstallerWindow, UninstallDeletesTheMemoLinesAsTheyStand) {
+  for (const QString& name : kDelivered) writeFile(folders.system + name, "package");
+  writeFile(folders.system + "extra.dll", "added by the user");
+  writeFile(folders.system + "keep.bpl", "not listed");
+
+  TForm_Installer& f = form();
+  QStringList edited = kDelivered;
+  edited.removeOne("rtl100.bpl");
+  f.Memo1->setPlainText(edited.join('\n'));
+  f.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClick(f.Memo1, Qt::Key_Return);
+  QTest::keyClicks(f.Memo1, "extra.dll");
+  click(f.Button2);
+
+  EXPECT_THAT(entries(folders.system), UnorderedElementsAre("rtl100.bpl", "keep.bpl"));
+  EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
+}
+
+TEST_F(InstallerWindow, AnInterruptedProcedureShowsOnlyItsFailureMessage) {
+  writeFile(folders.source + "rtl100.bpl", "rtl");
+  writeFile(folders.system + "vcl100.bpl", "vcl");
+  const BrokenFiles broken;
+  TForm_Installer& f = form(broken);
+  const struct {
+    QPushButton* button;
+    QString expected;
+  } cases[] = {{f.Button1, kInstallFailed}, {f.Button2, kUninstallFailed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    messages.shown.clear();
+    click(c.button);
+    EXPECT_THAT(messages.shown, ElementsAre(c.expected));
+  }
+}
+
+TEST_F(InstallerWindow, ControlsSitWhereTheyBelong) {
+  TForm_Installer& f = form();
+  const QString label = QStringLiteral("インストール先： ") + displayFolder(folders.system) + " ";
+  const struct {
+    const char* name;
+    QRect geometry;
+    QString text;
+  } cases[] = {
+      {"Memo1", {8, 8, 217, 145}, kDelivered.join('\n')},
+      {"Label1", {8, 159, 192, 13}, label},
+      {"Button1", {8, 178, 75, 25}, QStringLiteral("インストール")},
+      {"Button2", {96, 178, 89, 25}, QStringLiteral("アンインストール")},
+  };
+  f.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* widget = f.findChild<QWidget*>(c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), c.geometry);
+    QString text;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) text = memo->toPlainText();
+    if (auto* l = qobject_cast<QLabel*>(widget)) text = l->text();
+    if (auto* b = qobject_cast<QPushButton*>(widget)) text = b->text();
+    EXPECT_EQ(text, c.text);
+  }
+
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("システムファイル"));
+  EXPECT_EQ(f.size(), QSize(234, 213));
+  EXPECT_EQ(f.frameGeometry().topLeft(), QGuiApplication::primaryScreen()->geometry().topLeft());
+  EXPECT_EQ(f.font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(f.font().pixelSize(), 11);
+  EXPECT_EQ(f.palette().color(QPalette::Window), f.palette().color(QPalette::Button));
+}
+
+TEST_F(InstallerWindow, TabMovesFromInstallThroughTheListToUninstall) {
+  TForm_Installer& f = form();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_EQ(QApplication::focusWidget(), f.Button1);
+
+  const QWidget* expected[] = {f.Memo1, f.Button2, f.Button1};
+  for (const QWidget* next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  EXPECT_EQ(f.Memo1->toPlainText(), kDelivered.join('\n'));  // tab typed nothing into the list
+}
+
+TEST_F(InstallerWindow, GrabbedWindowShowsTheButtonFaceAroundAWhiteList) {
+  TForm_Installer& f = form();
+  f.show();
+  const QImage image = f.grab().toImage();
+  const QString png = root + "installer.png";
+  ASSERT_TRUE(image.save(png));
+  // KUMIPO_GRAB_OUT keeps a copy of the picture for a person to look at.
+  if (const QString out = qEnvironmentVariable("KUMIPO_GRAB_OUT"); !out.isEmpty()) {
+    QFile::remove(out);
+    QFile::copy(png, out);
+  }
+
+  EXPECT_EQ(image.size(), QSize(234, 213) * image.devicePixelRatio());
+  EXPECT_EQ(image.pixelColor(2, 2), f.palette().color(QPalette::Button));
+  EXPECT_EQ(image.pixelColor(200, 140), f.Memo1->palette().color(QPalette::Base));
+}
+
+}  // namespace
