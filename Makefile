@@ -1,0 +1,52 @@
+# Front doors: `make run` and `make test`. Everything installs what it needs first.
+BUILD       ?= build
+BUILD_TYPE  ?= RelWithDebInfo
+JOBS        ?= $(shell nproc)
+PREFIX      ?= $(HOME)/Kumipo
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test bench demo install test-sanitize fuzz format clean
+
+all: build
+
+deps:
+	@./scripts/deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@./scripts/run.sh $(BUILD)/Kumipo/Kumipo
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LANG=C ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/kumipo_bench
+
+# A second program folder holding a three-month diary, started like `make run`.
+demo: build
+	cmake --build $(BUILD) --target kumipo_demo_folder
+	@./scripts/run.sh $(BUILD)/KumipoDemo/Kumipo
+
+# Puts the program folder at PREFIX (default ~/Kumipo); data files already there are kept.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKUMIPO_ASAN=ON -DKUMIPO_UBSAN=ON \
+	  -DKUMIPO_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && QT_QPA_PLATFORM=offscreen LANG=C \
+	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+format:
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) build-sanitize build-fuzz
