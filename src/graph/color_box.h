@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QString>
+#include <vector>
+
+// A drop-down list of named colours with a swatch before each name.
+//
+// Colour values are 32-bit 0x00BBGGRR. A negative value names a system colour
+// (0xFF000000 | index, e.g. -16777201 the button face); 0x1FFFFFFF is "none".
+namespace kumipo::graph {
+
+// The colour a value paints with: a plain value as it is, a system colour from
+// the application palette, "none" as white.
+QColor colorFromValue(int value);
+
+class ColorBox : public QComboBox {
+  Q_OBJECT
+ public:
+  struct NamedColor {
+    int Value;      // 0x00BBGGRR
+    QString Name;   // shown beside the swatch
+  };
+
+  // The "none" value; shown with a white swatch.
+  static constexpr int NoneColor = 0x1FFFFFFF;
+
+  explicit ColorBox(QWidget* parent = nullptr);
+
+  // The standard named colours offered, in list order.
+  static const std::vector<NamedColor>& standardColors();
+
+  // The colour of the selected item.
+  int selectedColor() const;
+  // Selects value without emitting anything. A value that is not in the
+  // list (a custom or system colour, "none") is added as an extra item, so it
+  // is shown and kept rather than replaced.
+  void setSelectedColor(int value);
+
+  // The user picked an item (the user's action only, never a setting in code).
+  // Same as QComboBox::activated; named for readability at the connect site.
+};
+
+}  // namespace kumipo::graph
