@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "core/main_state.h"
+#include "graph/Unit_KumipoClass.h"
+#include "graph/graph_inputs.h"
+
+namespace kumipo::graph {
+
+// The main window's graph: the plot, the value-axis and date-axis panels with
+// their captions, the calorie markers and the static labels of the axis area.
+//
+// The view works on the main window's state and reads the graph-settings
+// tab through `inputs` at the moment each step needs it (limit texts, the
+// pickers' dates, the background picture). The caller owns the view; the
+// widgets it creates are children of mainWindow.
+class GraphView : public QObject {
+ public:
+  // Creates on mainWindow, at their exact positions: Img_Main (88,6,774x312,
+  // shows its picture stretched), Pnl_VerticalAxle (8,6,80x312, no bevel),
+  // Pnl_CrossAxle (88,317,774x70, sky blue), Lbl_WorFat (5,317), Lbl_Day
+  // (73,324), Lbl_Calories_in (23,350), Lbl_Calories_out (23,374).
+  GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs);
+  ~GraphView() override;
+
+  // Start-up: Img_Main gets the background, the first date-axis and
+  // value-axis images get their pictures.
+  void PrepareStartup();
+
+  // The full redraw: axes and captions, the plot from a fresh copy of the
+  // background, the line series by GraphVis, the calorie markers, the
+  // sky-blue band. Raises ConversionError when a limit text or a diary cell
+  // cannot be converted; the steps done before stay done.
+  void GraphAllView();
+
+  void CrossAxleClear();
+  void SetDailyLogic();
+  void VertAxleClear();
+  void SetWeightLogic();
+  void SetFatLogic();
+  bool GetCaptionX(int mode, QString& caption, double date);
+  bool GetCaptionY_W(int mode, QString& caption, double value);
+  bool GetCaptionY_F(int mode, QString& caption, double value);
+
+  void SetGraphView_W();
+  void SetGraphView_F();
+  void SetGraphView_CalIn();
+  void SetGraphView_CalOut();
+
+  // The picture of Img_Main (drawn in 774 x 312 coordinates) and of Img_Cross.
+  const QImage& plotPicture() const { return plot_; }
+  const QImage& crossPicture() const;
+
+  QLabel* Img_Main = nullptr;
+  QWidget* Pnl_VerticalAxle = nullptr;
+  QWidget* Pnl_CrossAxle = nullptr;
+  QLabel* Lbl_WorFat = nullptr;
+  QLabel* Lbl_Day = nullptr;
+  QLabel* Lbl_Calories_in = nullptr;
+  QLabel* Lbl_Calories_out = nullptr;
+  TImg_Cross* Img_Cross = nullptr;  // the current date-axis image
+  TImg_Vert* Img_Vert = nullptr;    // the current value-axis image
+
+ private:
+  void drawLineSeries(const QStringList& values, const QStringList& dates, const QString& up,
+                      const QString& down, int color);
+  void drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake);
+  void showPlot();
+  void ensurePlotCanvas();
+
+  MainState& state_;
+  QWidget* mainWindow_;
+  std::function<GraphInputs()> inputs_;
+  QImage plot_;
+};
+
+}  // namespace kumipo::graph
