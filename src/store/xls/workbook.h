@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// Excel 97-2003 workbooks (.xls): an OLE2 compound file holding a BIFF8
+// "Workbook" stream (BIFF5 "Book" streams are read as well). Cell values only:
+// formatting, formulas (their cached results are kept), charts and other
+// objects are not carried over.
+namespace kumipo::xls {
+
+// The largest sheet a BIFF8 file can hold.
+inline constexpr int kMaxRows = 65536;
+inline constexpr int kMaxColumns = 256;
+// The longest text a cell holds.
+inline constexpr int kMaxTextLength = 32767;
+
+struct Value {
+  enum class Kind : std::uint8_t { Empty, Number, Date, Text, Bool, Error };
+  Kind kind = Kind::Empty;
+  // Number: the value. Date: days since 1899-12-30 (the fraction is the time
+  // of day), whatever date system the file uses. Bool: 0 or 1. Error: the
+  // cell's error code (0x07 #DIV/0!, 0x2A #N/A, ...).
+  double number = 0.0;
+  QString text;  // Text only
+
+  static Value empty() { return {}; }
+  static Value num(double v) { return {Kind::Number, v, {}}; }
+  static Value date(double serial) { return {Kind::Date, serial, {}}; }
+  static Value str(const QString& t) { return {Kind::Text, 0.0, t}; }
+  static Value boolean(bool b) { return {Kind::Bool, b ? 1.0 : 0.0, {}}; }
+  static Value error(int code) { return {Kind::Error, static_cast<double>(code), {}}; }
+
+  bool isEmpty() const { return kind == Kind::Empty; }
+  // "#DIV/0!" and its kin for an error value, "TRUE"/"FALSE" for a boolean.
+  QString errorText() const;
+  bool operator==(const Value& o) const = default;
+};
+
+// One sheet, stored sparsely: only rows and cells that hold a value. Row and
+// column numbers count from 0 (row 0 is the sheet's row 1, column 0 is A).
+class Sheet {
+ public:
+  struct Entry {
+    int col;
+    Value value;
+    bool operator==(const Entry& o) const = default;
+  };
+  struct Row {
+    int index;
+    std::vector<Entry> cells;  // ascending col, no Empty values
+    bool operator==(const Row& o) const = default;
+  };
+
+  QString name;
+
+  const Value& cell(int row, int col) const;
+  // Stores v (an Empty value removes the cell). Rows and columns outside the
+  // sheet's bounds are ignored.
+  void setCell(int row, int col, Value v);
+  // The rows that hold cells, ascending.
+  const std::vector<Row>& rows() const { return rows_; }
+  // Replaces the rows; they must be ascending with ascending cells.
+  void setRows(std::vector<Row> rows) { rows_ = std::move(rows); }
+  // One past the last row that holds a cell (0 for an empty sheet).
+  int rowEnd() const { return rows_.empty() ? 0 : rows_.back().index + 1; }
+  std::size_t cellCount() const;
+
+  bool operator==(const Sheet& o) const = default;
+
+ private:
+  const Row* findRow(int row) const;
+  std::vector<Row> rows_;
+};
+
+struct Workbook {
+  std::vector<Sheet> sheets;
+  // True when this program wrote the file (it marks its files).
+  bool writtenByUs = false;
+
+  Sheet* sheet(const QString& name);  // case-insensitive, like spreadsheet programs
+};
+
+// Reads a workbook. Raises kumipo::KumipoError with a message for the user
+// when the data is not a readable .xls workbook. Never crashes on hostile
+// input; time and memory stay proportional to the input's size.
+Workbook readWorkbookBytes(const QByteArray& bytes);
+Workbook readWorkbook(const QString& path);
+
+// The BIFF8 records of a workbook stream without the OLE2 container (for
+// tests and fuzzing of the record layer).
+Workbook readWorkbookStream(const QByteArray& stream);
+
+// A complete .xls file of the workbook: the user name of the file is this
+// program's mark. Dates get the format yyyy/mm/dd. Raises KumipoError for
+// a workbook that a .xls file cannot hold (no sheet, too long a text or sheet
+// name).
+QByteArray writeWorkbookBytes(const Workbook& book);
+// The Workbook stream alone.
+QByteArray writeWorkbookStream(const Workbook& book);
+
+}  // namespace kumipo::xls
