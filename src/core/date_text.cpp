@@ -1,5 +1,7 @@
 #include "core/date_text.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 #include "core/errors.h"
