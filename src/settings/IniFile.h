@@ -56,14 +56,17 @@ class IniFile {
   };
 
   void parse(const QByteArray& bytes);
-  void classify(Line& line) const;
-  // The index of the first header line of section, or -1; end of its body.
+  static void classify(Line& line, const QString& text);
+  // The index of the first header line of section, or -1.
   qsizetype findSection(const QString& section) const;
+  // One past the last line of the section whose header is at index header.
   qsizetype sectionEnd(qsizetype header) const;
+  // The index of the first line of key in that section, or -1.
   qsizetype findKey(qsizetype header, const QString& key) const;
-  QString decode(const QByteArray& bytes) const;
-  QByteArray encode(const QString& text) const;
+  const char* charset() const;
+  // Gives a line that has no line end (the file's last line) a CR LF.
   void ensureEnding(qsizetype index);
+  Line makeLine(const QString& text) const;
 
   QString path_;
   bool utf8_ = false;

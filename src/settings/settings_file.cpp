@@ -1,0 +1,71 @@
+#include "settings/settings_file.h"
+
+#include "settings/IniFile.h"
+
+namespace kumipo::settings {
+
+namespace {
+const QString kGraph = QStringLiteral("Graph");
+const QString kEstablish = QStringLiteral("Establish");
+}  // namespace
+
+void GetIni(MainState& s, const QString& FileName) {
+  const IniFile ini(FileName);
+  s.WUpper = ini.ReadString(kGraph, QStringLiteral("WUpper"), QString());
+  s.WDown = ini.ReadString(kGraph, QStringLiteral("WDown"), QString());
+  s.FUpper = ini.ReadString(kGraph, QStringLiteral("FUpper"), QString());
+  s.FDown = ini.ReadString(kGraph, QStringLiteral("FDown"), QString());
+  s.GraphVis = ini.ReadInteger(kGraph, QStringLiteral("GraphVis"), 0);
+  s.StartD = ini.ReadString(kGraph, QStringLiteral("StartD"), QString());
+  s.EndD = ini.ReadString(kGraph, QStringLiteral("EndD"), QString());
+  s.LineClW = ini.ReadInteger(kGraph, QStringLiteral("LineClW"), 0);
+  s.LineClF = ini.ReadInteger(kGraph, QStringLiteral("LineClF"), 0);
+  s.BckGrnd = ini.ReadInteger(kGraph, QStringLiteral("BckGrnd"), 0);
+  s.KumipoVis = ini.ReadInteger(kGraph, QStringLiteral("KumipoVis"), 0);
+
+  s.DStartD = ini.ReadString(kEstablish, QStringLiteral("DStartD"), QString());
+  s.DStartW = ini.ReadString(kEstablish, QStringLiteral("DStartW"), QString());
+  s.DStartF = ini.ReadString(kEstablish, QStringLiteral("DStartF"), QString());
+  s.GoalW = ini.ReadString(kEstablish, QStringLiteral("GoalW"), QString());
+  s.GoalF = ini.ReadString(kEstablish, QStringLiteral("GoalF"), QString());
+  s.FloatW = ini.ReadInteger(kEstablish, QStringLiteral("FloatW"), 0);
+  s.FloatF = ini.ReadInteger(kEstablish, QStringLiteral("FloatF"), 0);
+}
+
+void WriteIni_Graph(const MainState& s, const QString& FileName) {
+  try {
+    IniFile ini(FileName);
+    ini.WriteString(kGraph, QStringLiteral("WUpper"), s.WUpper);
+    ini.WriteString(kGraph, QStringLiteral("WDown"), s.WDown);
+    ini.WriteString(kGraph, QStringLiteral("FUpper"), s.FUpper);
+    ini.WriteString(kGraph, QStringLiteral("FDown"), s.FDown);
+    ini.WriteInteger(kGraph, QStringLiteral("GraphVis"), s.GraphVis);
+    ini.WriteString(kGraph, QStringLiteral("StartD"), s.StartD);
+    ini.WriteString(kGraph, QStringLiteral("EndD"), s.EndD);
+    ini.WriteInteger(kGraph, QStringLiteral("LineClW"), s.LineClW);
+    ini.WriteInteger(kGraph, QStringLiteral("LineClF"), s.LineClF);
+    ini.WriteInteger(kGraph, QStringLiteral("BckGrnd"), s.BckGrnd);
+    ini.WriteInteger(kGraph, QStringLiteral("KumipoVis"), s.KumipoVis);
+    ini.UpdateFile();
+  } catch (const std::exception&) {
+    // Saving the settings fails quietly: they stay in effect until the program ends.
+  }
+}
+
+void WriteIni_Establish(const MainState& s, const QString& FileName) {
+  try {
+    IniFile ini(FileName);
+    ini.WriteString(kEstablish, QStringLiteral("DStartD"), s.DStartD);
+    ini.WriteString(kEstablish, QStringLiteral("DStartW"), s.DStartW);
+    ini.WriteString(kEstablish, QStringLiteral("DStartF"), s.DStartF);
+    ini.WriteString(kEstablish, QStringLiteral("GoalW"), s.GoalW);
+    ini.WriteString(kEstablish, QStringLiteral("GoalF"), s.GoalF);
+    ini.WriteInteger(kEstablish, QStringLiteral("FloatW"), s.FloatW);
+    ini.WriteInteger(kEstablish, QStringLiteral("FloatF"), s.FloatF);
+    ini.UpdateFile();
+  } catch (const std::exception&) {
+    // Saving the settings fails quietly: they stay in effect until the program ends.
+  }
+}
+
+}  // namespace kumipo::settings
