@@ -19,8 +19,8 @@ class ColorBox : public QComboBox {
   Q_OBJECT
  public:
   struct NamedColor {
-    int Value;      // 0x00BBGGRR
-    QString Name;   // shown beside the swatch
+    int Value;     // 0x00BBGGRR
+    QString Name;  // shown beside the swatch
   };
 
   // The "none" value; shown with a white swatch.
@@ -38,8 +38,14 @@ class ColorBox : public QComboBox {
   // is shown and kept rather than replaced.
   void setSelectedColor(int value);
 
-  // The user picked an item (the user's action only, never a setting in code).
-  // Same as QComboBox::activated; named for readability at the connect site.
+  // The name shown for a value: its standard name, a system colour's name,
+  // "なし" for none, otherwise "#RRGGBB".
+  static QString colorName(int value);
+
+  // The user's pick is QComboBox::activated; setting in code emits nothing.
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace kumipo::graph
