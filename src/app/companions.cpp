@@ -1,0 +1,65 @@
+#include "app/companions.h"
+
+#include "core/date_text.h"
+#include "core/number_text.h"
+#include "platform/file_ops.h"
+#include "platform/shell.h"
+
+namespace kumipo::app {
+
+int LevelJudge(double Start, double Goal, double Current) {
+  const double d = Start - Goal;
+  const double r = d == 0 ? 0.0 : ((Start - Current) / d) * 10;
+  // Compared as doubles first: a far-off value must not overflow the integer.
+  if (!(r > -1.0)) return 0;  // truncates below zero (and NaN)
+  if (r >= 11.0) return 10;
+  const int t = static_cast<int>(r);
+  if (t <= 1) return 1;
+  return t > 10 ? 10 : t;
+}
+
+double ZeroValue(const MainState& s, int Kind, double Day) {
+  const int c = Kind == 0 ? 2 : 3;
+  for (int i = s.LastRow - 1; i >= 1; --i) {
+    if (s.DiaryTable.at(i, 1).toDate() > Day) continue;
+    const double v = s.DiaryTable.at(i, c).toDouble();
+    if (v != 0) return v;
+  }
+  return strToFloat(Kind == 0 ? s.DStartW : s.DStartF);
+}
+
+void WriteText(const QString& Text, const QString& FileName) {
+  if (!platform::fileExists(FileName)) return;
+  platform::writeFileAtomic(FileName, (Text + QStringLiteral("\r\n")).toLocal8Bit());
+}
+
+namespace {
+int levelOf(const MainState& s, const QString& startText, const QString& goalText, const QString& currentText,
+            int kind, double day) {
+  const double start = strToFloat(startText);
+  const double goal = strToFloat(goalText);
+  double current = strToFloat(currentText);
+  if (current == 0) current = ZeroValue(s, kind, day);
+  return LevelJudge(start, goal, current);
+}
+}  // namespace
+
+void BeforedataWrite(MainState& s, const QString& weightText, double day) {
+  const int level = levelOf(s, s.DStartW, s.GoalW, weightText, 0, day);
+  WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("Beforedata.txt"));
+  s.BeforeLevel = level;
+}
+
+void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day) {
+  const bool fat = s.GraphVis == 1;
+  const int level = fat ? levelOf(s, s.DStartF, s.GoalF, fatText, 1, day)
+                        : levelOf(s, s.DStartW, s.GoalW, weightText, 0, day);
+  WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("data.txt"));
+  if (s.KumipoVis == 0 && level != s.BeforeLevel) OpenCompanion(s.paths.BoxingDir + QStringLiteral("BodyShape.exe"));
+}
+
+void OpenCompanion(const QString& path) {
+  if (platform::fileExists(path)) platform::shell().open(path);
+}
+
+}  // namespace kumipo::app
