@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "app/companions.h"
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "platform/test_doubles.h"
+#include "test_support.h"
+
+using namespace kumipo;
+using namespace kumipo::app;
+
+TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
+  struct Case {
+    double start, goal, current;
+    int level;
+  } cases[] = {
+      {80, 70, 75, 5}, {80, 70, 80, 1},   {80, 70, 80.5, 1}, {80, 70, 81, 0},  {80, 70, 79, 1},
+      {80, 70, 78, 2}, {80, 70, 70, 10},  {80, 70, 65, 10},  {70, 70, 60, 1},  {70, 70, 90, 1},
+      {30, 25, 27.5, 5}, {80, 70, 1e308, 0}, {80, 70, -1e308, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << "/" << c.goal << " at " << c.current);
+    EXPECT_EQ(LevelJudge(c.start, c.goal, c.current), c.level);
+  }
+}
+
+namespace {
+// A diary of three records: 2010/01/01 70kg 30%, 2010/01/05 no weight, 2010/01/10 68kg.
+MainState diary() {
+  MainState s;
+  s.DiaryTable = DiaryTable(3);
+  const double d1 = *parseDateText("2010/01/01");
+  s.DiaryTable.at(1, 1) = Cell::date(d1);
+  s.DiaryTable.at(1, 2) = Cell::number(70);
+  s.DiaryTable.at(1, 3) = Cell::number(30);
+  s.DiaryTable.at(2, 1) = Cell::date(d1 + 4);
+  s.DiaryTable.at(3, 1) = Cell::date(d1 + 9);
+  s.DiaryTable.at(3, 2) = Cell::number(68);
+  s.LastRow = 4;
+  s.DStartW = "80";
+  s.GoalW = "70";
+  s.DStartF = "30";
+  s.GoalF = "25";
+  return s;
+}
+}  // namespace
+
+TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
+  const MainState s = diary();
+  const double d1 = *parseDateText("2010/01/01");
+  struct Case {
+    int kind;
+    double day;
+    double value;
+  } cases[] = {
+      {0, d1 + 20, 68},  // newest weight
+      {0, d1 + 5, 70},   // 01/05 has none, 01/10 is after the day
+      {0, d1 - 1, 80},   // nothing on or before: the plan's start weight
+      {1, d1 + 20, 30},  // body fat only on 01/01
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << formatDateText(c.day));
+    EXPECT_DOUBLE_EQ(ZeroValue(s, c.kind, c.day), c.value);
+  }
+  MainState noPlan = diary();
+  noPlan.DStartW = "";
+  EXPECT_THROW(ZeroValue(noPlan, 0, d1 - 1), ConversionError);
+}
+
+class ExchangeFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s = diary();
+    s.paths = Paths::fromFolder(folder.path());
+    folder.write("BoxingGame/data.txt", "0\r\n");
+    folder.write("BoxingGame/Beforedata.txt", "0\r\n");
+    folder.write("BoxingGame/BodyShape.exe", "");
+  }
+  testing::TempProgramFolder folder;
+  platform::RecordingShell shell;
+  MainState s;
+};
+
+TEST_F(ExchangeFiles, ExactBytesAndOnlyWhenTheFileExists) {
+  WriteText("7", s.paths.BoxingDir + "data.txt");
+  EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("7\r\n"));
+  WriteText("10", s.paths.BoxingDir + "data.txt");
+  EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("10\r\n"));
+  WriteText("7", s.paths.BoxingDir + "missing.txt");
+  EXPECT_FALSE(QFile::exists(s.paths.BoxingDir + "missing.txt"));
+}
+
+TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) {
+  BeforedataWrite(s, "75", *parseDateText("2010/01/10"));
+  EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
+  EXPECT_EQ(s.BeforeLevel, 5);
+  s.GraphVis = 1;
+  SaveTail(s, "75", "27.5", *parseDateText("2010/01/10"));
+  EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("5\r\n"));
+  EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
+  EXPECT_TRUE(shell.opened.isEmpty());  // same level as at start-up
+}
+
+TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
+  s.BeforeLevel = 1;
+  SaveTail(s, "75", "0", *parseDateText("2010/01/10"));
+  SaveTail(s, "74", "0", *parseDateText("2010/01/10"));
+  EXPECT_EQ(shell.opened, QStringList({s.paths.BoxingDir + "BodyShape.exe", s.paths.BoxingDir + "BodyShape.exe"}));
+  EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("6\r\n"));
+
+  shell.opened.clear();
+  s.KumipoVis = 1;
+  SaveTail(s, "72", "0", *parseDateText("2010/01/10"));
+  EXPECT_TRUE(shell.opened.isEmpty());
+  EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("8\r\n"));
+}
+
+TEST_F(ExchangeFiles, ZeroWeightUsesTheNewestRecordedWeight) {
+  // 68 kg is the newest weight on or before the day: (80-68)/10*10 = 12 -> 10
+  BeforedataWrite(s, "0", *parseDateText("2010/01/10"));
+  EXPECT_EQ(s.BeforeLevel, 10);
+  // before any record: the start weight itself, level 1
+  BeforedataWrite(s, "0", *parseDateText("2009/12/01"));
+  EXPECT_EQ(s.BeforeLevel, 1);
+}
+
+TEST_F(ExchangeFiles, EmptyPlanFailsWithoutWritingOrStarting) {
+  s.DStartW = "";
+  s.BeforeLevel = 3;
+  EXPECT_THROW(BeforedataWrite(s, "75", 0), ConversionError);
+  EXPECT_EQ(s.BeforeLevel, 3);
+  EXPECT_THROW(SaveTail(s, "75", "0", 0), ConversionError);
+  EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("0\r\n"));
+  EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST_F(ExchangeFiles, MissingCompanionsAreNotStarted) {
+  OpenCompanion(s.paths.HelpDir + "KumipoMovie.html");
+  EXPECT_TRUE(shell.opened.isEmpty());
+  folder.write("Help/KumipoMovie.html", "<html></html>");
+  OpenCompanion(s.paths.HelpDir + "KumipoMovie.html");
+  EXPECT_EQ(shell.opened, QStringList{s.paths.HelpDir + "KumipoMovie.html"});
+}
