@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "app/Unit_Main.h"
+#include "core/date_text.h"
+#include "entry/Unit_EntryTab.h"
+#include "graph/graph_view.h"
+#include "platform/error_boundary.h"
+#include "platform/program_folder.h"
+#include "platform/test_doubles.h"
+#include "settings/radio_group.h"
+#include "store/xls/workbook.h"
+#include "test_support.h"
+
+using namespace kumipo;
+
+namespace {
+
+const QByteArray kIni =
+    "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2010/01/01\r\n"
+    "EndD=2010/02/28\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=1\r\nKumipoVis=0\r\n"
+    "[Establish]\r\nDStartD=2010/01/01\r\nDStartW=80\r\nDStartF=30\r\nGoalW=70\r\nGoalF=25\r\n"
+    "FloatW=0\r\nFloatF=0\r\n";
+
+struct Row {
+  const char* date;
+  double weight, fat;
+  int in, out;
+  const char* comeIn;
+  const char* comeOut;
+  const char* photo;
+};
+
+QByteArray diaryBytes(const std::vector<Row>& rows) {
+  xls::Workbook book;
+  xls::Sheet sheet;
+  sheet.name = QStringLiteral("St_Kumipo");
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const Row& row = rows[r];
+    sheet.setCell(r, 0, xls::Value::date(*parseDateText(QString::fromLatin1(row.date))));
+    if (row.weight) sheet.setCell(r, 1, xls::Value::num(row.weight));
+    if (row.fat) sheet.setCell(r, 2, xls::Value::num(row.fat));
+    sheet.setCell(r, 3, xls::Value::num(row.in));
+    sheet.setCell(r, 4, xls::Value::num(row.out));
+    sheet.setCell(r, 5, xls::Value::str(QString::fromUtf8(row.comeIn)));
+    sheet.setCell(r, 6, xls::Value::str(QString::fromUtf8(row.comeOut)));
+    sheet.setCell(r, 7, xls::Value::str(QString::fromUtf8(row.photo)));
+  }
+  book.sheets.push_back(sheet);
+  return xls::writeWorkbookBytes(book);
+}
+
+// Every file below the folder with its bytes.
+std::map<QString, QByteArray> snapshot(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    files[p] = testing::readFile(p);
+  }
+  return files;
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setProgramFolderForTesting(folder.path());
+    folder.write("BoxingGame/Beforedata.txt", "0\r\n");
+    folder.write("BoxingGame/data.txt", "0\r\n");
+  }
+  void TearDown() override {
+    platform::setProgramFolderForTesting({});
+    platform::resetExitRequest();
+  }
+  testing::TempProgramFolder folder;
+  platform::ScriptedDialogs dialogs;
+  platform::RecordingShell shell;
+  platform::FixedClock clock{*parseDateText("2010/01/28") + 0.5};
+};
+
+}  // namespace
+
+TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
+  folder.write("Bk_Kumipo.xls", diaryBytes({}));
+  const auto before = snapshot(folder.path());
+  app::TFrm_Main w;
+  w.FormShow();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.messages(), QStringList{"Not Found \"Kumipo.ini\"\r\nforced termination"});
+  EXPECT_TRUE(platform::exitRequested());
+  EXPECT_EQ(platform::exitCode(), 2);
+  EXPECT_FALSE(w.startupComplete());
+  EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({}));
+  app::TFrm_Main w;
+  w.FormShow();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  EXPECT_EQ(w.state.LastRow, 0);
+  EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "0");
+  EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "0");
+  EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("0\r\n"));
+  EXPECT_EQ(w.state.WUpper, "80");
+  EXPECT_EQ(w.state.paths.XlsPath, folder.path() + "Bk_Kumipo.xls");
+}
+
+TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
+  folder.write("Kumipo.ini", kIni);
+  struct Case {
+    const char* newest;
+    bool isToday;
+  } cases[] = {{"2010/01/28", true}, {"2010/01/20", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.newest);
+    folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 0, "a", "b", ""},
+                                              {c.newest, 75, 27.5, 2, 0, "朝はパン", "散歩30分", ""}}));
+    app::TFrm_Main w;
+    w.FormShow();
+    ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+    EXPECT_EQ(w.state.LastRow, 3);
+    EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "75");
+    EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "27.5");
+    EXPECT_EQ(w.Tab_Enter->RdoGrp_Day->itemIndex(), 0);
+    EXPECT_FALSE(w.Tab_Enter->Dt_Enter_Day->isEnabled());
+    EXPECT_EQ(w.Tab_Enter->RdoGrp_Cal_In->itemIndex(), c.isToday ? 2 : 1);
+    EXPECT_EQ(w.Tab_Enter->RdoGrp_Cal_Out->itemIndex(), c.isToday ? 0 : 1);
+    EXPECT_EQ(w.Tab_Enter->RcEdt_ComeIn->toPlainText(), c.isToday ? "朝はパン" : "");
+    EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
+    EXPECT_EQ(w.state.BeforeLevel, 5);
+  }
+}
+
+TEST_F(StartUp, UnreadableDiaryEndsStartUpInTheErrorBoxAndRefusesDiaryActions) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", "this is not a workbook");
+  const QByteArray original = folder.read("Bk_Kumipo.xls");
+  app::TFrm_Main w;
+  w.FormShow();
+  EXPECT_FALSE(w.startupComplete());
+  EXPECT_FALSE(platform::exitRequested());
+  EXPECT_EQ(dialogs.errors().size(), 1);
+  dialogs.clear();
+  w.Btn_GridViewClick();
+  EXPECT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(folder.read("Bk_Kumipo.xls"), original);
+}
+
+TEST_F(StartUp, MainWindowGrab) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
+                                            {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
+                                            {"2010/01/28", 75, 27.5, 2, 0, "", "", ""}}));
+  app::TFrm_Main w;
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  EXPECT_EQ(w.size(), QSize(872, 669));
+  const QString out = qEnvironmentVariable("KUMIPO_GRAB_OUT");
+  if (!out.isEmpty()) {
+    w.grab().save(out);
+    w.Pg_Cntrl->setCurrentIndex(1);
+    w.grab().save(QString(out).replace(".png", "_graph.png"));
+    w.Pg_Cntrl->setCurrentIndex(2);
+    w.grab().save(QString(out).replace(".png", "_boxing.png"));
+  }
+}
