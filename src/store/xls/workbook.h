@@ -54,7 +54,14 @@ class Sheet {
     bool operator==(const Row& o) const = default;
   };
 
+  // Column widths (COLINFO): columns first..last are width/256 characters wide.
+  struct ColumnInfo {
+    int first, last, width;
+    bool operator==(const ColumnInfo& o) const = default;
+  };
+
   QString name;
+  std::vector<ColumnInfo> columns;
 
   const Value& cell(int row, int col) const;
   // Stores v (an Empty value removes the cell). Rows and columns outside the
@@ -64,6 +71,12 @@ class Sheet {
   const std::vector<Row>& rows() const { return rows_; }
   // Replaces the rows; they must be ascending with ascending cells.
   void setRows(std::vector<Row> rows) { rows_ = std::move(rows); }
+  // Moves the rows out, leaving the sheet without cells.
+  std::vector<Row> takeRows() {
+    std::vector<Row> out = std::move(rows_);
+    rows_.clear();
+    return out;
+  }
   // One past the last row that holds a cell (0 for an empty sheet).
   int rowEnd() const { return rows_.empty() ? 0 : rows_.back().index + 1; }
   std::size_t cellCount() const;

@@ -1,0 +1,166 @@
+#include "store/diary_store.h"
+
+#include <algorithm>
+
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "platform/dialogs.h"
+
+namespace kumipo::store {
+
+QString capacityMessageText() {
+  return QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。");
+}
+
+DiaryStore::DiaryStore(MainState& state, Spreadsheet& sheet) : state_(state), sheet_(sheet) {}
+
+void DiaryStore::OpenExcelDate() {
+  try {
+    sheet_.openWorkbook(state_.paths.XlsPath);
+    sheet_.bindSheet(diarySheetName());
+    sheet_.setAlerts(false);
+  } catch (...) {
+    // Silent by design: the first step that needs the workbook reports it.
+  }
+}
+
+void DiaryStore::GetExcelLastRow() {
+  for (int n = 1; n <= kSheetRows; ++n) {
+    const QString text = sheet_.readCellText(QStringLiteral("A%1").arg(n));
+    if (text.isEmpty()) {
+      state_.LastRow = n == 1 ? 0 : n;
+      return;
+    }
+  }
+  state_.diaryStatus = DiaryStatus::Full;
+  CustomMessage(0);
+}
+
+void DiaryStore::SetExcelArray() {
+  if (state_.LastRow == 0) return;
+  const int rows = std::min(state_.LastRow, kSheetRows + 1) - 1;
+  state_.DiaryTable = kumipo::DiaryTable(rows);
+  sheet_.activateSheet();
+  state_.DiaryTable = sheet_.readBlock(rows);
+}
+
+void DiaryStore::CloseExcelDate() {
+  sheet_.endConnection();
+  sheet_.setAlerts(true);
+}
+
+void DiaryStore::CustomMessage(int Code) {
+  if (Code == 0) platform::dialogs().showMessage(capacityMessageText());
+}
+
+bool DiaryStore::CheckSameDate(const QString& dateText, int& row) const {
+  row = 0;
+  const auto day = parseDateText(dateText);
+  const int last = std::min(state_.LastRow - 1, state_.DiaryTable.rowCount());
+  for (int r = 1; r <= last; ++r) {
+    const Cell& c = state_.DiaryTable.at(r, 1);
+    bool same = false;
+    if (c.isDate() || c.isNumber()) {
+      same = day && wholeDays(c.value()) == wholeDays(*day);
+    } else if (c.isText()) {
+      same = c.textValue() == dateText;
+    }
+    if (same) {
+      row = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<int> DiaryStore::ChooseTargetRow(bool sameDate, int sameRow) {
+  switch (state_.diaryStatus) {
+    case DiaryStatus::NotLoaded:
+    case DiaryStatus::LoadFailed:
+      throw KumipoError(
+          QStringLiteral("日記のデータを読み込めなかったため、保存できません。\r\n"
+                         "ブック \"%1\" を確かめてから、起動し直してください。")
+              .arg(state_.paths.XlsPath));
+    case DiaryStatus::Full:
+      CustomMessage(0);
+      return std::nullopt;
+    case DiaryStatus::Loaded:
+      break;
+  }
+  if (sameDate) {
+    if (sameRow < 1 || sameRow >= state_.LastRow) {
+      throw KumipoError(QStringLiteral("上書きする行 %1 が日記の範囲にありません。").arg(sameRow));
+    }
+    return sameRow;
+  }
+  if (state_.LastRow < 2) {
+    state_.LastRow = 2;
+    return 1;
+  }
+  if (state_.LastRow > kSheetRows) {
+    // Every row of the sheet holds a record: nothing may be overwritten.
+    CustomMessage(0);
+    return std::nullopt;
+  }
+  const int row = state_.LastRow;
+  ++state_.LastRow;
+  return row;
+}
+
+void DiaryStore::WriteExcelDate(int row, const DiaryRecord& record) {
+  if (row < 1 || row > kSheetRows) throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(row));
+  const QString r = QString::number(row);
+  auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
+  sheet_.writeCell(QStringLiteral("A") + r, record.DateText);
+  sheet_.writeCell(QStringLiteral("B") + r, zeroIsEmpty(record.Weight));
+  sheet_.writeCell(QStringLiteral("C") + r, zeroIsEmpty(record.Fat));
+  sheet_.writeCell(QStringLiteral("D") + r, record.CalIn);
+  sheet_.writeCell(QStringLiteral("E") + r, record.CalOut);
+  sheet_.writeCell(QStringLiteral("F") + r, record.ComeIn);
+  sheet_.writeCell(QStringLiteral("G") + r, record.ComeOut);
+  sheet_.writeCell(QStringLiteral("H") + r, record.PhotoName);
+}
+
+void DiaryStore::SetExcelSort() {
+  sheet_.activateSheet();
+  sheet_.sort(state_.LastRow);
+}
+
+void DiaryStore::SaveWorkbook() { sheet_.save(); }
+
+void DiaryStore::LoadDiary() {
+  state_.diaryStatus = DiaryStatus::LoadFailed;
+  try {
+    OpenExcelDate();
+    GetExcelLastRow();
+    const bool full = state_.diaryStatus == DiaryStatus::Full;
+    SetExcelArray();
+    CloseExcelDate();
+    state_.diaryStatus = full ? DiaryStatus::Full : DiaryStatus::Loaded;
+  } catch (...) {
+    state_.diaryStatus = DiaryStatus::LoadFailed;
+    try {
+      sheet_.endConnection();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+SaveTransaction::SaveTransaction(DiaryStore& store)
+    : store_(store), lastRow_(store.state().LastRow), table_(store.state().DiaryTable) {}
+
+SaveTransaction::~SaveTransaction() {
+  if (committed_) return;
+  store_.state().LastRow = lastRow_;
+  store_.state().DiaryTable = std::move(table_);
+  try {
+    store_.sheet().endConnection();
+    store_.sheet().setAlerts(true);
+  } catch (...) {
+  }
+}
+
+void SaveTransaction::commit() { committed_ = true; }
+
+}  // namespace kumipo::store

@@ -1,0 +1,135 @@
+// The OLE2 compound-file container of .xls files, through libgsf.
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <mutex>
+
+#include "core/errors.h"
+#include "store/xls/workbook.h"
+
+namespace kumipo::xls {
+
+namespace {
+
+void initGsf() {
+  static std::once_flag once;
+  std::call_once(once, [] { gsf_init(); });
+}
+
+// Releases a GObject reference at scope end.
+template <typename T>
+struct Ref {
+  T* p = nullptr;
+  explicit Ref(T* ptr) : p(ptr) {}
+  ~Ref() {
+    if (p) g_object_unref(p);
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+};
+
+struct ErrorGuard {
+  GError* err = nullptr;
+  ~ErrorGuard() {
+    if (err) g_error_free(err);
+  }
+};
+
+KumipoError notAWorkbook() { return KumipoError(QStringLiteral("xls 形式のブックではありません。")); }
+
+// The Workbook (BIFF8) or Book (BIFF5) stream of a compound file.
+QByteArray extractStream(const QByteArray& bytes) {
+  initGsf();
+  static const char kOleSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+  if (bytes.size() >= 4 && static_cast<uchar>(bytes[0]) == 0x09 && static_cast<uchar>(bytes[1]) == 0x08) {
+    return bytes;  // a bare BIFF stream without the container
+  }
+  if (bytes.size() < 512 || std::memcmp(bytes.constData(), kOleSignature, 8) != 0) throw notAWorkbook();
+
+  Ref<GsfInput> input(
+      gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
+  if (!input.p) throw notAWorkbook();
+  ErrorGuard error;
+  Ref<GsfInfile> ole(gsf_infile_msole_new(input.p, &error.err));
+  if (!ole.p) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+
+  int found = -1;
+  const int children = gsf_infile_num_children(ole.p);
+  for (int i = 0; i < children; ++i) {
+    const char* name = gsf_infile_name_by_index(ole.p, i);
+    if (!name) continue;
+    if (qstricmp(name, "Workbook") == 0) {
+      found = i;
+      break;
+    }
+    if (qstricmp(name, "Book") == 0 && found < 0) found = i;
+  }
+  if (found < 0) throw notAWorkbook();
+  Ref<GsfInput> stream(gsf_infile_child_by_index(ole.p, found));
+  if (!stream.p) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+  const gsf_off_t size = gsf_input_size(stream.p);
+  // A stream cannot hold more than the file it lives in.
+  if (size < 0 || size > bytes.size()) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+  QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
+  if (size > 0 && !gsf_input_read(stream.p, static_cast<size_t>(size), reinterpret_cast<guint8*>(out.data()))) {
+    throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+  }
+  return out;
+}
+
+}  // namespace
+
+Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookStream(extractStream(bytes)); }
+
+Workbook readWorkbook(const QString& path) {
+  QByteArray stream;
+  try {
+    QFile file(path);
+    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+    stream = extractStream(file.readAll());
+    return readWorkbookStream(stream);
+  } catch (const KumipoError& e) {
+    throw KumipoError(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, e.message()));
+  }
+}
+
+QByteArray writeWorkbookBytes(const Workbook& book) {
+  initGsf();
+  QByteArray stream = writeWorkbookStream(book);
+  // Spreadsheet programs expect the workbook stream in full-size sectors, so
+  // a small one is padded to 4096 bytes after its last record.
+  if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
+
+  Ref<GsfOutput> sink(gsf_output_memory_new());
+  {
+    Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
+    if (!ole.p) throw KumipoError(QStringLiteral("ブックを書き出せません。"));
+    // The class id of a workbook.
+    static const guint8 kClassId[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                        0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.p), kClassId);
+    Ref<GsfOutput> child(gsf_outfile_new_child(ole.p, "Workbook", FALSE));
+    if (!child.p ||
+        !gsf_output_write(child.p, static_cast<size_t>(stream.size()),
+                          reinterpret_cast<const guint8*>(stream.constData())) ||
+        !gsf_output_close(child.p) || !gsf_output_close(GSF_OUTPUT(ole.p))) {
+      throw KumipoError(QStringLiteral("ブックを書き出せません。"));
+    }
+  }
+  const gsf_off_t size = gsf_output_size(sink.p);
+  const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
+  if (!data || size <= 0) throw KumipoError(QStringLiteral("ブックを書き出せません。"));
+  return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+}  // namespace kumipo::xls
