@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -12,11 +11,6 @@
 // lives until the panel is next emptied. The labels read their caption and
 // position from the hand-over fields AxisPos, CrossCaption and VertCaption.
 namespace kumipo::graph {
-
-// A colour value 0x00BBGGRR as a QColor. Negative values name the desktop's
-// system colours (0xFF0000nn, nn the system colour index) and map to the
-// application palette.
-QColor qColorOfTColor(int color);
 
 // A date caption on the date-axis panel: black, 10 pt Tahoma, left edge at
 // AxisPos - 8, top 2.

@@ -68,8 +68,8 @@ class GraphView : public QObject {
   TImg_Vert* Img_Vert = nullptr;    // the current value-axis image
 
  private:
-  void drawLineSeries(const QStringList& values, const QStringList& dates, const QString& up,
-                      const QString& down, int color);
+  void drawLineSeries(const QStringList& values, const QStringList& dates, const QString& up, const QString& down,
+                      int color);
   void drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake);
   void showPlot();
   void ensurePlotCanvas();

@@ -1,0 +1,462 @@
+#include "graph/graph_view.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <algorithm>
+
+#include "core/date_text.h"
+#include "core/number_text.h"
+#include "graph/Unit_BckGrnd.h"
+#include "graph/color_box.h"
+#include "graph/scale.h"
+#include "graph/series.h"
+
+namespace kumipo::graph {
+namespace {
+
+const QColor kSkyBlue(166, 202, 240);      // clSkyBlue, 0xF0CAA6
+const QColor kIntakeRed(255, 0, 0);        // clRed
+const QColor kExpenditureBlue(0, 0, 255);  // clBlue
+
+// The longest value walk that is made: 100,000 steps of 0.1, a range of
+// 10,000. A wider range (only a mistyped limit gives one) would take minutes,
+// or never end once 0.1 no longer changes the distance; its axis shows no
+// captions, like a range of 0.
+constexpr double kMaxValueWalk = 10000.0;
+
+QLabel* makeStaticLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int pixelSize) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(pixelSize);
+  label->setFont(font);
+  label->setMargin(0);
+  label->setIndent(0);
+  label->setContentsMargins(0, 0, 0, 0);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->move(left, top);
+  label->resize(label->sizeHint());
+  return label;
+}
+
+// Fills the rectangle (l, t)-(r, b): columns l..r-1, rows t..b-1, clipped to
+// the canvas. Coordinates may lie far outside; nothing is clamped, only cut.
+void fillClipped(QPainter& painter, const QImage& canvas, long long l, long long t, long long r, long long b,
+                 const QColor& color) {
+  l = std::max(l, 0LL);
+  t = std::max(t, 0LL);
+  r = std::min(r, static_cast<long long>(canvas.width()));
+  b = std::min(b, static_cast<long long>(canvas.height()));
+  if (l >= r || t >= b) return;
+  painter.fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
+                   color);
+}
+
+// The value-axis mode of a range: which caption spacing the axis uses.
+int valueMode(double R, bool weight) {
+  if (R <= 2) return 0;
+  if (R <= 4) return 1;
+  if (R <= 6) return 2;
+  if (R <= 10) return 3;
+  if (R <= 20) return 4;
+  if (R <= 50) return 5;
+  if (R <= 100) return 6;
+  if (!weight) return 6;
+  return R <= 200 ? 7 : 8;
+}
+
+bool isEvenDigit(QChar c) { return c == u'0' || c == u'2' || c == u'4' || c == u'6' || c == u'8'; }
+
+// The caption rule shared by both value axes; modes 7 and 8 exist for weight only.
+bool captionY(int mode, QString& caption, double value, bool weight) {
+  const QString s = formatThousands(value, 1);
+  const qsizetype n = s.size();
+  const QChar t = s.at(n - 1);
+  const QChar u = n >= 3 ? s.at(n - 3) : s.at(0);
+  const QChar w = n >= 4 ? s.at(n - 4) : s.at(0);
+  bool shown = false;
+  bool oneDecimal = false;
+  switch (mode) {
+    case 0:
+      shown = isEvenDigit(t);
+      oneDecimal = true;
+      break;
+    case 1:
+      shown = t == u'0' || t == u'5';
+      oneDecimal = true;
+      break;
+    case 2:
+    case 3:
+      shown = t == u'0';
+      break;
+    case 4:
+      shown = t == u'0' && isEvenDigit(u);
+      break;
+    case 5:
+      shown = t == u'0' && (u == u'0' || u == u'5');
+      break;
+    case 6:
+      shown = t == u'0' && u == u'0';
+      break;
+    case 7:
+      shown = weight && t == u'0' && u == u'0' && isEvenDigit(w);
+      break;
+    case 8:
+      shown = weight && t == u'0' && u == u'0' && (w == u'0' || w == u'5');
+      break;
+    default:
+      return false;
+  }
+  if (!shown) return false;
+  caption = oneDecimal ? s : formatThousands(value, 0);
+  return true;
+}
+
+}  // namespace
+
+GraphView::GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs)
+    : state_(state), mainWindow_(mainWindow), inputs_(std::move(inputs)) {
+  Img_Main = new QLabel(mainWindow);
+  Img_Main->setObjectName(QStringLiteral("Img_Main"));
+  Img_Main->setGeometry(88, 6, 774, 312);
+  Img_Main->setScaledContents(true);
+  Img_Main->setMargin(0);
+  Img_Main->setContentsMargins(0, 0, 0, 0);
+
+  Pnl_VerticalAxle = new QWidget(mainWindow);
+  Pnl_VerticalAxle->setObjectName(QStringLiteral("Pnl_VerticalAxle"));
+  Pnl_VerticalAxle->setGeometry(8, 6, 80, 312);
+
+  Pnl_CrossAxle = new QWidget(mainWindow);
+  Pnl_CrossAxle->setObjectName(QStringLiteral("Pnl_CrossAxle"));
+  Pnl_CrossAxle->setGeometry(88, 317, 774, 70);
+  QPalette crossPalette = Pnl_CrossAxle->palette();
+  crossPalette.setColor(QPalette::Window, kSkyBlue);
+  Pnl_CrossAxle->setPalette(crossPalette);
+  Pnl_CrossAxle->setAutoFillBackground(true);
+
+  Lbl_WorFat = makeStaticLabel(mainWindow, "Lbl_WorFat", QStringLiteral("  ％        kg"), 5, 317, 13);
+  Lbl_WorFat->resize(std::max(68, Lbl_WorFat->width()), std::max(16, Lbl_WorFat->height()));
+  Lbl_Day = makeStaticLabel(mainWindow, "Lbl_Day", QStringLiteral("日"), 73, 324, 13);
+  Lbl_Day->resize(std::max(15, Lbl_Day->width()), std::max(16, Lbl_Day->height()));
+  Lbl_Calories_in = makeStaticLabel(mainWindow, "Lbl_Calories_in", QStringLiteral("摂取カロリー"), 23, 350, 11);
+  Lbl_Calories_out = makeStaticLabel(mainWindow, "Lbl_Calories_out", QStringLiteral("消費カロリー"), 23, 374, 11);
+}
+
+GraphView::~GraphView() = default;
+
+const QImage& GraphView::crossPicture() const {
+  static const QImage none;
+  return Img_Cross ? Img_Cross->picture() : none;
+}
+
+void GraphView::showPlot() {
+  if (plot_.isNull()) {
+    Img_Main->clear();
+  } else {
+    Img_Main->setPixmap(QPixmap::fromImage(plot_));
+  }
+  if (Img_Main->isVisible()) Img_Main->repaint();
+}
+
+void GraphView::ensurePlotCanvas() {
+  if (!plot_.isNull()) return;
+  plot_ = QImage(Img_Main->width(), Img_Main->height(), QImage::Format_RGB32);
+  plot_.fill(Qt::white);
+}
+
+void GraphView::PrepareStartup() {
+  const QImage background = inputs_().Background;
+  plot_ = background.isNull() ? QImage() : background.convertToFormat(QImage::Format_RGB32);
+  showPlot();
+
+  delete Img_Cross;
+  Img_Cross = new TImg_Cross(Pnl_CrossAxle);
+  Img_Cross->setPicture(Frm_BckGrnd().Img_CrossAxle2());
+  delete Img_Vert;
+  Img_Vert = new TImg_Vert(Pnl_VerticalAxle);
+  Img_Vert->setPicture(Frm_BckGrnd().Img_VerticalAxle2());
+}
+
+void GraphView::GraphAllView() {
+  CrossAxleClear();
+  SetDailyLogic();
+  VertAxleClear();
+  SetWeightLogic();
+  SetFatLogic();
+
+  plot_ = QImage();
+  const QImage background = inputs_().Background;
+  if (!background.isNull()) plot_ = background.convertToFormat(QImage::Format_RGB32);
+
+  if (state_.GraphVis == 0) {
+    const GraphInputs in = inputs_();
+    GetContrastData_W(state_, in.Start, in.End);
+    SetGraphView_W();
+  } else if (state_.GraphVis == 1) {
+    const GraphInputs in = inputs_();
+    GetContrastData_F(state_, in.Start, in.End);
+    SetGraphView_F();
+  } else {
+    {
+      const GraphInputs in = inputs_();
+      GetContrastData_W(state_, in.Start, in.End);
+    }
+    SetGraphView_W();
+    const GraphInputs in = inputs_();
+    GetContrastData_F(state_, in.Start, in.End);
+    SetGraphView_F();
+  }
+  {
+    const GraphInputs in = inputs_();
+    GetContrastData_CalIn(state_, in.Start, in.End);
+  }
+  SetGraphView_CalIn();
+  {
+    const GraphInputs in = inputs_();
+    GetContrastData_CalOut(state_, in.Start, in.End);
+  }
+  SetGraphView_CalOut();
+
+  // The sky-blue band between the two rows of markers, drawn over them.
+  QImage& cross = Img_Cross->picture();
+  {
+    QPainter painter(&cross);
+    fillClipped(painter, cross, 0, 45, 774, 47, kSkyBlue);
+  }
+  Img_Cross->update();
+}
+
+// ---------------------------------------------------------------- axes
+
+void GraphView::CrossAxleClear() {
+  delete Img_Cross;
+  Img_Cross = nullptr;
+  qDeleteAll(Pnl_CrossAxle->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  Img_Cross = new TImg_Cross(Pnl_CrossAxle);
+  Img_Cross->setPicture(Frm_BckGrnd().Img_CrossAxle2());
+}
+
+void GraphView::VertAxleClear() {
+  delete Img_Vert;
+  Img_Vert = nullptr;
+  qDeleteAll(Pnl_VerticalAxle->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  Img_Vert = new TImg_Vert(Pnl_VerticalAxle);
+  Img_Vert->setPicture(Frm_BckGrnd().Img_VerticalAxle2());
+}
+
+void GraphView::SetDailyLogic() {
+  const GraphInputs in = inputs_();
+  const int dayCount = DayCount(in.Start, in.End);
+  const int W = Img_Main->width();
+
+  int mode = 6, step = 1;
+  if (dayCount <= 31) {
+    mode = 0;
+  } else if (dayCount <= 90) {
+    mode = 1;
+    step = 7;
+  } else if (dayCount <= 300) {
+    mode = 2;
+  } else if (dayCount <= 540) {
+    mode = 3;
+  } else if (dayCount <= 1080) {
+    mode = 4;
+  } else if (dayCount <= 2500) {
+    mode = 5;
+  }
+
+  QString caption;
+  double d = in.Start;
+  for (int i = 0; i < dayCount; i += step, d += step) {
+    if (!GetCaptionX(mode, caption, d)) continue;
+    state_.AxisPos = GetPixel(dayCount, i, W);
+    state_.CrossCaption = caption;
+    new TLbl_Cross(Pnl_CrossAxle, state_);
+  }
+}
+
+bool GraphView::GetCaptionX(int mode, QString& caption, double date) {
+  if (mode < 0 || mode > 6 || !isRepresentableDate(date)) return false;
+  const Ymd ymd = ymdFromSerial(date);
+  const unsigned day = static_cast<unsigned>(ymd.day());
+  const unsigned month = static_cast<unsigned>(ymd.month());
+  const QString yearMonth1 = QStringLiteral("年1月");
+  switch (mode) {
+    case 0:
+      caption = day == 1 ? formatDate(date, QStringLiteral("m/d")) : QString::number(day);
+      return true;
+    case 1:
+      caption = formatDate(date, QStringLiteral("m/d"));
+      return true;
+    case 2:
+      if (day != 1 && day != 15) return false;
+      caption = formatDate(date, QStringLiteral("m/d"));
+      return true;
+    case 3:
+      if (day != 1) return false;
+      caption = month == 1 ? formatDate(date, QStringLiteral("yy")) + yearMonth1
+                           : QString::number(month) + QStringLiteral("月");
+      return true;
+    case 4:
+      if (day != 1 || month % 2 == 0) return false;
+      caption = month == 1 ? formatDate(date, QStringLiteral("yy")) + yearMonth1
+                           : QString::number(month) + QStringLiteral("月");
+      return true;
+    case 5:
+      if (day != 1 || (month != 1 && month != 7)) return false;
+      caption = formatDate(date, QStringLiteral("yy")) + (month == 1 ? yearMonth1 : QStringLiteral("年7月"));
+      return true;
+    case 6:
+      if (day != 1 || month != 1) return false;
+      caption = formatDate(date, QStringLiteral("yy")) + QStringLiteral("年");
+      return true;
+  }
+  return false;
+}
+
+bool GraphView::GetCaptionY_W(int mode, QString& caption, double value) { return captionY(mode, caption, value, true); }
+
+bool GraphView::GetCaptionY_F(int mode, QString& caption, double value) {
+  return captionY(mode, caption, value, false);
+}
+
+void GraphView::SetWeightLogic() {
+  const GraphInputs in = inputs_();
+  const double Lo = strToFloat(in.DownW);
+  const double Hi = strToFloat(in.UpW);
+  const double R = Hi - Lo;
+  const int H = Img_Main->height();
+  if (!(R <= kMaxValueWalk)) return;
+  const int mode = valueMode(R, true);
+  QString caption;
+  double v = Lo;
+  for (double o = 0.0; o < R; v += 0.1, o += 0.1) {
+    if (!GetCaptionY_W(mode, caption, v)) continue;
+    state_.AxisPos = GetPixel(R, R - o, H);
+    state_.VertCaption = caption;
+    new TLbl_VertW(Pnl_VerticalAxle, state_);
+  }
+}
+
+void GraphView::SetFatLogic() {
+  const GraphInputs in = inputs_();
+  const double Lo = strToFloat(in.DownF);
+  const double Hi = strToFloat(in.UpF);
+  const double R = Hi - Lo;
+  const int H = Img_Main->height();
+  if (!(R <= kMaxValueWalk)) return;
+  const int mode = valueMode(R, false);
+  QString caption;
+  double v = Lo;
+  for (double o = 0.0; o < R; v += 0.1, o += 0.1) {
+    if (!GetCaptionY_F(mode, caption, v)) continue;
+    state_.AxisPos = GetPixel(R, R - o, H);
+    state_.VertCaption = caption;
+    new TLbl_VertF(Pnl_VerticalAxle, state_);
+  }
+}
+
+// ---------------------------------------------------------------- plotting
+
+void GraphView::SetGraphView_W() {
+  const GraphInputs in = inputs_();
+  drawLineSeries(state_.WeightValues, state_.WeightDates, in.UpW, in.DownW, state_.LineClW);
+}
+
+void GraphView::SetGraphView_F() {
+  const GraphInputs in = inputs_();
+  drawLineSeries(state_.FatValues, state_.FatDates, in.UpF, in.DownF, state_.LineClF);
+}
+
+void GraphView::SetGraphView_CalIn() { drawCalorieSeries(state_.CalInLevels, state_.CalInDates, true); }
+
+void GraphView::SetGraphView_CalOut() { drawCalorieSeries(state_.CalOutLevels, state_.CalOutDates, false); }
+
+void GraphView::drawLineSeries(const QStringList& values, const QStringList& dates, const QString& upText,
+                               const QString& downText, int color) {
+  const int width = Img_Main->width();
+  const int height = Img_Main->height();
+  const double down = strToFloat(downText);
+  const double up = strToFloat(upText);
+  const double r = up - down;
+  const GraphInputs in = inputs_();
+  const int dayCount = DayCount(in.Start, in.End);
+  const double start = in.Start;
+
+  // Date to x and value to y, computed from the texts of entry i.
+  auto point = [&](qsizetype i) {
+    const int x = GetPixel(dayCount, DayNumber(start, strToDate(dates.at(i))), width);
+    const long double v = strToFloatExtended(values.at(i));
+    const double a = static_cast<double>(v - static_cast<long double>(down));
+    const double b = r - a;
+    return QPoint(x, GetPixel(r, b, height));
+  };
+
+  ensurePlotCanvas();
+  const QColor qcolor = colorFromValue(color);
+  const qsizetype n = values.size();
+  {
+    QPainter painter(&plot_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QPen pen(qcolor);
+    pen.setWidth(2);
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+    painter.setBrush(qcolor);
+    auto square = [&](const QPoint& p) {
+      fillClipped(painter, plot_, static_cast<long long>(p.x()) - 2, static_cast<long long>(p.y()) - 2,
+                  static_cast<long long>(p.x()) + 2, static_cast<long long>(p.y()) + 2, qcolor);
+    };
+    if (n == 1) {
+      square(point(0));
+    } else if (n >= 2) {
+      // Each point's coordinates follow from its texts alone, so a point is
+      // computed once and carried to the next segment.
+      QPoint p = point(0);
+      for (qsizetype i = 0; i + 1 < n; ++i) {
+        square(p);
+        const QPoint next = point(i + 1);
+        painter.drawLine(p, next);
+        p = next;
+      }
+      square(p);
+    }
+  }
+  showPlot();
+}
+
+void GraphView::drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake) {
+  const int width = Img_Main->width();
+  const GraphInputs in = inputs_();
+  const int dayCount = DayCount(in.Start, in.End);
+  const int h = dayCount < 90 ? 3 : (dayCount < 140 ? 2 : 1);
+  const QColor color = intake ? kIntakeRed : kExpenditureBlue;
+  const int base = intake ? 26 : 52;  // top of the tallest bar; all bars of a row end on the same row
+
+  QImage& canvas = Img_Cross->picture();
+  {
+    QPainter painter(&canvas);
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+      const int x = GetPixel(dayCount, DayNumber(in.Start, strToDate(dates.at(i))), width);
+      const long long c = static_cast<long long>(x) - 4;
+      const QString& level = levels.at(i);
+      int top = base, barHeight = 18;
+      if (level == QStringLiteral("0")) {
+        top = base + 12;
+        barHeight = 6;
+      } else if (level == QStringLiteral("1")) {
+        top = base + 6;
+        barHeight = 12;
+      }
+      fillClipped(painter, canvas, c - h, top, c + h, top + barHeight, color);
+    }
+  }
+  Img_Cross->update();
+  if (Img_Cross->isVisible()) Img_Cross->repaint();
+}
+
+}  // namespace kumipo::graph

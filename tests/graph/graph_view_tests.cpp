@@ -1,0 +1,622 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "graph/Unit_BckGrnd.h"
+#include "graph/graph_view.h"
+#include "graph/scale.h"
+
+namespace kumipo::graph {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+double day(int y, unsigned m, unsigned d) {
+  return serialFromYmd(Ymd{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}});
+}
+
+constexpr int kRed = 0x0000FF;  // 0x00BBGGRR
+constexpr int kBlue = 0xFF0000;
+const QRgb kBackground = qRgb(240, 240, 240);
+const QRgb kWeightColor = qRgb(255, 0, 0);
+const QRgb kFatColor = qRgb(0, 0, 255);
+const QRgb kSky = qRgb(166, 202, 240);
+
+struct Record {
+  double date;
+  Cell weight, fat, in, out;
+};
+
+// A main window with the graph on it, its state and the tab's current inputs.
+class GraphViewTest : public ::testing::Test {
+ protected:
+  GraphViewTest() : view(state, &window, [this] { return inputs; }) {
+    window.resize(872, 669);
+    state.LineClW = kRed;
+    state.LineClF = kBlue;
+    state.GraphVis = 2;
+    inputs.UpW = QStringLiteral("62");
+    inputs.DownW = QStringLiteral("60");
+    inputs.UpF = QStringLiteral("20");
+    inputs.DownF = QStringLiteral("10");
+    inputs.Start = day(2010, 1, 1);
+    inputs.End = day(2010, 1, 10);
+    inputs.Background = QImage(774, 312, QImage::Format_RGB32);
+    inputs.Background.fill(kBackground);
+    view.PrepareStartup();
+  }
+
+  void setRecords(const std::vector<Record>& records) {
+    DiaryTable table(static_cast<int>(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      table.at(r, 1) = Cell::date(records[i].date);
+      table.at(r, 2) = records[i].weight;
+      table.at(r, 3) = records[i].fat;
+      table.at(r, 4) = records[i].in;
+      table.at(r, 5) = records[i].out;
+    }
+    state.DiaryTable = table;
+    state.LastRow = records.empty() ? 0 : static_cast<int>(records.size()) + 1;
+  }
+
+  // Captions on a panel, ordered by position (x for the date axis, y for the value axes).
+  template <typename Label>
+  std::vector<Label*> captions(QWidget* panel) const {
+    std::vector<Label*> out;
+    for (QObject* child : panel->children())
+      if (auto* label = dynamic_cast<Label*>(child)) out.push_back(label);
+    std::sort(out.begin(), out.end(), [](Label* a, Label* b) {
+      if constexpr (std::is_same_v<Label, TLbl_Cross>) return a->x() < b->x();
+      return a->y() < b->y();
+    });
+    return out;
+  }
+  template <typename Control>
+  static int count(QWidget* panel) {
+    int n = 0;
+    for (QObject* child : panel->children()) n += dynamic_cast<Control*>(child) != nullptr;
+    return n;
+  }
+  template <typename Label>
+  std::vector<QString> captionTexts(QWidget* panel) const {
+    std::vector<QString> out;
+    for (auto* label : captions<Label>(panel)) out.push_back(label->text());
+    return out;
+  }
+
+  // The clean date-axis picture with the given bars and the sky-blue band.
+  static QImage expectedCross(const std::vector<QRect>& red, const std::vector<QRect>& blue) {
+    QImage img = Frm_BckGrnd().Img_CrossAxle2().convertToFormat(QImage::Format_RGB32);
+    for (const QRect& r : red) fill(img, r, qRgb(255, 0, 0));
+    for (const QRect& r : blue) fill(img, r, qRgb(0, 0, 255));
+    fill(img, QRect(0, 45, 774, 2), kSky);
+    return img;
+  }
+  static QImage background() {
+    QImage img(774, 312, QImage::Format_RGB32);
+    img.fill(kBackground);
+    return img;
+  }
+  // Fills a rectangle, cut at the picture's edges.
+  static void fill(QImage& img, const QRect& r, QRgb color) {
+    const QRect cut = r.intersected(img.rect());
+    for (int y = cut.top(); y <= cut.bottom(); ++y)
+      for (int x = cut.left(); x <= cut.right(); ++x) img.setPixel(x, y, color);
+  }
+  // The 4 x 4 square of a point.
+  static QRect square(int x, int y) { return QRect(x - 2, y - 2, 4, 4); }
+
+  QWidget window;
+  MainState state;
+  GraphInputs inputs;
+  GraphView view;
+};
+
+// Lists the pixels where two pictures differ, for a readable failure.
+::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected) {
+  if (actual.size() != expected.size())
+    return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height();
+  const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+  const QImage e = expected.convertToFormat(QImage::Format_RGB32);
+  int shown = 0, count = 0;
+  auto failure = ::testing::AssertionFailure();
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != e.pixel(x, y)) {
+        ++count;
+        if (shown++ < 12)
+          failure << "(" << x << "," << y << ") is " << std::hex << a.pixel(x, y) << " not " << e.pixel(x, y)
+                  << std::dec << "; ";
+      }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return failure << count << " pixels differ";
+}
+
+TEST_F(GraphViewTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
+  EXPECT_EQ(view.Img_Main->geometry(), QRect(88, 6, 774, 312));
+  EXPECT_TRUE(view.Img_Main->hasScaledContents());
+  EXPECT_EQ(view.Pnl_VerticalAxle->geometry(), QRect(8, 6, 80, 312));
+  EXPECT_EQ(view.Pnl_CrossAxle->geometry(), QRect(88, 317, 774, 70));
+  EXPECT_EQ(view.Pnl_CrossAxle->palette().color(QPalette::Window), QColor(kSky));
+  struct Static {
+    QLabel* label;
+    const char* name;
+    QPoint pos;
+    QString text;
+    int pixelSize;
+  };
+  for (const Static& s :
+       {Static{view.Lbl_WorFat, "Lbl_WorFat", {5, 317}, QStringLiteral("  ％        kg"), 13},
+        Static{view.Lbl_Day, "Lbl_Day", {73, 324}, QStringLiteral("日"), 13},
+        Static{view.Lbl_Calories_in, "Lbl_Calories_in", {23, 350}, QStringLiteral("摂取カロリー"), 11},
+        Static{view.Lbl_Calories_out, "Lbl_Calories_out", {23, 374}, QStringLiteral("消費カロリー"), 11}}) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(s.label->objectName(), QString::fromLatin1(s.name));
+    EXPECT_EQ(s.label->pos(), s.pos);
+    EXPECT_EQ(s.label->text(), s.text);
+    EXPECT_EQ(s.label->font().pixelSize(), s.pixelSize);
+    EXPECT_EQ(s.label->parentWidget(), &window);
+  }
+  // Start-up: the plot shows the background, both axes have their pictures.
+  EXPECT_TRUE(sameImage(view.plotPicture(), background()));
+  ASSERT_NE(view.Img_Cross, nullptr);
+  ASSERT_NE(view.Img_Vert, nullptr);
+  EXPECT_TRUE(sameImage(view.crossPicture(), Frm_BckGrnd().Img_CrossAxle2()));
+  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), Frm_BckGrnd().Img_VerticalAxle2()));
+}
+
+TEST(AxisPictures, HaveTheirSizesAndColouring) {
+  const TFrm_BckGrnd& holder = Frm_BckGrnd();
+  EXPECT_EQ(&holder, &Frm_BckGrnd());
+  const QImage& cross = holder.Img_CrossAxle2();
+  ASSERT_EQ(cross.size(), QSize(774, 74));
+  // Band rows 0-22: turquoise at both ends, light sky blue in the middle; white below.
+  for (int y : {0, 11, 22}) {
+    SCOPED_TRACE(y);
+    const QColor left = cross.pixelColor(0, y), middle = cross.pixelColor(387, y), right = cross.pixelColor(773, y);
+    EXPECT_GT(left.green(), left.blue());      // turquoise leans green
+    EXPECT_GT(middle.blue(), middle.green());  // sky blue leans blue
+    EXPECT_EQ(left, right);
+  }
+  for (int y : {23, 50, 73}) EXPECT_EQ(cross.pixel(400, y), qRgb(255, 255, 255)) << y;
+
+  const QImage& light = holder.Img_VerticalAxle2();
+  const QImage& dark = holder.Img_VerticalAxle3();
+  ASSERT_EQ(light.size(), QSize(50, 209));
+  ASSERT_EQ(dark.size(), QSize(50, 209));
+  EXPECT_GT(qGray(light.pixel(25, 104)), 200);
+  EXPECT_LT(qGray(dark.pixel(25, 104)), 120);
+  // Radial: the centre differs from the corners.
+  EXPECT_NE(light.pixel(25, 104), light.pixel(0, 0));
+  EXPECT_NE(dark.pixel(25, 104), dark.pixel(0, 0));
+}
+
+// ------------------------------------------------------------- line series
+
+TEST_F(GraphViewTest, OneRecordDrawsASingleSquare) {
+  // Range 1..10 January: the 5th has day number 5 and lies at x 387; 61 between 60 and 62 at y 156.
+  setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell::number(1), Cell::number(1)}});
+  state.GraphVis = 0;
+  view.GraphAllView();
+  QImage expected = background();
+  fill(expected, square(387, 156), kWeightColor);
+  EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  // The stored background is untouched.
+  EXPECT_TRUE(sameImage(inputs.Background, background()));
+}
+
+TEST_F(GraphViewTest, TwoRecordsTenDaysApartDrawOneLine) {
+  inputs.Start = day(2010, 1, 1);
+  inputs.End = day(2010, 1, 31);  // 31 slots
+  state.GraphVis = 0;
+  const int x0 = GetPixel(31, 5, 774), x1 = GetPixel(31, 15, 774);
+
+  // Level: exactly the two squares and a band two rows high between them.
+  setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell(), Cell()},
+              {day(2010, 1, 15), Cell::number(61), Cell(), Cell(), Cell()}});
+  view.GraphAllView();
+  QImage expected = background();
+  fill(expected, square(x0, 156), kWeightColor);
+  fill(expected, square(x1, 156), kWeightColor);
+  fill(expected, QRect(QPoint(x0, 155), QPoint(x1, 156)), kWeightColor);
+  EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+
+  // Rising: one connected stroke near the segment, unbroken from column to column.
+  setRecords({{day(2010, 1, 5), Cell::number(60.5), Cell(), Cell(), Cell()},
+              {day(2010, 1, 15), Cell::number(61.5), Cell(), Cell(), Cell()}});
+  view.GraphAllView();
+  const QImage& plot = view.plotPicture();
+  const int y0 = GetPixel(2, 1.5, 312), y1 = GetPixel(2, 0.5, 312);
+  for (int x = x0 - 2; x <= x1 + 1; ++x) {
+    int painted = 0;
+    for (int y = 0; y < 312; ++y) {
+      if (plot.pixel(x, y) != kWeightColor) continue;
+      ++painted;
+      const double t = std::clamp(double(x - x0) / (x1 - x0), 0.0, 1.0);
+      EXPECT_LE(std::abs(y - (y0 + t * (y1 - y0))), 4.0) << x << "," << y;
+    }
+    EXPECT_GT(painted, 0) << "gap at column " << x;
+  }
+  for (int x : {x0 - 3, x1 + 2})
+    for (int y = 0; y < 312; ++y) EXPECT_EQ(plot.pixel(x, y), kBackground) << x << "," << y;
+}
+
+TEST_F(GraphViewTest, DisplayModeChoosesTheSeries) {
+  // A shared point where both series meet (61 kg and 15 % both at y 156) and a
+  // second day where they part (61.5 kg at y 78, 12.5 % at y 234).
+  setRecords({{day(2010, 1, 3), Cell::number(61), Cell::number(15), Cell(), Cell()},
+              {day(2010, 1, 8), Cell::number(61.5), Cell::number(12.5), Cell(), Cell()}});
+  const int xa = GetPixel(10, 3, 774), xb = GetPixel(10, 8, 774);
+  struct Case {
+    int graphVis;
+    bool weight, fat;
+    QRgb shared;
+  };
+  for (const Case& c : {Case{0, true, false, kWeightColor}, Case{1, false, true, kFatColor},
+                        Case{2, true, true, kFatColor}, Case{-1, true, true, kFatColor}}) {
+    SCOPED_TRACE(c.graphVis);
+    state.GraphVis = c.graphVis;
+    view.GraphAllView();
+    const QImage& plot = view.plotPicture();
+    for (int dx = -2; dx < 2; ++dx)
+      for (int dy = -2; dy < 2; ++dy) {
+        EXPECT_EQ(plot.pixel(xa + dx, 156 + dy), c.shared);  // body fat lies over weight
+        EXPECT_EQ(plot.pixel(xb + dx, 78 + dy), c.weight ? kWeightColor : kBackground);
+        EXPECT_EQ(plot.pixel(xb + dx, 234 + dy), c.fat ? kFatColor : kBackground);
+      }
+  }
+}
+
+TEST_F(GraphViewTest, ValuesOnTheLimitsShowHalfTheirSquare) {
+  state.GraphVis = 0;
+  struct Case {
+    double weight;
+    QRect visible;  // the part of the square inside the plot
+  };
+  for (const Case& c :
+       {Case{62, QRect(385, 0, 4, 2)}, Case{60, QRect(385, 310, 4, 2)}, Case{59, QRect()}, Case{63, QRect()}}) {
+    SCOPED_TRACE(c.weight);
+    setRecords({{day(2010, 1, 5), Cell::number(c.weight), Cell(), Cell(), Cell()}});
+    view.GraphAllView();
+    QImage expected = background();
+    if (!c.visible.isNull()) fill(expected, c.visible, kWeightColor);
+    EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  }
+}
+
+TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
+  inputs.Start = day(2010, 1, 1);
+  inputs.End = day(2010, 1, 2);
+  state.GraphVis = 0;
+  setRecords({{day(2010, 1, 1), Cell::number(61), Cell(), Cell::number(2), Cell()},
+              {day(2010, 1, 2), Cell::number(61), Cell(), Cell::number(2), Cell()}});
+  view.GraphAllView();
+  QImage plot = background();
+  fill(plot, square(387, 156), kWeightColor);
+  fill(plot, QRect(QPoint(387, 155), QPoint(773, 156)), kWeightColor);
+  fill(plot, square(774, 156), kWeightColor);  // only columns 772 and 773 remain
+  EXPECT_TRUE(sameImage(view.plotPicture(), plot));
+  // Bars centred on x - 4 with half-width 3: 380..385 and 767..772.
+  EXPECT_TRUE(sameImage(view.crossPicture(), expectedCross({QRect(380, 26, 6, 18), QRect(767, 26, 6, 18)},
+                                                           {QRect(380, 52, 6, 18), QRect(767, 52, 6, 18)})));
+}
+
+TEST_F(GraphViewTest, BlankCanvasWhenNoBackgroundIsChosen) {
+  inputs.Background = QImage();
+  state.GraphVis = 0;
+  setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell(), Cell()}});
+  view.GraphAllView();
+  QImage expected(774, 312, QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  fill(expected, square(387, 156), kWeightColor);
+  EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+}
+
+TEST_F(GraphViewTest, EachRedrawStartsFromCleanPictures) {
+  setRecords({{day(2010, 1, 5), Cell::number(61), Cell::number(15), Cell::number(0), Cell::number(1)}});
+  view.GraphAllView();
+  view.Img_Vert->Img_VertClick();
+  setRecords({});
+  view.GraphAllView();
+  // Nothing of the first drawing survives, and the stored pictures were never drawn on.
+  EXPECT_TRUE(sameImage(view.plotPicture(), background()));
+  EXPECT_TRUE(sameImage(view.crossPicture(), expectedCross({}, {})));
+  EXPECT_TRUE(sameImage(Frm_BckGrnd().Img_CrossAxle2(), TFrm_BckGrnd().Img_CrossAxle2()));
+  EXPECT_EQ(view.Img_Vert->Tag, 2);
+  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), Frm_BckGrnd().Img_VerticalAxle2()));
+  // One image per panel plus this redraw's captions only.
+  EXPECT_EQ(count<TImg_Cross>(view.Pnl_CrossAxle), 1);
+  EXPECT_EQ(count<TImg_Vert>(view.Pnl_VerticalAxle), 1);
+  EXPECT_EQ(count<TLbl_Cross>(view.Pnl_CrossAxle), 10);
+  EXPECT_EQ(view.Pnl_CrossAxle->children().size(), 11);
+}
+
+// ------------------------------------------------------------ calorie bars
+
+TEST_F(GraphViewTest, BarWidthFollowsTheNumberOfDays) {
+  struct Case {
+    int dayCount, width;
+  };
+  for (const Case& c : {Case{89, 6}, Case{90, 4}, Case{139, 4}, Case{140, 2}}) {
+    SCOPED_TRACE(c.dayCount);
+    inputs.Start = day(2010, 1, 1);
+    inputs.End = inputs.Start + c.dayCount - 1;
+    setRecords({{inputs.Start + 20, Cell(), Cell(), Cell::number(0), Cell::number(0)}});
+    view.GraphAllView();
+    const int centre = GetPixel(c.dayCount, 21, 774) - 4;
+    const int h = c.width / 2;
+    EXPECT_TRUE(sameImage(view.crossPicture(),
+                          expectedCross({QRect(centre - h, 38, c.width, 6)}, {QRect(centre - h, 64, c.width, 6)})));
+  }
+}
+
+TEST_F(GraphViewTest, BarHeightFollowsTheLevelText) {
+  struct Case {
+    Cell level;
+    int inTop, outTop, height;
+  };
+  for (const Case& c : {Case{Cell::number(0), 38, 64, 6}, Case{Cell::number(1), 32, 58, 12},
+                        Case{Cell::text(QStringLiteral("1")), 32, 58, 12}, Case{Cell::number(2), 26, 52, 18},
+                        Case{Cell(), 26, 52, 18}, Case{Cell::number(1.5), 26, 52, 18}}) {
+    SCOPED_TRACE(c.level.toText().toStdString());
+    setRecords({{day(2010, 1, 5), Cell(), Cell(), c.level, c.level}});
+    view.GraphAllView();
+    // x 387, centre 383, half-width 3.
+    EXPECT_TRUE(sameImage(view.crossPicture(),
+                          expectedCross({QRect(380, c.inTop, 6, c.height)}, {QRect(380, c.outTop, 6, c.height)})));
+  }
+}
+
+// --------------------------------------------------------------- captions
+
+TEST_F(GraphViewTest, DateCaptionRule) {
+  struct Case {
+    int mode;
+    double date;
+    bool shown;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {0, day(2010, 3, 29), true, "29"},     {0, day(2010, 4, 1), true, "4/1"},
+      {1, day(2010, 3, 29), true, "3/29"},   {2, day(2010, 3, 15), true, "3/15"},
+      {2, day(2010, 3, 1), true, "3/1"},     {2, day(2010, 3, 14), false, ""},
+      {3, day(2010, 11, 1), true, "11月"},   {3, day(2011, 1, 1), true, "11年1月"},
+      {3, day(2011, 1, 2), false, ""},       {4, day(2011, 3, 1), true, "3月"},
+      {4, day(2011, 1, 1), true, "11年1月"}, {4, day(2011, 2, 1), false, ""},
+      {5, day(2011, 7, 1), true, "11年7月"}, {5, day(2011, 1, 1), true, "11年1月"},
+      {5, day(2011, 3, 1), false, ""},       {6, day(2011, 1, 1), true, "11年"},
+      {6, day(2011, 7, 1), false, ""},       {7, day(2011, 1, 1), false, ""},
+      {-1, day(2011, 1, 1), false, ""},      {0, day(2010, 4, 1) + 0.75, true, "4/1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << formatDateText(c.date).toStdString());
+    QString caption;
+    ASSERT_EQ(view.GetCaptionX(c.mode, caption, c.date), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    }
+  }
+}
+
+TEST_F(GraphViewTest, DateCaptionsStandAtTheirSlots) {
+  inputs.Start = day(2010, 3, 29);
+  inputs.End = day(2010, 4, 3);
+  view.GraphAllView();
+  const auto labels = captions<TLbl_Cross>(view.Pnl_CrossAxle);
+  ASSERT_EQ(labels.size(), 6u);
+  const char* texts[] = {"29", "30", "31", "4/1", "2", "3"};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(labels[i]->text(), QString::fromUtf8(texts[i]));
+    EXPECT_EQ(labels[i]->pos(), QPoint(GetPixel(6, i, 774) - 8, 2));
+    EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(labels[i]->font().pointSize(), 10);
+  }
+  EXPECT_EQ(state.CrossCaption, QStringLiteral("3"));  // the hand-over holds the last caption
+}
+
+TEST_F(GraphViewTest, DateAxisModesByNumberOfDays) {
+  struct Case {
+    double start, end;
+    size_t count;
+    std::vector<QString> first;
+  };
+  const Case cases[] = {
+      {day(2010, 1, 1), day(2010, 1, 31), 31, {"1/1", "2", "3"}},                            // 31 slots: every day
+      {day(2010, 1, 5), day(2010, 2, 5), 5, {"1/5", "1/12", "1/19"}},                        // 32 slots: every 7 days
+      {day(2010, 1, 5), day(2010, 4, 4), 13, {"1/5", "1/12", "1/19"}},                       // 90 slots
+      {day(2010, 1, 5), day(2010, 4, 5), 6, {"1/15", "2/1", "2/15"}},                        // 91 slots: 1st and 15th
+      {day(2010, 10, 1), day(2011, 9, 30), 12, {"10月", "11月", "12月", "11年1月", "2月"}},  // year change
+      {day(2010, 1, 1), day(2011, 12, 31), 12, {"10年1月", "3月", "5月"}},                   // 730 slots
+      {day(2008, 1, 1), day(2012, 12, 31), 10, {"08年1月", "08年7月", "09年1月"}},
+      {day(2000, 1, 1), day(2009, 12, 31), 10, {"00年", "01年", "02年"}},
+      {day(2010, 1, 10), day(2010, 1, 8), 0, {}},  // no slots
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(formatDateText(c.start).toStdString() + " - " + formatDateText(c.end).toStdString());
+    inputs.Start = c.start;
+    inputs.End = c.end;
+    view.GraphAllView();
+    const auto texts = captionTexts<TLbl_Cross>(view.Pnl_CrossAxle);
+    EXPECT_EQ(texts.size(), c.count);
+    ASSERT_GE(texts.size(), c.first.size());
+    EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + c.first.size()), c.first);
+  }
+}
+
+TEST_F(GraphViewTest, ValueCaptionRule) {
+  struct Case {
+    int mode;
+    double value;
+    const char* weight;  // nullptr: no caption
+    const char* fat;
+  };
+  const Case cases[] = {
+      {0, 61.8, "61.8", "61.8"},
+      {0, 61.9, nullptr, nullptr},
+      {0, 61.799999999999, "61.8", "61.8"},  // the rounded text decides
+      {1, 60.5, "60.5", "60.5"},
+      {1, 60.4, nullptr, nullptr},
+      {2, 61.0, "61", "61"},
+      {3, 10.999999999999996, "11", "11"},
+      {3, 1234.0, "1,234", "1,234"},
+      {3, 61.5, nullptr, nullptr},
+      {4, 62.0, "62", "62"},
+      {4, 63.0, nullptr, nullptr},
+      {5, 65.0, "65", "65"},
+      {5, 66.0, nullptr, nullptr},
+      {6, 70.0, "70", "70"},
+      {6, 75.0, nullptr, nullptr},
+      {7, 120.0, "120", nullptr},
+      {7, 130.0, nullptr, nullptr},
+      {7, 0.0, "0", nullptr},
+      {8, 150.0, "150", nullptr},
+      {8, 160.0, nullptr, nullptr},
+      {9, 100.0, nullptr, nullptr},
+      {-1, 100.0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " value " << c.value);
+    QString w, f;
+    ASSERT_EQ(view.GetCaptionY_W(c.mode, w, c.value), c.weight != nullptr);
+    ASSERT_EQ(view.GetCaptionY_F(c.mode, f, c.value), c.fat != nullptr);
+    if (c.weight) {
+      EXPECT_EQ(w, QString::fromUtf8(c.weight));
+    }
+    if (c.fat) {
+      EXPECT_EQ(f, QString::fromUtf8(c.fat));
+    }
+  }
+}
+
+TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
+  struct Expect {
+    QString text;
+    int axisPos;
+  };
+  // Weight 60..62: 60.0 .. 61.8 every 0.2, and no caption for 62.
+  inputs.DownW = QStringLiteral("60");
+  inputs.UpW = QStringLiteral("62");
+  // Body fat 10..20: the walk's values for 11..17 fall just short of the whole numbers.
+  inputs.DownF = QStringLiteral("10");
+  inputs.UpF = QStringLiteral("20");
+  state.GraphVis = 0;  // both axes are captioned whatever is shown
+  view.GraphAllView();
+
+  auto weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  ASSERT_EQ(weights.size(), 10u);
+  for (size_t k = 0; k < weights.size(); ++k) {
+    SCOPED_TRACE(k);
+    // Sorted top to bottom: 61.8 first.
+    const double value = 61.8 - 0.2 * k;
+    EXPECT_EQ(weights[k]->text(), QString::number(value, 'f', 1));
+    EXPECT_EQ(weights[k]->geometry().right() + 1, 80);
+    EXPECT_NEAR(weights[k]->y() + 7, (62 - value) / 2 * 312, 1.0);
+    EXPECT_EQ(weights[k]->palette().color(QPalette::WindowText), QColor(kWeightColor));
+  }
+  EXPECT_EQ(weights.back()->y() + 7, 312);  // 60.0 at the bottom
+
+  auto fats = captions<TLbl_VertF>(view.Pnl_VerticalAxle);
+  ASSERT_EQ(fats.size(), 11u);
+  for (size_t k = 0; k < fats.size(); ++k) {
+    SCOPED_TRACE(k);
+    const int value = 20 - static_cast<int>(k);
+    EXPECT_EQ(fats[k]->text(), QString::number(value));
+    EXPECT_EQ(fats[k]->x(), 2);
+    EXPECT_NEAR(fats[k]->y() + 7, (20 - value) / 10.0 * 312, 1.0);
+    EXPECT_EQ(fats[k]->palette().color(QPalette::WindowText), QColor(kFatColor));
+  }
+  EXPECT_EQ(fats.front()->y(), -7);  // 20 at y 0, its upper half outside
+  EXPECT_EQ(fats.back()->y() + 7, 312);
+
+  // Weight 60..65: the walk lands on 65 itself.
+  inputs.UpW = QStringLiteral("65");
+  state.GraphVis = 1;
+  view.GraphAllView();
+  weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  std::vector<QString> texts;
+  for (auto* w : weights) texts.push_back(w->text());
+  EXPECT_THAT(texts, ElementsAre("65", "64", "63", "62", "61", "60"));
+  EXPECT_EQ(weights.front()->y() + 7, 0);
+  EXPECT_EQ(weights.back()->y() + 7, 312);
+}
+
+TEST_F(GraphViewTest, WideRangeCreatesOnlyTheCaptionsItShows) {
+  struct Case {
+    const char *down, *up;
+    size_t weights, fats;
+  };
+  for (const Case& c : {Case{"0", "200", 11, 21},    // every 20 kg and every 10 %
+                        Case{"0", "500", 10, 50},    // every 50 kg; the walk stops short of 500
+                        Case{"62", "60", 0, 0},      // an empty range has no captions
+                        Case{"0", "1e12", 0, 0}}) {  // too wide to walk: no captions, no endless walk
+    SCOPED_TRACE(std::string(c.down) + ".." + c.up);
+    inputs.DownW = inputs.DownF = QString::fromLatin1(c.down);
+    inputs.UpW = inputs.UpF = QString::fromLatin1(c.up);
+    view.GraphAllView();
+    EXPECT_EQ(captions<TLbl_VertW>(view.Pnl_VerticalAxle).size(), c.weights);
+    EXPECT_EQ(captions<TLbl_VertF>(view.Pnl_VerticalAxle).size(), c.fats);
+  }
+}
+
+TEST_F(GraphViewTest, CaptionColoursFollowTheLineColoursAtTheNextRedraw) {
+  view.GraphAllView();
+  state.LineClW = 0x00FF00;  // green
+  auto weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  ASSERT_FALSE(weights.empty());
+  EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(kWeightColor));
+  view.GraphAllView();
+  weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  ASSERT_FALSE(weights.empty());
+  EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+}
+
+// ------------------------------------------------------------ failures, clicks
+
+TEST_F(GraphViewTest, LimitThatIsNotANumberStopsTheRedrawAtTheValueAxes) {
+  setRecords({{day(2010, 1, 5), Cell::number(61), Cell::number(15), Cell::number(1), Cell::number(1)}});
+  view.GraphAllView();
+  const QImage before = view.plotPicture();
+
+  inputs.Start = day(2010, 1, 2);
+  inputs.End = day(2010, 1, 12);
+  inputs.UpF = QStringLiteral("abc");
+  EXPECT_THROW(view.GraphAllView(), ConversionError);
+  // The date axis is rebuilt for the new range, the weight axis too; the body-fat
+  // axis has its picture but no captions; the plot and the markers are not redrawn.
+  EXPECT_EQ(captionTexts<TLbl_Cross>(view.Pnl_CrossAxle).front(), QStringLiteral("2"));
+  EXPECT_EQ(captions<TLbl_VertW>(view.Pnl_VerticalAxle).size(), 10u);
+  EXPECT_TRUE(captions<TLbl_VertF>(view.Pnl_VerticalAxle).empty());
+  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), Frm_BckGrnd().Img_VerticalAxle2()));
+  EXPECT_TRUE(sameImage(view.plotPicture(), before));
+  EXPECT_TRUE(sameImage(view.crossPicture(), Frm_BckGrnd().Img_CrossAxle2()));
+}
+
+TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
+  window.show();
+  view.GraphAllView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const size_t labels = view.Pnl_VerticalAxle->children().size();
+  for (int tag : {3, 2, 3}) {
+    SCOPED_TRACE(tag);
+    QTest::mouseClick(view.Img_Vert, Qt::LeftButton, {}, QPoint(40, 300));
+    EXPECT_EQ(view.Img_Vert->Tag, tag);
+    EXPECT_TRUE(sameImage(view.Img_Vert->picture(),
+                          tag == 3 ? Frm_BckGrnd().Img_VerticalAxle3() : Frm_BckGrnd().Img_VerticalAxle2()));
+  }
+  EXPECT_EQ(view.Pnl_VerticalAxle->children().size(), labels);  // the captions stay
+  view.GraphAllView();
+  EXPECT_EQ(view.Img_Vert->Tag, 2);
+}
+
+}  // namespace
+}  // namespace kumipo::graph
