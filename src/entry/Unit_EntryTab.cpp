@@ -1,0 +1,478 @@
+#include "entry/Unit_EntryTab.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <cmath>
+
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "core/main_state.h"
+#include "core/number_text.h"
+#include "entry/day_photo.h"
+#include "entry/entry_artwork.h"
+#include "entry/spin_step.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/error_boundary.h"
+#include "platform/file_ops.h"
+#include "settings/radio_group.h"
+#include "store/diary_store.h"
+
+namespace kumipo::entry {
+
+namespace {
+
+const QString kOverwriteQuestion = QStringLiteral("選択された日のデータが存在します\r\n上書きしますか？");
+const QString kNotLoadedMessage = QStringLiteral(
+    "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls を確認してから、もう一度起動してください。");
+const QString kWeightNotNumber = QStringLiteral("体重には数値を入力してください。");
+const QString kFatNotNumber = QStringLiteral("体脂肪には数値を入力してください。");
+const QString kPictureKindRefused =
+    QStringLiteral("この形式の写真は保存できません。\r\nbmp、jpg、jpeg、gif、ico のファイルを選んでください。");
+
+QFont pixelFont(int pixels) {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+template <typename W>
+W* named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+// A weight or body-fat text the diary can hold: empty, "0" (not measured) or
+// a decimal number.
+bool isStorableMeasure(const QString& text) {
+  if (text.isEmpty() || text == QLatin1String("0")) return true;
+  const std::optional<long double> value = parseDecimal(text);
+  return value && std::isfinite(static_cast<double>(*value));
+}
+
+// A calorie level of the diary as an item index; anything but 0, 1 or 2 (a
+// text, a number out of range) shows as "ふつう".
+int levelOf(const Cell& cell) {
+  try {
+    const int level = cell.toInt();
+    if (level >= 0 && level <= 2) return level;
+  } catch (const ConversionError&) {
+  }
+  return 1;
+}
+
+// Comments travel with CR LF line breaks, as the diary has always held them;
+// the edit shows them with its own breaks.
+QString commentForEdit(const QString& stored) {
+  QString text = stored;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+QString commentForDiary(const QString& edited) {
+  QString text = edited;
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return text;
+}
+
+QDate qdateFromSerial(double serial) {
+  const Ymd ymd = ymdFromSerial(serial);
+  return QDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+               static_cast<int>(static_cast<unsigned>(ymd.day())));
+}
+
+}  // namespace
+
+TTab_Enter::TTab_Enter(MainState& state, store::DiaryStore& store, QWidget* parent)
+    : QWidget(parent), state_(state), store_(store) {
+  setObjectName(QStringLiteral("Tab_Enter"));
+  setWindowTitle(QStringLiteral("入力"));
+  setFont(pixelFont(13));
+  buildControls();
+}
+
+TTab_Enter::~TTab_Enter() {
+  // The calendar popup is hidden while the page goes away: that is no user's
+  // close-up.
+  if (QCalendarWidget* calendar = Dt_Enter_Day->calendarWidget()) calendar->window()->removeEventFilter(this);
+}
+
+void TTab_Enter::buildControls() {
+  using settings::RadioGroup;
+
+  RdoGrp_Day =
+      named(new RadioGroup(QStringLiteral("日にち　　"), {QStringLiteral("今日"), QStringLiteral("選択日")}, this),
+            "RdoGrp_Day");
+  RdoGrp_Day->setGeometry(3, 3, 102, 76);
+
+  Dt_Enter_Day = named(new QDateEdit(this), "Dt_Enter_Day");
+  Dt_Enter_Day->setGeometry(3, 85, 115, 24);
+  Dt_Enter_Day->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  Dt_Enter_Day->setCalendarPopup(true);
+
+  Lbl_Weight = named(new QLabel(QStringLiteral("体重"), this), "Lbl_Weight");
+  Lbl_Weight->move(114, 6);
+  Edt_Weight = named(new QLineEdit(this), "Edt_Weight");
+  Edt_Weight->setGeometry(162, 3, 98, 24);
+
+  auto spinButton = [this](const char* name, bool up, int left, int top) {
+    auto* button = named(new QToolButton(this), name);
+    button->setGeometry(left, top, 23, 14);
+    button->setIcon(QIcon(arrowGlyph(up)));
+    button->setIconSize(QSize(14, 14));
+    button->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+    return button;
+  };
+  SpdBtn_Wup = spinButton("SpdBtn_Wup", true, 262, 3);
+  SpdBtn_Wdwn = spinButton("SpdBtn_Wdwn", false, 262, 14);
+  Lbl_kg = named(new QLabel(QStringLiteral("（kg）"), this), "Lbl_kg");
+  Lbl_kg->move(284, 7);
+
+  Lbl_Fat = named(new QLabel(QStringLiteral("体脂肪"), this), "Lbl_Fat");
+  Lbl_Fat->move(114, 47);
+  Edt_Fat = named(new QLineEdit(this), "Edt_Fat");
+  Edt_Fat->setGeometry(162, 44, 98, 24);
+  SpdBtn_Fup = spinButton("SpdBtn_Fup", true, 262, 44);
+  SpdBtn_Fdwn = spinButton("SpdBtn_Fdwn", false, 262, 55);
+  Lbl_Per = named(new QLabel(QStringLiteral("（%）"), this), "Lbl_Per");
+  Lbl_Per->move(284, 47);
+
+  const QStringList levels{QStringLiteral("少ない"), QStringLiteral("ふつう"), QStringLiteral("多い")};
+  RdoGrp_Cal_In = named(new RadioGroup(QStringLiteral("摂取カロリー "), levels, this), "RdoGrp_Cal_In");
+  RdoGrp_Cal_In->setFont(pixelFont(12));
+  RdoGrp_Cal_In->setGeometry(3, 128, 89, 110);
+  Img_In = named(new QLabel(this), "Img_In");
+  Img_In->setGeometry(93, 136, 25, 25);
+  Img_In->setScaledContents(true);
+  Img_In->setAttribute(Qt::WA_TranslucentBackground);
+  Img_In->setPixmap(intakePicture());
+
+  RdoGrp_Cal_Out = named(new RadioGroup(QStringLiteral("消費カロリー "), levels, this), "RdoGrp_Cal_Out");
+  RdoGrp_Cal_Out->setFont(pixelFont(12));
+  RdoGrp_Cal_Out->setGeometry(162, 128, 89, 110);
+  Img_Out = named(new QLabel(this), "Img_Out");
+  Img_Out->setGeometry(257, 135, 48, 66);
+  Img_Out->setScaledContents(true);
+  Img_Out->setAttribute(Qt::WA_TranslucentBackground);
+  Img_Out->setPixmap(expenditurePicture());
+
+  Lbl_ComeIn = named(new QLabel(QStringLiteral("コメント（摂取）"), this), "Lbl_ComeIn");
+  Lbl_ComeIn->move(327, 6);
+  RcEdt_ComeIn = named(new QPlainTextEdit(this), "RcEdt_ComeIn");
+  RcEdt_ComeIn->setGeometry(327, 25, 192, 176);
+  RcEdt_ComeIn->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RcEdt_ComeIn->setTabChangesFocus(true);
+
+  Lbl_ComeOut = named(new QLabel(QStringLiteral("コメント（消費）"), this), "Lbl_ComeOut");
+  Lbl_ComeOut->move(525, 6);
+  RcEdt_ComeOut = named(new QPlainTextEdit(this), "RcEdt_ComeOut");
+  RcEdt_ComeOut->setGeometry(525, 25, 192, 176);
+  RcEdt_ComeOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RcEdt_ComeOut->setTabChangesFocus(true);
+
+  BtBtn_PicSel = named(new QPushButton(QStringLiteral("写真選択"), this), "BtBtn_PicSel");
+  BtBtn_PicSel->setGeometry(327, 203, 74, 36);
+  Img_PicSel = named(new QLabel(this), "Img_PicSel");
+  Img_PicSel->setGeometry(407, 204, 55, 31);
+  Img_PicSel->setScaledContents(true);  // stretched, aspect ratio not kept
+  Img_PicSel->setCursor(Qt::PointingHandCursor);
+  BtBtn_PicClear = named(new QPushButton(QStringLiteral("クリアー"), this), "BtBtn_PicClear");
+  BtBtn_PicClear->setGeometry(468, 207, 51, 31);
+  BtBtn_Save_Today = named(new QPushButton(QStringLiteral("保存"), this), "BtBtn_Save_Today");
+  BtBtn_Save_Today->setGeometry(525, 203, 100, 31);
+
+  Image1 = named(new QLabel(this), "Image1");
+  Image1->setGeometry(648, 205, 25, 31);
+  Image1->hide();
+
+  for (QLabel* label : {Lbl_Weight, Lbl_kg, Lbl_Fat, Lbl_Per, Lbl_ComeIn, Lbl_ComeOut}) {
+    label->setContentsMargins(0, 0, 0, 0);
+    label->adjustSize();
+  }
+
+  // Tab order as the page gives it.
+  const QList<QWidget*> order{Edt_Weight,   Edt_Fat,       RcEdt_ComeIn,   RcEdt_ComeOut,
+                              RdoGrp_Day,   RdoGrp_Cal_In, RdoGrp_Cal_Out, BtBtn_Save_Today,
+                              Dt_Enter_Day, BtBtn_PicSel,  BtBtn_PicClear};
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+  // Handlers run on the user's actions only, each inside the error boundary.
+  auto guarded = [](auto method, TTab_Enter* self) {
+    return [self, method] { platform::runGuarded([&] { (self->*method)(); }); };
+  };
+  connect(RdoGrp_Day, &RadioGroup::clicked, this, guarded(&TTab_Enter::RdoGrp_DayClick, this));
+  connect(RdoGrp_Cal_In, &RadioGroup::clicked, this, guarded(&TTab_Enter::RdoGrp_Cal_InClick, this));
+  connect(SpdBtn_Wup, &QToolButton::clicked, this, guarded(&TTab_Enter::SpdBtn_WupClick, this));
+  connect(SpdBtn_Wdwn, &QToolButton::clicked, this, guarded(&TTab_Enter::SpdBtn_WdwnClick, this));
+  connect(SpdBtn_Fup, &QToolButton::clicked, this, guarded(&TTab_Enter::SpdBtn_FupClick, this));
+  connect(SpdBtn_Fdwn, &QToolButton::clicked, this, guarded(&TTab_Enter::SpdBtn_FdwnClick, this));
+  connect(BtBtn_Save_Today, &QPushButton::clicked, this, guarded(&TTab_Enter::BtBtn_Save_TodayClick, this));
+  connect(BtBtn_PicSel, &QPushButton::clicked, this, guarded(&TTab_Enter::BtBtn_PicSelClick, this));
+  connect(BtBtn_PicClear, &QPushButton::clicked, this, guarded(&TTab_Enter::BtBtn_PicClearClick, this));
+  // The close-up of the drop-down calendar: its popup window hides, whether a
+  // day was picked or the user dismissed it.
+  Dt_Enter_Day->calendarWidget()->window()->installEventFilter(this);
+}
+
+bool TTab_Enter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && Dt_Enter_Day->calendarWidget() &&
+      watched == Dt_Enter_Day->calendarWidget()->window()) {
+    platform::runGuarded([this] { Dt_Enter_DayCloseUp(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+double TTab_Enter::enterDate() const {
+  const QDate d = Dt_Enter_Day->date();
+  return serialFromYmd(std::chrono::year{d.year()} / std::chrono::month{static_cast<unsigned>(d.month())} /
+                       std::chrono::day{static_cast<unsigned>(d.day())});
+}
+
+QString TTab_Enter::enterDateText() const { return formatDateText(enterDate()); }
+
+void TTab_Enter::setEnterDate(double serial) {
+  const QSignalBlocker block(Dt_Enter_Day);
+  Dt_Enter_Day->setDate(qdateFromSerial(serial));
+}
+
+void TTab_Enter::setPhoto(const QImage& image) {
+  photo_ = image;
+  Img_PicSel->setPixmap(QPixmap::fromImage(image));
+}
+
+void TTab_Enter::clearPhoto() {
+  photo_ = QImage();
+  Img_PicSel->clear();
+}
+
+void TTab_Enter::SetEnter() {
+  RdoGrp_Day->setItemIndex(0);
+  setEnterDate(platform::now());
+  Dt_Enter_Day->setEnabled(false);
+  RdoGrp_Cal_In->setItemIndex(1);
+  RdoGrp_Cal_Out->setItemIndex(1);
+  RcEdt_ComeIn->clear();
+  RcEdt_ComeOut->clear();
+  photoSource_.clear();
+  clearPhoto();
+}
+
+void TTab_Enter::FillFromNewestRecord() {
+  if (state_.LastRow < 2) {
+    Edt_Weight->setText(QStringLiteral("0"));
+    Edt_Fat->setText(QStringLiteral("0"));
+    SetEnter();
+    return;
+  }
+  const int newest = state_.LastRow - 1;
+  const DiaryTable& table = state_.DiaryTable;
+  Edt_Weight->setText(table.at(newest, 2).toText());
+  Edt_Fat->setText(table.at(newest, 3).toText());
+  RdoGrp_Day->setItemIndex(0);
+  setEnterDate(platform::now());
+  Dt_Enter_Day->setEnabled(false);
+  if (table.at(newest, 1).toText() == formatDateText(platform::today())) {
+    RdoGrp_Cal_In->setItemIndex(levelOf(table.at(newest, 4)));
+    RdoGrp_Cal_Out->setItemIndex(levelOf(table.at(newest, 5)));
+    RcEdt_ComeIn->setPlainText(commentForEdit(table.at(newest, 6).toText()));
+    RcEdt_ComeOut->setPlainText(commentForEdit(table.at(newest, 7).toText()));
+    loadDayPhoto(newest);
+  } else {
+    SetEnter();
+  }
+}
+
+void TTab_Enter::RdoGrp_DayClick() {
+  if (RdoGrp_Day->itemIndex() == 0) {
+    setEnterDate(platform::now());
+    ChangeDay();
+    Dt_Enter_Day->setEnabled(false);
+  } else if (RdoGrp_Day->itemIndex() == 1) {
+    Dt_Enter_Day->setEnabled(true);
+  }
+}
+
+void TTab_Enter::Dt_Enter_DayCloseUp() { ChangeDay(); }
+
+void TTab_Enter::RdoGrp_Cal_InClick() {
+  // Choosing a level only changes the group's item.
+}
+
+void TTab_Enter::ChangeDay() {
+  int row = 0;
+  if (store_.CheckSameDate(enterDateText(), row)) {
+    const DiaryTable& table = state_.DiaryTable;
+    Edt_Weight->setText(table.at(row, 2).toText());
+    Edt_Fat->setText(table.at(row, 3).toText());
+    RdoGrp_Cal_In->setItemIndex(levelOf(table.at(row, 4)));
+    RdoGrp_Cal_Out->setItemIndex(levelOf(table.at(row, 5)));
+    RcEdt_ComeIn->setPlainText(commentForEdit(table.at(row, 6).toText()));
+    RcEdt_ComeOut->setPlainText(commentForEdit(table.at(row, 7).toText()));
+    loadDayPhoto(row);
+  } else {
+    // A new day: weight and body fat stay as a starting point.
+    RdoGrp_Cal_In->setItemIndex(1);
+    RdoGrp_Cal_Out->setItemIndex(1);
+    RcEdt_ComeIn->clear();
+    RcEdt_ComeOut->clear();
+    clearPhoto();
+  }
+}
+
+void TTab_Enter::loadDayPhoto(int row) {
+  const QString name = state_.DiaryTable.at(row, 8).toText();
+  const QString path = state_.paths.PictureDir + name;
+  if (isPlainPhotoName(name) && platform::fileExists(path)) {
+    try {
+      setPhoto(loadPicture(path));
+      photoSource_ = path;
+      return;
+    } catch (const KumipoError&) {
+      // A stored photo that no longer reads as a picture shows as no photo.
+    }
+  }
+  clearPhoto();
+}
+
+void TTab_Enter::SpdBtn_WupClick() {
+  if (auto text = spinStep(SpinButton::WeightUp, Edt_Weight->text())) Edt_Weight->setText(*text);
+}
+void TTab_Enter::SpdBtn_WdwnClick() {
+  if (auto text = spinStep(SpinButton::WeightDown, Edt_Weight->text())) Edt_Weight->setText(*text);
+}
+void TTab_Enter::SpdBtn_FupClick() {
+  if (auto text = spinStep(SpinButton::FatUp, Edt_Fat->text())) Edt_Fat->setText(*text);
+}
+void TTab_Enter::SpdBtn_FdwnClick() {
+  if (auto text = spinStep(SpinButton::FatDown, Edt_Fat->text())) Edt_Fat->setText(*text);
+}
+
+QString TTab_Enter::pictureFilter() { return pictureFileFilter(); }
+
+void TTab_Enter::BtBtn_PicSelClick() {
+  const QString picked = platform::dialogs().openPictureFile(pictureFileFilter());
+  if (picked.isEmpty()) return;
+  const QString path = QFileInfo(picked).absoluteFilePath();
+  if (photoSourceKind(path) == PhotoSource::Unknown) {
+    platform::dialogs().showMessage(kPictureKindRefused);
+    return;
+  }
+  // The source name follows the picture only once it has loaded, so a file that
+  // fails to load never makes a later save store the old picture as this one.
+  const QImage picture = loadPicture(path);
+  setPhoto(picture);
+  photoSource_ = path;
+}
+
+void TTab_Enter::BtBtn_PicClearClick() { clearPhoto(); }
+
+void TTab_Enter::SavePicture(int Mode) {
+  const QString name = photoFileName(enterDate());
+  const QString target = state_.paths.PictureDir + name;
+  pendingPhoto_.reset();
+  if (Mode == 1) {
+    pendingPhoto_ = DayPhotoChange::remove(target);
+    photoSource_.clear();
+    return;
+  }
+  switch (photoSourceKind(photoSource_)) {
+    case PhotoSource::Shown:
+      pendingPhoto_ = DayPhotoChange::write(target, bitmapFileBytes(photo_));
+      photoSource_ = name;
+      break;
+    case PhotoSource::Icon: {
+      // An icon is read again from its file and stored at its own size.
+      const QImage icon = loadPicture(photoSource_);
+      Image1->setPixmap(QPixmap::fromImage(icon));
+      pendingPhoto_ = DayPhotoChange::write(target, bitmapFileBytes(icon));
+      photoSource_ = name;
+      break;
+    }
+    case PhotoSource::Unknown:
+      // Nothing can be stored, so the record names no photo.
+      photoSource_.clear();
+      break;
+  }
+}
+
+void TTab_Enter::BtBtn_Save_TodayClick() {
+  auto& dialogs = platform::dialogs();
+  if (state_.diaryStatus != DiaryStatus::Loaded) {
+    dialogs.showMessage(kNotLoadedMessage);
+    return;
+  }
+  if (!isStorableMeasure(Edt_Weight->text())) {
+    dialogs.showMessage(kWeightNotNumber);
+    return;
+  }
+  if (!isStorableMeasure(Edt_Fat->text())) {
+    dialogs.showMessage(kFatNotNumber);
+    return;
+  }
+
+  const QString dateText = enterDateText();
+  // A save that stops anywhere below leaves the diary, the photo folder and
+  // the photo's source name as they were.
+  store::SaveTransaction transaction(store_);
+  const QString sourceBefore = photoSource_;
+  struct Undo {
+    TTab_Enter& tab;
+    const QString& source;
+    bool done = false;
+    ~Undo() {
+      if (done) return;
+      tab.pendingPhoto_.reset();
+      tab.photoSource_ = source;
+    }
+  } undo{*this, sourceBefore};
+
+  store_.OpenExcelDate();
+  int row = 0;
+  const bool sameDate = store_.CheckSameDate(dateText, row);
+  if (sameDate && !dialogs.confirm(kOverwriteQuestion)) {
+    store_.CloseExcelDate();
+    return;
+  }
+  const std::optional<int> target = store_.ChooseTargetRow(sameDate, row);
+  if (!target) {
+    store_.CloseExcelDate();
+    return;
+  }
+  SavePicture(hasPhoto() ? 0 : 1);
+
+  store::DiaryRecord record;
+  record.DateText = dateText;
+  record.Weight = Edt_Weight->text();
+  record.Fat = Edt_Fat->text();
+  record.CalIn = RdoGrp_Cal_In->itemIndex();
+  record.CalOut = RdoGrp_Cal_Out->itemIndex();
+  record.ComeIn = commentForDiary(RcEdt_ComeIn->toPlainText());
+  record.ComeOut = commentForDiary(RcEdt_ComeOut->toPlainText());
+  record.PhotoName = photoSource_;
+  store_.WriteExcelDate(*target, record);
+  store_.SetExcelSort();
+  store_.SetExcelArray();
+
+  // The photo goes in place before the workbook is saved, and comes back out
+  // if that save fails: column H never names a file the save did not write.
+  if (pendingPhoto_) pendingPhoto_->apply();
+  store_.SaveWorkbook();
+  transaction.commit();
+  if (pendingPhoto_) pendingPhoto_->finish();
+  pendingPhoto_.reset();
+  undo.done = true;
+  if (!hasPhoto()) clearPhoto();
+  store_.CloseExcelDate();
+
+  if (onSaved) onSaved();
+}
+
+}  // namespace kumipo::entry

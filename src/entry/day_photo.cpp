@@ -1,0 +1,194 @@
+#include "entry/day_photo.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <filesystem>
+#include <system_error>
+
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "platform/file_ops.h"
+
+namespace kumipo::entry {
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+bool isFile(const QString& path) { return platform::fileExists(path); }
+
+// Replaces to by from in one step (an existing target is replaced).
+bool renameOver(const QString& from, const QString& to) {
+  std::error_code ec;
+  std::filesystem::rename(fsPath(from), fsPath(to), ec);
+  return !ec;
+}
+
+}  // namespace
+
+QString sourceExtension(const QString& sourceName) {
+  const QString name = QFileInfo(sourceName).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return {};
+  return name.mid(dot).toUpper();
+}
+
+PhotoSource photoSourceKind(const QString& sourceName) {
+  const QString ext = sourceExtension(sourceName);
+  if (ext == QLatin1String(".BMP") || ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG") ||
+      ext == QLatin1String(".GIF")) {
+    return PhotoSource::Shown;
+  }
+  if (ext == QLatin1String(".ICO")) return PhotoSource::Icon;
+  return PhotoSource::Unknown;
+}
+
+QStringList storedPictureSuffixes() {
+  return {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+          QStringLiteral("ico")};
+}
+
+QString pictureFileFilter() {
+  // Both cases, as file names on this system are case-sensitive.
+  auto patterns = [](const QStringList& suffixes) {
+    QStringList out;
+    for (const QString& s : suffixes) out << QStringLiteral("*.") + s;
+    for (const QString& s : suffixes) out << QStringLiteral("*.") + s.toUpper();
+    return out.join(QLatin1Char(' '));
+  };
+  const QStringList all = storedPictureSuffixes();
+  return QStringList{
+      QStringLiteral("すべての画像 (%1)").arg(patterns(all)),
+      QStringLiteral("ビットマップ (%1)").arg(patterns({QStringLiteral("bmp")})),
+      QStringLiteral("JPEG 画像 (%1)").arg(patterns({QStringLiteral("jpg"), QStringLiteral("jpeg")})),
+      QStringLiteral("GIF 画像 (%1)").arg(patterns({QStringLiteral("gif")})),
+      QStringLiteral("アイコン (%1)").arg(patterns({QStringLiteral("ico")})),
+  }
+      .join(QStringLiteral(";;"));
+}
+
+QString photoFileName(double daySerial) {
+  return formatDate(daySerial, QStringLiteral("YYYYMMDD")) + QStringLiteral(".bmp");
+}
+
+bool isPlainPhotoName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QImage loadPicture(const QString& path) {
+  QImageReader reader(path);
+  reader.setAutoTransform(false);  // the file's own pixel size
+  QImage image = reader.read();
+  if (image.isNull()) {
+    throw KumipoError(QStringLiteral("画像ファイル \"%1\" を読み込めません。\r\n%2").arg(path, reader.errorString()));
+  }
+  return image;
+}
+
+QImage storedBitmap(const QImage& picture) {
+  QImage out(picture.size(), QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter painter(&out);
+  painter.drawImage(0, 0, picture);
+  painter.end();
+  return out.convertToFormat(QImage::Format_RGB888);
+}
+
+QByteArray bitmapFileBytes(const QImage& picture) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "BMP");
+  if (!writer.write(storedBitmap(picture))) {
+    throw KumipoError(QStringLiteral("写真をビットマップに変換できません。\r\n%1").arg(writer.errorString()));
+  }
+  return bytes;
+}
+
+DayPhotoChange::DayPhotoChange(const QString& target)
+    : target_(target),
+      aside_(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+             QStringLiteral(".previous")) {}
+
+std::unique_ptr<DayPhotoChange> DayPhotoChange::write(const QString& target, const QByteArray& bytes) {
+  std::unique_ptr<DayPhotoChange> change(new DayPhotoChange(target));
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    throw KumipoError(QStringLiteral("写真のフォルダ \"%1\" を作成できません。").arg(folder));
+  }
+  change->file_ = std::make_unique<QSaveFile>(target);
+  change->file_->setDirectWriteFallback(false);
+  if (!change->file_->open(QIODevice::WriteOnly) || change->file_->write(bytes) != bytes.size()) {
+    throw KumipoError(
+        QStringLiteral("写真のファイル \"%1\" に書き込めません。\r\n%2").arg(target, change->file_->errorString()));
+  }
+  platform::faultPoint("photo-temp-written");
+  return change;
+}
+
+std::unique_ptr<DayPhotoChange> DayPhotoChange::remove(const QString& target) {
+  return std::unique_ptr<DayPhotoChange>(new DayPhotoChange(target));
+}
+
+DayPhotoChange::~DayPhotoChange() {
+  if (applied_ && !finished_) undo();
+  if (file_) file_->cancelWriting();  // a temporary file never put in place goes
+}
+
+void DayPhotoChange::apply() {
+  if (applied_) return;
+  const bool hadFile = isFile(target_);
+  if (file_) {
+    // Keep a copy of the previous photo; the target itself stays until the new
+    // file replaces it in one step.
+    if (hadFile) {
+      std::error_code ec;
+      std::filesystem::copy_file(fsPath(target_), fsPath(aside_), std::filesystem::copy_options::overwrite_existing,
+                                 ec);
+      if (ec) {
+        throw KumipoError(QStringLiteral("写真のファイル \"%1\" を置き換えられません。\r\n%2")
+                              .arg(target_, QString::fromStdString(ec.message())));
+      }
+      keptAside_ = true;
+    }
+    platform::faultPoint("photo-before-rename");
+    if (!file_->commit()) {
+      const QString why = file_->errorString();
+      file_.reset();
+      if (keptAside_) QFile::remove(aside_);
+      keptAside_ = false;
+      throw KumipoError(QStringLiteral("写真のファイル \"%1\" を保存できません。\r\n%2").arg(target_, why));
+    }
+    file_.reset();
+    wroteNew_ = true;
+  } else if (hadFile) {
+    // A removal that fails is not reported; the file then simply stays.
+    keptAside_ = renameOver(target_, aside_);
+  }
+  applied_ = true;
+}
+
+void DayPhotoChange::finish() {
+  if (keptAside_) QFile::remove(aside_);
+  keptAside_ = false;
+  finished_ = true;
+}
+
+void DayPhotoChange::undo() {
+  if (keptAside_) {
+    renameOver(aside_, target_);  // the previous photo back, over the new one
+  } else if (wroteNew_) {
+    QFile::remove(target_);  // a new photo where there was none
+  }
+  keptAside_ = false;
+  wroteNew_ = false;
+}
+
+}  // namespace kumipo::entry
