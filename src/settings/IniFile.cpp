@@ -279,6 +279,10 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   if (found >= 0) {
     // Keep the bytes before "=" (the key as the file spells it) and replace the value.
     Line& line = lines_[found];
+    // An unchanged value keeps its line byte for byte: encoding it afresh could
+    // pick other bytes for a character CP932 holds twice, and next to a byte
+    // kept as it was those can pair up differently when the file is read again.
+    if (line.value == trimBlanks(v)) return;
     const QByteArray head = line.content.left(line.content.indexOf('='));
     Converter conv(charset(), "UTF-16LE");
     line.content = head + '=' + encodeText(v, conv);

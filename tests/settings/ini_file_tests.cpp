@@ -174,17 +174,22 @@ TEST(IniFileText, JapaneseTextIsStoredAsCp932) {
 
 TEST(IniFileText, BytesThatAreNotCp932SurviveAReadWriteRoundTrip) {
   TempProgramFolder dir;
-  // 0xFF is never valid; 0x82 at the end of a line is a cut-off pair.
-  const QByteArray broken = "[Graph]\r\nStartD=a\xff\x82\r\nEndD=\x82\r\n";
+  // 0xFF is never valid; 0x82 at the end of a line is a cut-off pair; 0xED40
+  // is a character CP932 also holds as 0xFA5C, which is what encoding it gives.
+  const QByteArray broken = "[Graph]\r\nStartD=a\xff\x82\r\nEndD=\xed\x40\r\n";
   dir.write("Kumipo.ini", broken);
   IniFile ini(dir.file("Kumipo.ini"));
   const QString startD = ini.ReadString("Graph", "StartD", {});
   EXPECT_EQ(startD.size(), 3);
   EXPECT_EQ(startD[0], u'a');
-  ini.WriteString("Graph", "WUpper", "65");
+  EXPECT_EQ(ini.ReadString("Graph", "EndD", {}), QStringLiteral("纊"));
+  // Unchanged values keep their bytes; a changed one carries the odd bytes along.
   ini.WriteString("Graph", "StartD", startD);
+  ini.WriteString("Graph", "EndD", QStringLiteral("纊"));
+  ini.WriteString("Graph", "WUpper", startD + "!");
   ini.UpdateFile();
-  EXPECT_EQ(dir.read("Kumipo.ini"), "[Graph]\r\nStartD=a\xff\x82\r\nEndD=\x82\r\nWUpper=65\r\n");
+  EXPECT_EQ(dir.read("Kumipo.ini"), "[Graph]\r\nStartD=a\xff\x82\r\nEndD=\xed\x40\r\nWUpper=a\xff\x82!\r\n");
+  EXPECT_EQ(IniFile(dir.file("Kumipo.ini")).ReadString("Graph", "WUpper", {}), startD + "!");
 }
 
 TEST(IniFileText, OddFilesAreReadAndWrittenWithoutHarm) {
