@@ -18,9 +18,11 @@ namespace kumipo::settings {
 //   replaces the whole file atomically: the file holds either all the writes
 //   made since it was read or none of them.
 // - A write replaces an existing key's line in place (the bytes before "="
-//   are kept; a line whose value is unchanged stays byte for byte), adds a missing key after the last key line of its
-//   section (before trailing blank lines and comments) and a missing section at the end of the file. Every other byte
-//   stays as it was. Lines written end in CR LF.
+//   are kept; a line whose value is unchanged stays byte for byte), adds a
+//   missing key right after the last key line of its section (so before any
+//   blank lines and comments that end the section) and a missing section at
+//   the end of the file. Every other byte stays as it was. Lines written end
+//   in CR LF.
 // - Text is CP932. A file starting with a UTF-8 byte-order mark is read and
 //   written as UTF-8 and keeps its mark. A byte that is not valid in the
 //   file's encoding reads as the character U+F700 + byte and is written back as
