@@ -41,9 +41,15 @@ QString formatDate(double serial, const QString& pattern) {
   const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
   const int d = static_cast<int>(static_cast<unsigned>(ymd.day()));
   QString out;
-  const QString p = pattern.toLower();
-  for (qsizetype i = 0; i < p.size();) {
-    auto starts = [&](const char* token) { return p.mid(i).startsWith(QLatin1String(token)); };
+  // Letters compare one by one: lowering the whole pattern could change its
+  // length (U+0130 lowers to two characters) and misalign the copy below.
+  for (qsizetype i = 0; i < pattern.size();) {
+    auto starts = [&](const char* token) {
+      for (qsizetype k = 0; token[k]; ++k) {
+        if (i + k >= pattern.size() || pattern.at(i + k).toLower() != QLatin1Char(token[k])) return false;
+      }
+      return true;
+    };
     if (starts("yyyy")) {
       out += pad(y, 4);
       i += 4;
