@@ -139,6 +139,15 @@ QString floatToStr(double value) {
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  if (std::fabs(value) > 1.7976931348623e308) {
+    // Next to the largest double, 15 digits can round past it, and strToFloat
+    // would refuse the text; those few values keep all 17 digits.
+    long double back = 0;
+    std::from_chars(buf, r.ptr, back);
+    if (std::fabs(back) > std::numeric_limits<double>::max()) {
+      r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    }
+  }
   std::string s(buf, r.ptr);
   const auto e = s.find('e');
   if (e != std::string::npos) {
