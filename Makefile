@@ -45,6 +45,15 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for FUZZ_SECONDS over
+# its corpus in build-fuzz/corpus/<target>/, which starts from tests/fuzz_seeds/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUMIPO_FUZZ=ON \
+	  -DKUMIPO_BENCH=OFF -DKUMIPO_ASAN=ON -DKUMIPO_UBSAN=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run.sh build-fuzz
+
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 

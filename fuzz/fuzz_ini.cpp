@@ -1,0 +1,124 @@
+// The settings-file reader on arbitrary file bytes, and the section writers on
+// top of it.
+//
+// Each input is written to a settings file in a private temporary folder and
+// read with GetIni. Then the values read are written back with both section
+// writers and read again: they must come back unchanged (a line break inside a
+// value is written as a blank), and writing them once more must not change a
+// byte. Last, a plain ASCII value is written under a new key and must read back.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/main_state.h"
+#include "fuzz_check.h"
+#include "settings/IniFile.h"
+#include "settings/settings_file.h"
+
+using namespace kumipo;
+
+namespace {
+
+// Each input is saved several times, and every save is flushed to the disk: a
+// folder in memory keeps the run fast where the machine has one.
+QString settingsPath() {
+  static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                               ? QStringLiteral("/dev/shm/kumipo_fuzz_ini-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/kumipo_fuzz_ini-XXXXXX"));
+  if (!dir.isValid()) {
+    std::fprintf(stderr, "no temporary folder\n");
+    std::abort();
+  }
+  return dir.filePath(QStringLiteral("Kumipo.ini"));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::abort();
+  }
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+    std::abort();
+  }
+  return file.readAll();
+}
+
+// A value as the writers put it on its line.
+QString asWritten(QString value) {
+  for (QChar& c : value) {
+    if (c == u'\r' || c == u'\n') c = u' ';
+  }
+  return value;
+}
+
+void checkSame(const QString& before, const QString& after, const char* key) {
+  FUZZ_CHECK(asWritten(before) == after,
+             QStringLiteral("%1: '%2' came back as '%3'").arg(QLatin1String(key), before, after));
+}
+
+void checkState(const MainState& a, const MainState& b) {
+  checkSame(a.WUpper, b.WUpper, "WUpper");
+  checkSame(a.WDown, b.WDown, "WDown");
+  checkSame(a.FUpper, b.FUpper, "FUpper");
+  checkSame(a.FDown, b.FDown, "FDown");
+  checkSame(a.StartD, b.StartD, "StartD");
+  checkSame(a.EndD, b.EndD, "EndD");
+  checkSame(a.DStartD, b.DStartD, "DStartD");
+  checkSame(a.DStartW, b.DStartW, "DStartW");
+  checkSame(a.DStartF, b.DStartF, "DStartF");
+  checkSame(a.GoalW, b.GoalW, "GoalW");
+  checkSame(a.GoalF, b.GoalF, "GoalF");
+  const int ints[][2] = {{a.GraphVis, b.GraphVis}, {a.LineClW, b.LineClW},     {a.LineClF, b.LineClF},
+                         {a.BckGrnd, b.BckGrnd},   {a.KumipoVis, b.KumipoVis}, {a.FloatW, b.FloatW},
+                         {a.FloatF, b.FloatF}};
+  for (const auto& pair : ints)
+    FUZZ_CHECK(pair[0] == pair[1], QStringLiteral("%1 came back as %2").arg(pair[0]).arg(pair[1]));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QString path = settingsPath();
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  writeBytes(path, bytes);
+
+  MainState first;
+  settings::GetIni(first, path);
+
+  settings::WriteIni_Graph(first, path);
+  settings::WriteIni_Establish(first, path);
+  const QByteArray written = readBytes(path);
+  MainState second;
+  settings::GetIni(second, path);
+  checkState(first, second);
+
+  settings::WriteIni_Graph(second, path);
+  settings::WriteIni_Establish(second, path);
+  FUZZ_CHECK(readBytes(path) == written, QStringLiteral("a second write-back changed the file"));
+
+  // A new key with a plain value, taken from the input's last bytes.
+  QString value;
+  for (std::size_t i = size > 24 ? size - 24 : 0; i < size; ++i) {
+    value += QChar(static_cast<char16_t>(0x20 + data[i] % 0x5F));
+  }
+  value = value.trimmed();
+  settings::IniFile ini(path);
+  ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Value"), value);
+  FUZZ_CHECK(ini.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Value"), QString()) == value, value);
+  ini.UpdateFile();
+  const settings::IniFile reread(path);
+  FUZZ_CHECK(reread.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Value"), QString()) == value, value);
+  return 0;
+}
