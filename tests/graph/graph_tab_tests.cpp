@@ -1,0 +1,555 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "core/date_text.h"
+#include "core/main_state.h"
+#include "graph/Unit_GraphTab.h"
+#include "graph/backgrounds.h"
+#include "graph/color_box.h"
+#include "platform/test_doubles.h"
+#include "settings/IniFile.h"
+#include "settings/radio_group.h"
+#include "test_support.h"
+
+// Readable failure output for Qt values.
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '[' << l.join(u'|').toStdString() << ']';
+}
+[[maybe_unused]] static void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
+[[maybe_unused]] static void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
+
+namespace kumipo::graph {
+namespace {
+
+const QString kMissing = QStringLiteral("画像ファイルが存在しません。");
+
+double serial(int y, int m, int d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(y, m, d))); }
+
+// The settings file of the fixture: section Graph first, then Establish with
+// odd spacing and a CP932 comment that must survive a save byte for byte.
+const QByteArray kGraphSection =
+    "[Graph]\r\nWUpper=62\r\nWDown=60\r\nFUpper=62\r\nFDown=60\r\nGraphVis=2\r\nStartD=2010/01/01\r\n"
+    "EndD=2010/01/20\r\nLineClW=255\r\nLineClF=16711680\r\nBckGrnd=1\r\nKumipoVis=0\r\n\r\n";
+const QByteArray kEstablishSection =
+    "[Establish]\r\n; \x83\x4e\x83\x7e\x83\x7c\r\nDStartD=2009/12/01\r\nDStartW = 70.0\r\nDStartF=28.0\r\n"
+    "GoalW=55\r\nGoalF=20.0\r\nFloatW=0\r\nFloatF=1\r\n";
+
+class GraphTab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.write(QStringLiteral("Kumipo.ini"), kGraphSection + kEstablishSection);
+    writePicture(QStringLiteral("White"), QColor(250, 250, 250));
+    writePicture(QStringLiteral("Pink"), QColor(255, 200, 220));
+    state.paths = Paths::fromFolder(folder.path());
+    state.WUpper = state.FUpper = QStringLiteral("62");
+    state.WDown = state.FDown = QStringLiteral("60");
+    state.GraphVis = 2;
+    state.StartD = QStringLiteral("2010/01/01");
+    state.EndD = QStringLiteral("2010/01/20");
+    state.LineClW = 255;
+    state.LineClF = 16711680;
+    state.BckGrnd = 1;
+    state.KumipoVis = 0;
+  }
+
+  void writePicture(const QString& name, QColor colour) const {
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(colour);
+    ASSERT_TRUE(img.save(folder.file(QStringLiteral("BkGrnd/") + name + QStringLiteral(".bmp")), "BMP"));
+  }
+
+  // Builds the tab, fills it from the state and shows it as the active window.
+  void open() {
+    tab = std::make_unique<TTab_Grph_Estb>(state);
+    tab->SetGraph();
+    tab->show();
+    QApplication::setActiveWindow(tab.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+  }
+
+  // The user clicks into an edit and types over its text.
+  static void type(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  // The user leaves the focused control with the Tab key.
+  static void leave(QWidget* w) {
+    ASSERT_TRUE(w->hasFocus());
+    QTest::keyClick(w, Qt::Key_Tab);
+    ASSERT_FALSE(w->hasFocus());
+  }
+  // The user clicks an item of a radio group (on its circle).
+  static void clickItem(settings::RadioGroup* group, int index) {
+    QRadioButton* b = group->buttons().at(index);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+  }
+  static void pickDate(QDateEdit* picker, const QDate& d) {
+    picker->setFocus(Qt::MouseFocusReason);
+    picker->setDate(d);
+    leave(picker);
+  }
+
+  QString iniValue(const QString& section, const QString& key) const {
+    return settings::IniFile(state.paths.IniPath).ReadString(section, key, QStringLiteral("<missing>"));
+  }
+
+  testing::TempProgramFolder folder;
+  platform::ScriptedDialogs dialogs;
+  platform::FixedClock clock{serial(2010, 2, 1) + 0.5};
+  MainState state;
+  std::unique_ptr<TTab_Grph_Estb> tab;
+};
+
+TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
+  open();
+  struct Place {
+    const char* name;
+    int x, y, w, h;
+  };
+  const Place places[] = {
+      {"Lbl_UpWlimit", 3, 19, 72, 16},
+      {"Lbl_DwnWlimit", 3, 51, 72, 16},
+      {"Label20", 3, 91, 102, 16},
+      {"Label21", 3, 123, 102, 16},
+      {"Edt_UpWlimit", 103, 19, 98, 24},
+      {"Edt_DwnWlimit", 103, 49, 98, 24},
+      {"Edt_UpFlimit", 111, 91, 98, 24},
+      {"Edt_DwnFlimit", 112, 121, 98, 24},
+      {"SpdBtn_Wupup", 205, 19, 23, 14},
+      {"SpdBtn_WupDwn", 205, 31, 23, 14},
+      {"SpdBtn_WDwnup", 205, 48, 23, 14},
+      {"SpdBtn_WDwndwn", 205, 60, 23, 14},
+      {"SpdBtn_Fupup", 214, 91, 23, 14},
+      {"SpdBtn_FupDwn", 214, 103, 23, 14},
+      {"SpdBtn_FDwnup", 214, 120, 23, 14},
+      {"SpdBtn_FDwndwn", 214, 132, 23, 14},
+      {"Lbl_kg2", 226, 21, 29, 16},
+      {"Lbl_Per2", 236, 93, 28, 16},
+      {"RdoGrp_WorF", 3, 151, 185, 87},
+      {"Lbl_StartDay", 265, 21, 45, 16},
+      {"Lbl_EndDay", 265, 54, 45, 16},
+      {"Dt_Grph_StartD", 316, 19, 115, 24},
+      {"Dt_Grph_EndD", 316, 51, 115, 24},
+      {"Lbl_LineCl", 250, 123, 70, 16},
+      {"Lbl_WClr", 290, 147, 30, 16},
+      {"Lbl_FClr", 260, 173, 60, 16},
+      {"ClrBx_W", 326, 145, 155, 22},
+      {"ClrBx_F", 325, 173, 156, 22},
+      {"RdoGrp_KumipoVis", 494, 6, 97, 65},
+      {"Lbl_BkGrnd", 496, 77, 30, 16},
+      {"CmbBx_BkGrnd", 532, 74, 175, 24},
+      {"Img_BkGrnd", 494, 102, 233, 102},
+      {"BtBtn_Save_Graph", 494, 210, 115, 31},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    auto* w = tab->findChild<QWidget*>(QString::fromLatin1(p.name));
+    ASSERT_NE(w, nullptr);
+    if (auto* label = qobject_cast<QLabel*>(w); label && label != tab->Img_BkGrnd) {
+      // A caption is never cut off: its label is at least as wide as given.
+      const int text = label->fontMetrics().horizontalAdvance(label->text());
+      EXPECT_EQ(w->geometry(), QRect(p.x, p.y, std::max(p.w, text), p.h));
+    } else {
+      EXPECT_EQ(w->geometry(), QRect(p.x, p.y, p.w, p.h));
+    }
+    EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(w->font().pixelSize(), 13);
+  }
+  EXPECT_EQ(tab->CmbBx_BkGrnd->maxVisibleItems(), 5);
+  EXPECT_EQ(tab->Dt_Grph_StartD->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_TRUE(tab->Dt_Grph_StartD->calendarPopup());
+  for (QToolButton* b : tab->findChildren<QToolButton*>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+
+  // Tabbing from the first edit visits the controls in their tab order.
+  const QWidget* order[] = {tab->Edt_UpWlimit, tab->Edt_DwnWlimit, tab->Edt_UpFlimit,     tab->Edt_DwnFlimit,
+                            tab->CmbBx_BkGrnd, tab->RdoGrp_WorF,   tab->RdoGrp_KumipoVis, tab->Dt_Grph_StartD,
+                            tab->Dt_Grph_EndD, tab->ClrBx_W,       tab->ClrBx_F,          tab->BtBtn_Save_Graph};
+  tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
+  QStringList visited;
+  for (size_t i = 0; i < std::size(order); ++i) {
+    const QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    while (f && f->parentWidget() != tab.get()) f = f->parentWidget();
+    visited << (f ? f->objectName() : QStringLiteral("?"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QStringList expected;
+  for (const QWidget* w : order) expected << w->objectName();
+  EXPECT_EQ(visited, expected);
+}
+
+TEST_F(GraphTab, SetGraphFillsTheControlsAndRunsNoHandler) {
+  state.WUpper = QStringLiteral("80.5");
+  state.StartD = QStringLiteral("not a date");
+  state.GraphVis = 1;
+  state.KumipoVis = 1;
+  state.BckGrnd = 2;
+  state.LineClW = -16777201;  // the button face, a system colour
+  const MainState before = state;
+  open();
+  EXPECT_EQ(tab->Edt_UpWlimit->text(), QStringLiteral("80.5"));
+  EXPECT_EQ(tab->Edt_DwnFlimit->text(), QStringLiteral("60"));
+  EXPECT_EQ(tab->RdoGrp_WorF->itemIndex(), 1);
+  EXPECT_EQ(tab->RdoGrp_KumipoVis->itemIndex(), 1);
+  EXPECT_EQ(tab->Dt_Grph_StartD->date(), QDate(2010, 2, 1));  // today for a text that is not a date
+  EXPECT_EQ(tab->Dt_Grph_EndD->date(), QDate(2010, 1, 20));
+  EXPECT_EQ(tab->ClrBx_W->selectedColor(), -16777201);
+  EXPECT_EQ(tab->ClrBx_F->selectedColor(), 16711680);
+  EXPECT_EQ(tab->CmbBx_BkGrnd->currentIndex(), 1);
+  EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(state.StartD, before.StartD);
+  EXPECT_EQ(state.LineClW, before.LineClW);
+
+  const GraphInputs in = tab->graphInputs();
+  EXPECT_EQ(in.UpW, QStringLiteral("80.5"));
+  EXPECT_EQ(in.DownF, QStringLiteral("60"));
+  EXPECT_EQ(in.Start, serial(2010, 2, 1));  // midnight, whatever the clock's time of day
+  EXPECT_EQ(in.End, serial(2010, 1, 20));
+  EXPECT_EQ(in.Background.pixelColor(0, 0), QColor(255, 200, 220));
+}
+
+TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
+  using Button = QToolButton* TTab_Grph_Estb::*;
+  struct Case {
+    const char* name;
+    const char *upper, *lower;  // stored before
+    Button button;
+    bool weight;
+    int presses;
+    const char *upperAfter, *lowerAfter;
+    QLineEdit* TTab_Grph_Estb::*edit;
+    const char* editAfter;
+  };
+  const Case cases[] = {
+      {"upper minus once", "62", "60", &TTab_Grph_Estb::SpdBtn_WupDwn, true, 1, "61", "60",
+       &TTab_Grph_Estb::Edt_UpWlimit, "61"},
+      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &TTab_Grph_Estb::SpdBtn_WupDwn, true, 2, "61", "60",
+       &TTab_Grph_Estb::Edt_UpWlimit, "61"},
+      {"lower plus twice", "62", "60", &TTab_Grph_Estb::SpdBtn_WDwnup, true, 2, "62", "61",
+       &TTab_Grph_Estb::Edt_DwnWlimit, "61"},
+      {"fat upper minus", "62", "60", &TTab_Grph_Estb::SpdBtn_FupDwn, false, 2, "61", "60",
+       &TTab_Grph_Estb::Edt_UpFlimit, "61"},
+      {"fat lower plus", "62", "60", &TTab_Grph_Estb::SpdBtn_FDwnup, false, 2, "62", "61",
+       &TTab_Grph_Estb::Edt_DwnFlimit, "61"},
+      {"lower 0.5 down once", "62", "0.5", &TTab_Grph_Estb::SpdBtn_WDwndwn, true, 1, "62", "-0.5",
+       &TTab_Grph_Estb::Edt_DwnWlimit, "-0.5"},
+      {"lower 0.5 down twice", "62", "0.5", &TTab_Grph_Estb::SpdBtn_WDwndwn, true, 2, "62", "0",
+       &TTab_Grph_Estb::Edt_DwnWlimit, "0"},
+      {"fat lower 1.5 down three times", "30", "1.5", &TTab_Grph_Estb::SpdBtn_FDwndwn, false, 3, "30", "0",
+       &TTab_Grph_Estb::Edt_DwnFlimit, "0"},
+      {"fat upper stops at 100", "99", "20", &TTab_Grph_Estb::SpdBtn_Fupup, false, 3, "100", "20",
+       &TTab_Grph_Estb::Edt_UpFlimit, "100"},
+      {"fat upper above 100 stays", "100.5", "20", &TTab_Grph_Estb::SpdBtn_Fupup, false, 1, "100.5", "20",
+       &TTab_Grph_Estb::Edt_UpFlimit, "100.5"},
+      {"weight upper has no stop", "100", "60", &TTab_Grph_Estb::SpdBtn_Wupup, true, 2, "102", "60",
+       &TTab_Grph_Estb::Edt_UpWlimit, "102"},
+      {"upper below 1 does not drop", "0.5", "-5", &TTab_Grph_Estb::SpdBtn_WupDwn, true, 1, "0.5", "-5",
+       &TTab_Grph_Estb::Edt_UpWlimit, "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    dialogs.clear();
+    QString& upper = c.weight ? state.WUpper : state.FUpper;
+    QString& lower = c.weight ? state.WDown : state.FDown;
+    upper = QString::fromLatin1(c.upper);
+    lower = QString::fromLatin1(c.lower);
+    open();
+    QLineEdit* edit = (*tab).*c.edit;
+    edit->setText(QStringLiteral("typed"));  // not confirmed: a button that writes its edit replaces it
+    for (int i = 0; i < c.presses; ++i) QTest::mouseClick((*tab).*c.button, Qt::LeftButton);
+    EXPECT_EQ(upper, QString::fromLatin1(c.upperAfter));
+    EXPECT_EQ(lower, QString::fromLatin1(c.lowerAfter));
+    const bool wrote = QString::fromLatin1(c.upperAfter) != QString::fromLatin1(c.upper) ||
+                       QString::fromLatin1(c.lowerAfter) != QString::fromLatin1(c.lower) ||
+                       c.button == &TTab_Grph_Estb::SpdBtn_WDwnup || c.button == &TTab_Grph_Estb::SpdBtn_FDwnup ||
+                       c.button == &TTab_Grph_Estb::SpdBtn_WDwndwn || c.button == &TTab_Grph_Estb::SpdBtn_FDwndwn;
+    EXPECT_EQ(edit->text(), wrote ? QString::fromLatin1(c.editAfter) : QStringLiteral("typed"));
+    EXPECT_TRUE(dialogs.shown.empty());
+  }
+}
+
+TEST_F(GraphTab, ButtonsUseStoredTextsNotWhatIsTyped) {
+  open();
+  type(tab->Edt_DwnWlimit, QStringLiteral("10"));  // typed, focus still in the edit
+  QTest::mouseClick(tab->SpdBtn_WupDwn, Qt::LeftButton);
+  EXPECT_TRUE(tab->Edt_DwnWlimit->hasFocus());  // the button took no focus, so no exit check ran
+  EXPECT_EQ(state.WUpper, QStringLiteral("61"));
+  EXPECT_EQ(state.WDown, QStringLiteral("60"));
+  EXPECT_EQ(tab->Edt_DwnWlimit->text(), QStringLiteral("10"));
+}
+
+TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
+  struct Case {
+    QLineEdit* TTab_Grph_Estb::*edit;
+    QString MainState::*limit;
+    const char* typed;
+    const char* stored;    // the limit afterwards
+    const char* editText;  // the edit afterwards
+  };
+  // Stored limits are 62 / 60 for both weight and body fat.
+  const Case cases[] = {
+      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, "61", "62", "62"},  // 61 is not above 60 + 1
+      {&TTab_Grph_Estb::Edt_DwnWlimit, &MainState::WDown, "61", "61", "61"},  // 61 + 1 <= 62
+      {&TTab_Grph_Estb::Edt_UpFlimit, &MainState::FUpper, "61", "62", "62"},
+      {&TTab_Grph_Estb::Edt_DwnFlimit, &MainState::FDown, "61", "61", "61"},
+      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, "61.5", "61.5", "61.5"},
+      {&TTab_Grph_Estb::Edt_DwnWlimit, &MainState::WDown, "61.5", "60", "60"},
+      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, " 075.50 ", "75.5", "75.5"},
+      {&TTab_Grph_Estb::Edt_DwnFlimit, &MainState::FDown, "-3", "-3", "-3"},
+      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, "abc", "62", "abc"},  // left as typed
+      {&TTab_Grph_Estb::Edt_DwnWlimit, &MainState::WDown, "0", "60", "0"},
+      {&TTab_Grph_Estb::Edt_UpFlimit, &MainState::FUpper, "0.0", "62", "0.0"},
+      {&TTab_Grph_Estb::Edt_DwnFlimit, &MainState::FDown, "", "60", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    open();
+    QLineEdit* edit = (*tab).*c.edit;
+    SCOPED_TRACE(edit->objectName().toStdString() + " <- '" + c.typed + "'");
+    type(edit, QString::fromLatin1(c.typed));
+    leave(edit);
+    EXPECT_EQ(state.*c.limit, QString::fromLatin1(c.stored));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.editText));
+    EXPECT_TRUE(dialogs.shown.empty());
+  }
+}
+
+TEST_F(GraphTab, DateRangeKeepsAtLeastSevenDays) {
+  struct Case {
+    const char* name;
+    bool start;  // which picker the user changes
+    QDate picked;
+    const char* startD;  // stored afterwards
+    const char* endD;
+    QDate shown;  // the changed picker afterwards
+  };
+  // Stored range 2010/01/01 .. 2010/01/20.
+  const Case cases[] = {
+      {"start 6 days before the end", true, QDate(2010, 1, 14), "2010/01/01", "2010/01/20", QDate(2010, 1, 1)},
+      {"start 7 days before the end", true, QDate(2010, 1, 13), "2010/01/13", "2010/01/20", QDate(2010, 1, 13)},
+      {"start after the end", true, QDate(2010, 2, 13), "2010/01/01", "2010/01/20", QDate(2010, 1, 1)},
+      {"end 6 days after the start", false, QDate(2010, 1, 7), "2010/01/01", "2010/01/20", QDate(2010, 1, 20)},
+      {"end 7 days after the start", false, QDate(2010, 1, 8), "2010/01/01", "2010/01/08", QDate(2010, 1, 8)},
+      {"end years later", false, QDate(2030, 12, 31), "2010/01/01", "2030/12/31", QDate(2030, 12, 31)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    open();
+    QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+    pickDate(picker, c.picked);
+    EXPECT_EQ(state.StartD, QString::fromLatin1(c.startD));
+    EXPECT_EQ(state.EndD, QString::fromLatin1(c.endD));
+    EXPECT_EQ(picker->date(), c.shown);
+    EXPECT_TRUE(dialogs.shown.empty());
+  }
+}
+
+TEST_F(GraphTab, RefusedDateWithAStoredTextThatIsNotADateGoesBackToToday) {
+  state.EndD = QStringLiteral("2010/13/45");
+  open();
+  EXPECT_EQ(tab->Dt_Grph_EndD->date(), QDate(2010, 2, 1));
+  pickDate(tab->Dt_Grph_EndD, QDate(2010, 1, 3));
+  EXPECT_EQ(tab->Dt_Grph_EndD->date(), QDate(2010, 2, 1));
+  EXPECT_EQ(state.EndD, QStringLiteral("2010/13/45"));
+}
+
+TEST_F(GraphTab, OpeningTheCalendarIsNoExit) {
+  open();
+  tab->Dt_Grph_StartD->setFocus(Qt::MouseFocusReason);
+  tab->Dt_Grph_StartD->setDate(QDate(2010, 1, 19));  // too close to the end, not yet confirmed
+  QTest::mouseClick(tab->Dt_Grph_StartD, Qt::LeftButton, {}, QPoint(tab->Dt_Grph_StartD->width() - 6, 12));
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(tab->Dt_Grph_StartD->date(), QDate(2010, 1, 19));
+  popup->close();
+  // Leaving the picker afterwards is the exit: the change is refused.
+  tab->Dt_Grph_StartD->setFocus(Qt::MouseFocusReason);
+  leave(tab->Dt_Grph_StartD);
+  EXPECT_EQ(tab->Dt_Grph_StartD->date(), QDate(2010, 1, 1));
+  EXPECT_EQ(state.StartD, QStringLiteral("2010/01/01"));
+}
+
+TEST_F(GraphTab, MissingBackgroundKeepsThePreviewAndStoresTheChoice) {
+  QImage plotBackground;
+  open();  // White.bmp is there
+  tab->setPlotBackground = [&](const QImage& img) { plotBackground = img; };
+  ASSERT_TRUE(dialogs.shown.empty());
+  ASSERT_EQ(tab->CmbBx_BkGrnd->currentIndex(), 0);
+
+  // The user steps the combo to "ピンク", then "赤", whose file is missing.
+  tab->CmbBx_BkGrnd->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->CmbBx_BkGrnd, Qt::Key_Down);
+  EXPECT_EQ(state.BckGrnd, 2);
+  EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
+  EXPECT_TRUE(dialogs.shown.empty());
+  QTest::keyClick(tab->CmbBx_BkGrnd, Qt::Key_Down);
+  EXPECT_EQ(tab->CmbBx_BkGrnd->currentText(), QStringLiteral("赤"));
+  EXPECT_EQ(state.BckGrnd, 3);
+  EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
+  EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
+  ASSERT_FALSE(tab->Img_BkGrnd->pixmap().isNull());
+  EXPECT_EQ(tab->Img_BkGrnd->pixmap().toImage().pixelColor(0, 0), QColor(255, 200, 220));
+
+  // Saving keeps the previous picture on the plot and writes the new number.
+  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  EXPECT_EQ(plotBackground.pixelColor(0, 0), QColor(255, 200, 220));
+  EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("BckGrnd")), QStringLiteral("3"));
+  EXPECT_EQ(dialogs.messages().size(), 1);
+}
+
+TEST_F(GraphTab, NoBackgroundChosenYet) {
+  for (int number : {0, 16, -1}) {
+    SCOPED_TRACE(number);
+    dialogs.clear();
+    state.BckGrnd = number;
+    open();
+    EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
+    EXPECT_EQ(tab->CmbBx_BkGrnd->currentIndex(), -1);
+    EXPECT_TRUE(tab->graphInputs().Background.isNull());
+    EXPECT_TRUE(tab->Img_BkGrnd->pixmap().isNull());
+  }
+  EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 0), QStringLiteral("/p/BkGrnd/.bmp"));
+  EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 15), QStringLiteral("/p/BkGrnd/Star.bmp"));
+}
+
+TEST_F(GraphTab, UnreadablePictureIsReportedAndThePreviewKept) {
+  folder.write(QStringLiteral("BkGrnd/Red.bmp"), QByteArray("BM not really a bitmap"));
+  open();
+  tab->BckGrndEstb(3);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  ASSERT_EQ(dialogs.errors().size(), 1);
+  EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("Red.bmp")));
+  EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(250, 250, 250));
+}
+
+TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
+  QStringList steps;
+  open();
+  tab->setPlotBackground = [&](const QImage& img) {
+    steps << QStringLiteral("background");
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(250, 250, 250));
+  };
+  tab->redraw = [&] {
+    steps << QStringLiteral("redraw");
+    EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("WUpper")), QStringLiteral("70"));
+  };
+
+  // Letters in the lower edit stay as typed and are not saved.
+  type(tab->Edt_DwnWlimit, QStringLiteral("abc"));
+  leave(tab->Edt_DwnWlimit);
+  // The other choices the tab stores.
+  clickItem(tab->RdoGrp_WorF, 0);
+  clickItem(tab->RdoGrp_KumipoVis, 1);
+  tab->ClrBx_F->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->ClrBx_F, Qt::Key_Down);
+  const int fatColour = tab->ClrBx_F->selectedColor();
+  EXPECT_NE(fatColour, 16711680);
+  pickDate(tab->Dt_Grph_EndD, QDate(2010, 3, 31));
+  // A value typed and not confirmed: pressing the button moves the focus, so
+  // the exit check runs before the save.
+  type(tab->Edt_UpWlimit, QStringLiteral("70"));
+  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("background"), QStringLiteral("redraw")}));
+  EXPECT_TRUE(dialogs.shown.empty());
+  const QByteArray after = folder.read(QStringLiteral("Kumipo.ini"));
+  EXPECT_TRUE(after.endsWith(kEstablishSection)) << after.constData();
+  struct Key {
+    const char* key;
+    QString value;
+  };
+  const Key keys[] = {{"WUpper", QStringLiteral("70")},        {"WDown", QStringLiteral("60")},
+                      {"FUpper", QStringLiteral("62")},        {"FDown", QStringLiteral("60")},
+                      {"GraphVis", QStringLiteral("0")},       {"StartD", QStringLiteral("2010/01/01")},
+                      {"EndD", QStringLiteral("2010/03/31")},  {"LineClW", QStringLiteral("255")},
+                      {"LineClF", QString::number(fatColour)}, {"BckGrnd", QStringLiteral("1")},
+                      {"KumipoVis", QStringLiteral("1")}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(iniValue(QStringLiteral("Graph"), QString::fromLatin1(k.key)), k.value);
+  }
+  EXPECT_EQ(tab->Edt_DwnWlimit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(tab->graphInputs().DownW, QStringLiteral("abc"));  // the redraw reads the text as it stands
+}
+
+TEST_F(GraphTab, SystemColourIsShownAndSavedUnchanged) {
+  state.LineClW = -16777201;
+  open();
+  EXPECT_EQ(tab->ClrBx_W->currentText(), QStringLiteral("ボタンの表面"));
+  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("LineClW")), QStringLiteral("-16777201"));
+  // Picking a standard colour and then going back to it still works.
+  tab->ClrBx_W->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->ClrBx_W, Qt::Key_Home);
+  EXPECT_EQ(state.LineClW, 0);
+  QTest::keyClick(tab->ClrBx_W, Qt::Key_End);
+  EXPECT_EQ(state.LineClW, -16777201);
+}
+
+TEST_F(GraphTab, ConversionFailuresGoThroughTheErrorBoundary) {
+  state.WUpper = QStringLiteral("abc");
+  open();
+  QTest::mouseClick(tab->SpdBtn_Wupup, Qt::LeftButton);
+  type(tab->Edt_DwnWlimit, QStringLiteral("5"));
+  leave(tab->Edt_DwnWlimit);
+  EXPECT_EQ(dialogs.errors().size(), 2);
+  EXPECT_EQ(state.WUpper, QStringLiteral("abc"));
+  EXPECT_EQ(state.WDown, QStringLiteral("60"));
+  // The tab carries on with the next event.
+  QTest::mouseClick(tab->SpdBtn_WDwndwn, Qt::LeftButton);
+  EXPECT_EQ(state.WDown, QStringLiteral("59"));
+}
+
+TEST(ColorBoxTest, NamedColoursAndKeptValues) {
+  ColorBox box;
+  const int standard = box.count();
+  EXPECT_GE(standard, 20);
+  struct Case {
+    int value;
+    const char* name;
+    bool added;
+  };
+  const Case cases[] = {
+      {15780518, "スカイブルー", false},     {255, "赤", false},
+      {0xC0DCC0, "マネーグリーン", false},   {0xF0FBFF, "クリーム", false},
+      {0xA4A0A0, "ミディアムグレー", false}, {-16777201, "ボタンの表面", true},
+      {ColorBox::NoneColor, "なし", true},   {0x123456, "#563412", true},
+  };
+  int extra = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.setSelectedColor(c.value);
+    if (c.added) ++extra;
+    EXPECT_EQ(box.selectedColor(), c.value);
+    EXPECT_EQ(box.currentText(), QString::fromUtf8(c.name));
+    EXPECT_EQ(box.count(), standard + extra);
+  }
+  box.setSelectedColor(0x123456);  // already there: not added twice
+  EXPECT_EQ(box.count(), standard + extra);
+  EXPECT_EQ(colorFromValue(ColorBox::NoneColor), QColor(Qt::white));
+  EXPECT_EQ(colorFromValue(15780518), QColor(166, 202, 240));
+  EXPECT_EQ(colorFromValue(-16777201), QApplication::palette().color(QPalette::Active, QPalette::Button));
+  QStyleOptionViewItem opt;
+  EXPECT_EQ(box.view()->itemDelegate()->sizeHint(opt, box.model()->index(0, 0)).height(), 16);
+}
+
+}  // namespace
+}  // namespace kumipo::graph
