@@ -246,7 +246,9 @@ void writeCell(Out& out, int row, int col, const Value& v, const StringTable& ta
       const bool rk = std::isfinite(x) && x == std::floor(x) && x >= -536870912.0 && x <= 536870911.0 &&
                       !(x == 0.0 && std::signbit(x));
       if (rk) {
-        b.u32((static_cast<quint32>(static_cast<qint32>(x)) << 2) | 0x02u);
+        // Zero goes in the floating form (all bits clear): some readers
+        // refuse the integer form of zero.
+        b.u32(x == 0.0 ? 0u : (static_cast<quint32>(static_cast<qint32>(x)) << 2) | 0x02u);
         record(out, kRk, b);
       } else {
         b.f64(x);

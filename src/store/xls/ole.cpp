@@ -20,9 +20,18 @@ namespace kumipo::xls {
 
 namespace {
 
+void ignoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// libgsf reports damaged containers on stderr as well as in its results; the
+// results are what counts here.
 void initGsf() {
   static std::once_flag once;
-  std::call_once(once, [] { gsf_init(); });
+  std::call_once(once, [] {
+    gsf_init();
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR);
+    g_log_set_handler("libgsf:msole", levels, ignoreLog, nullptr);
+    g_log_set_handler("libgsf", levels, ignoreLog, nullptr);
+  });
 }
 
 // Releases a GObject reference at scope end.
