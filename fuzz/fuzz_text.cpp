@@ -72,7 +72,7 @@ void checkFormattedNumber(double x) {
     FUZZ_CHECK(!parseDecimal(general), general);
     return;
   }
-  static const QRegularExpression generalForm(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(E-?[0-9]+)?$"));
+  static const QRegularExpression generalForm(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(E-?[0-9]+)?\\z"));
   FUZZ_CHECK(generalForm.match(general).hasMatch(), general);
   const auto back = parseDecimal(general);
   FUZZ_CHECK(back.has_value(), general);
@@ -80,9 +80,9 @@ void checkFormattedNumber(double x) {
   FUZZ_CHECK(floatToStr(static_cast<double>(*back)) == general, general);
 
   static const QRegularExpression groupedForms[] = {
-      QRegularExpression(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*$")),
-      QRegularExpression(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]$")),
-      QRegularExpression(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2}$"))};
+      QRegularExpression(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\z")),
+      QRegularExpression(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]\\z")),
+      QRegularExpression(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2}\\z"))};
   static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
   for (int decimals = 0; decimals <= 2; ++decimals) {
     const QString grouped = formatThousands(x, decimals);
@@ -120,8 +120,8 @@ void checkFormattedNumber(double x) {
 void checkIniInteger(const QString& text) {
   const int n = iniStrToInt(text);
   FUZZ_CHECK(iniStrToInt(QString::number(n)) == n, text);
-  static const QRegularExpression decimalForm(QStringLiteral("^[ \\t]*([+-]?)([0-9]+)$"));
-  static const QRegularExpression hexForm(QStringLiteral("^[ \\t]*([+-]?)(?:0[xX]|\\$)([0-9a-fA-F]+)$"));
+  static const QRegularExpression decimalForm(QStringLiteral("^[ \\t]*([+-]?)([0-9]+)\\z"));
+  static const QRegularExpression hexForm(QStringLiteral("^[ \\t]*([+-]?)(?:0[xX]|\\$)([0-9a-fA-F]+)\\z"));
   if (const auto m = decimalForm.match(text); m.hasMatch()) {
     bool ok = false;
     const long long v = (m.captured(1) + m.captured(2)).toLongLong(&ok);
@@ -184,9 +184,15 @@ void checkFormattedDate(double serial, const QString& pattern) {
   FUZZ_CHECK(serialFromYmd(ymdFromSerial(serial)) == wholeDays(serial), text);
   FUZZ_CHECK(formatDate(serial, QStringLiteral("YYYYMMDD")) == QString(text).remove(u'/'), text);
   const QString out = formatDate(serial, pattern);
-  // A pattern without date letters is copied as it is.
-  static const QRegularExpression letters(QStringLiteral("[ymdYMD]"));
-  if (!pattern.contains(letters) && !pattern.toLower().contains(letters)) FUZZ_CHECK(out == pattern, pattern);
+  // A pattern without date letters is copied as it is. (No regular expression
+  // here: it matches nothing in a text that holds a lone surrogate.)
+  auto hasDateLetter = [](const QString& t) {
+    for (QChar c : t) {
+      if (QStringLiteral("ymdYMD").contains(c)) return true;
+    }
+    return false;
+  };
+  if (!hasDateLetter(pattern) && !hasDateLetter(pattern.toLower())) FUZZ_CHECK(out == pattern, pattern);
 }
 
 }  // namespace
