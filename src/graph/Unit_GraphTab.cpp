@@ -249,27 +249,29 @@ void TTab_Grph_Estb::connectHandlers() {
 
 // Exit checks run when a control loses the focus to another control. Losing
 // it to a popup (the calendar, a context menu) or to another window is no exit.
+// The control first finishes its own focus-out work (a date picker settles a
+// half-typed date), then the check reads what it holds.
 bool TTab_Grph_Estb::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-      std::function<void()> work;
-      if (watched == Edt_UpWlimit)
-        work = [this] { Edt_UpWlimitExit(); };
-      else if (watched == Edt_DwnWlimit)
-        work = [this] { Edt_DwnWlimitExit(); };
-      else if (watched == Edt_UpFlimit)
-        work = [this] { Edt_UpFlimitExit(); };
-      else if (watched == Edt_DwnFlimit)
-        work = [this] { Edt_DwnFlimitExit(); };
-      else if (watched == Dt_Grph_StartD)
-        work = [this] { Dt_Grph_StartDExit(); };
-      else if (watched == Dt_Grph_EndD)
-        work = [this] { Dt_Grph_EndDExit(); };
-      if (work) platform::runGuarded(work);
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+  if (event->type() != QEvent::FocusOut) return QWidget::eventFilter(watched, event);
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+  std::function<void()> work;
+  if (watched == Edt_UpWlimit)
+    work = [this] { Edt_UpWlimitExit(); };
+  else if (watched == Edt_DwnWlimit)
+    work = [this] { Edt_DwnWlimitExit(); };
+  else if (watched == Edt_UpFlimit)
+    work = [this] { Edt_UpFlimitExit(); };
+  else if (watched == Edt_DwnFlimit)
+    work = [this] { Edt_DwnFlimitExit(); };
+  else if (watched == Dt_Grph_StartD)
+    work = [this] { Dt_Grph_StartDExit(); };
+  else if (watched == Dt_Grph_EndD)
+    work = [this] { Dt_Grph_EndDExit(); };
+  if (!work) return QWidget::eventFilter(watched, event);
+  watched->event(event);
+  platform::runGuarded(work);
+  return true;
 }
 
 void TTab_Grph_Estb::SetGraph() {

@@ -371,6 +371,38 @@ TEST_F(GraphTab, RefusedDateWithAStoredTextThatIsNotADateGoesBackToToday) {
   EXPECT_EQ(state.EndD, QStringLiteral("2010/13/45"));
 }
 
+TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
+  struct Case {
+    bool start;
+    const char* day;  // typed into the day of the month
+    const char* startD;
+    const char* endD;
+    QDate shown;
+  };
+  // A single digit that could begin a longer day is only taken when the picker
+  // is left; the range check must see that date, not the one before.
+  const Case cases[] = {
+      {true, "13", "2010/01/13", "2010/01/20", QDate(2010, 1, 13)},
+      {true, "3", "2010/01/03", "2010/01/20", QDate(2010, 1, 3)},
+      {true, "14", "2010/01/01", "2010/01/20", QDate(2010, 1, 1)},
+      {false, "7", "2010/01/01", "2010/01/20", QDate(2010, 1, 20)},
+      {false, "3", "2010/01/01", "2010/01/20", QDate(2010, 1, 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.day);
+    SetUp();
+    open();
+    QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+    picker->setFocus(Qt::MouseFocusReason);
+    picker->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(picker, QString::fromLatin1(c.day));
+    leave(picker);
+    EXPECT_EQ(state.StartD, QString::fromLatin1(c.startD));
+    EXPECT_EQ(state.EndD, QString::fromLatin1(c.endD));
+    EXPECT_EQ(picker->date(), c.shown);
+  }
+}
+
 TEST_F(GraphTab, OpeningTheCalendarIsNoExit) {
   open();
   tab->Dt_Grph_StartD->setFocus(Qt::MouseFocusReason);
