@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "core/date_text.h"
 #include "core/number_text.h"
@@ -52,6 +54,36 @@ void fillClipped(QPainter& painter, const QImage& canvas, long long l, long long
   if (l >= r || t >= b) return;
   painter.fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
                    color);
+}
+
+// Reads the "yyyy/mm/dd" form that the series lists hold without the general
+// date parser; false for any other text.
+bool quickDate(const QString& text, double& serial) {
+  if (text.size() != 10 || text.at(4) != u'/' || text.at(7) != u'/') return false;
+  int parts[3] = {0, 0, 0};
+  const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (int k = 0; k < lengths[p]; ++k) {
+      const char16_t c = text.at(starts[p] + k).unicode();
+      if (c < u'0' || c > u'9') return false;
+      parts[p] = parts[p] * 10 + (c - u'0');
+    }
+  }
+  const Ymd ymd{std::chrono::year{parts[0]}, std::chrono::month{static_cast<unsigned>(parts[1])},
+                std::chrono::day{static_cast<unsigned>(parts[2])}};
+  if (parts[0] < 1 || !ymd.ok()) return false;
+  serial = serialFromYmd(ymd);
+  return true;
+}
+
+// DayNumber(Start, date of text): the date-to-x rule's day number. A whole
+// number of days needs no rounding, which keeps the common case fast.
+int dayNumberOf(const QString& text, double start) {
+  double date = 0.0;
+  if (!quickDate(text, date)) date = strToDate(text);
+  const double n = date - start + 1;
+  if (n == std::floor(n) && std::fabs(n) < 2147483647.0) return static_cast<int>(n);
+  return DayNumber(start, date);
 }
 
 // The value-axis mode of a range: which caption spacing the axis uses.
@@ -167,10 +199,13 @@ void GraphView::ensurePlotCanvas() {
   plot_.fill(Qt::white);
 }
 
-void GraphView::PrepareStartup() {
-  const QImage background = inputs_().Background;
-  plot_ = background.isNull() ? QImage() : background.convertToFormat(QImage::Format_RGB32);
+void GraphView::SetPlotPicture(const QImage& picture) {
+  plot_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
   showPlot();
+}
+
+void GraphView::PrepareStartup() {
+  SetPlotPicture(inputs_().Background);
 
   delete Img_Cross;
   Img_Cross = new TImg_Cross(Pnl_CrossAxle);
@@ -375,6 +410,23 @@ void GraphView::SetGraphView_CalIn() { drawCalorieSeries(state_.CalInLevels, sta
 
 void GraphView::SetGraphView_CalOut() { drawCalorieSeries(state_.CalOutLevels, state_.CalOutDates, false); }
 
+int GraphView::dateX(int dayCount, int dayNumber, int width) {
+  // The series of a redraw share their days, so each day's x is computed once
+  // for a given scale.
+  constexpr int kMemoLimit = 1 << 20;
+  if (dayCount < 0 || dayCount > kMemoLimit || dayNumber < 0 || dayNumber > dayCount + 1) {
+    return GetPixel(dayCount, dayNumber, width);
+  }
+  if (xMemoDayCount_ != dayCount || xMemoWidth_ != width) {
+    xMemo_.assign(static_cast<size_t>(dayCount) + 2, -1);
+    xMemoDayCount_ = dayCount;
+    xMemoWidth_ = width;
+  }
+  int& x = xMemo_[static_cast<size_t>(dayNumber)];
+  if (x < 0) x = GetPixel(dayCount, dayNumber, width);
+  return x;
+}
+
 void GraphView::drawLineSeries(const QStringList& values, const QStringList& dates, const QString& upText,
                                const QString& downText, int color) {
   const int width = Img_Main->width();
@@ -388,7 +440,7 @@ void GraphView::drawLineSeries(const QStringList& values, const QStringList& dat
 
   // Date to x and value to y, computed from the texts of entry i.
   auto point = [&](qsizetype i) {
-    const int x = GetPixel(dayCount, DayNumber(start, strToDate(dates.at(i))), width);
+    const int x = dateX(dayCount, dayNumberOf(dates.at(i), start), width);
     const long double v = strToFloatExtended(values.at(i));
     const double a = static_cast<double>(v - static_cast<long double>(down));
     const double b = r - a;
@@ -441,7 +493,7 @@ void GraphView::drawCalorieSeries(const QStringList& levels, const QStringList& 
   {
     QPainter painter(&canvas);
     for (qsizetype i = 0; i < levels.size(); ++i) {
-      const int x = GetPixel(dayCount, DayNumber(in.Start, strToDate(dates.at(i))), width);
+      const int x = dateX(dayCount, dayNumberOf(dates.at(i), in.Start), width);
       const long long c = static_cast<long long>(x) - 4;
       const QString& level = levels.at(i);
       int top = base, barHeight = 18;

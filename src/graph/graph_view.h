@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "core/main_state.h"
 #include "graph/Unit_KumipoClass.h"
@@ -32,6 +33,10 @@ class GraphView : public QObject {
   // Start-up: Img_Main gets the background, the first date-axis and
   // value-axis images get their pictures.
   void PrepareStartup();
+
+  // Img_Main takes a copy of picture (what start-up does with the chosen
+  // background, and the graph-settings save before its redraw).
+  void SetPlotPicture(const QImage& picture);
 
   // The full redraw: axes and captions, the plot from a fresh copy of the
   // background, the line series by GraphVis, the calorie markers, the
@@ -72,12 +77,16 @@ class GraphView : public QObject {
                       int color);
   void drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake);
   void showPlot();
+  int dateX(int dayCount, int dayNumber, int width);
   void ensurePlotCanvas();
 
   MainState& state_;
   QWidget* mainWindow_;
   std::function<GraphInputs()> inputs_;
   QImage plot_;
+  std::vector<int> xMemo_;  // x by day number for xMemoDayCount_ and xMemoWidth_; -1 not yet known
+  int xMemoDayCount_ = -1;
+  int xMemoWidth_ = -1;
 };
 
 }  // namespace kumipo::graph

@@ -310,6 +310,26 @@ TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
                                                            {QRect(380, 52, 6, 18), QRect(767, 52, 6, 18)})));
 }
 
+TEST_F(GraphViewTest, PointsParseEveryDateFormOfTheirTexts) {
+  // The plotting reads the series lists directly; any date text that reads as
+  // the same day gives the same x, and one that is no date stops the drawing.
+  for (const char* text : {"2010/01/05", "2010/1/5", " 2010/01/05 "}) {
+    SCOPED_TRACE(text);
+    view.SetPlotPicture(background());
+    state.WeightValues = QStringList{QStringLiteral("61")};
+    state.WeightDates = QStringList{QString::fromLatin1(text)};
+    view.SetGraphView_W();
+    QImage expected = background();
+    fill(expected, square(387, 156), kWeightColor);
+    EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  }
+  for (const char* text : {"2010/13/05", "2010/02/30", "0000/01/01", "2010-01-05"}) {
+    SCOPED_TRACE(text);
+    state.WeightDates = QStringList{QString::fromLatin1(text)};
+    EXPECT_THROW(view.SetGraphView_W(), ConversionError);
+  }
+}
+
 TEST_F(GraphViewTest, BlankCanvasWhenNoBackgroundIsChosen) {
   inputs.Background = QImage();
   state.GraphVis = 0;

@@ -1,0 +1,96 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <cmath>
+
+#include "core/date_text.h"
+#include "core/main_state.h"
+#include "graph/Unit_KumipoClass.h"
+#include "graph/graph_view.h"
+
+namespace {
+
+using kumipo::Cell;
+using kumipo::DiaryTable;
+using kumipo::MainState;
+using kumipo::graph::GraphInputs;
+using kumipo::graph::GraphView;
+
+double day(int y, unsigned m, unsigned d) {
+  return kumipo::serialFromYmd(kumipo::Ymd{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}});
+}
+
+// A diary of `days` consecutive days from 2000/01/01, every day with weight,
+// body fat and both levels.
+void fillDiary(MainState& state, int days) {
+  DiaryTable table(days);
+  const double start = day(2000, 1, 1);
+  for (int i = 0; i < days; ++i) {
+    const int r = i + 1;
+    table.at(r, 1) = Cell::date(start + i);
+    table.at(r, 2) = Cell::number(std::round((65.0 + 3.0 * std::sin(i / 40.0)) * 10) / 10);
+    table.at(r, 3) = Cell::number(std::round((24.0 + 2.0 * std::cos(i / 55.0)) * 10) / 10);
+    table.at(r, 4) = Cell::number(i % 3);
+    table.at(r, 5) = Cell::number((i / 2) % 3);
+  }
+  state.DiaryTable = table;
+  state.LastRow = days + 1;
+}
+
+struct Fixture {
+  QWidget window;
+  MainState state;
+  GraphInputs inputs;
+  GraphView view{state, &window, [this] { return inputs; }};
+
+  Fixture(int days, const char* down, const char* up) {
+    window.resize(872, 669);
+    state.GraphVis = 2;
+    state.LineClW = 0x0000FF;
+    state.LineClF = 0xFF0000;
+    inputs.DownW = QString::fromLatin1(down);
+    inputs.UpW = QString::fromLatin1(up);
+    inputs.DownF = QStringLiteral("10");
+    inputs.UpF = QStringLiteral("40");
+    inputs.Start = day(2000, 1, 1);
+    inputs.End = inputs.Start + days - 1;
+    inputs.Background = QImage(774, 312, QImage::Format_RGB32);
+    inputs.Background.fill(QColor(250, 250, 240));
+    fillDiary(state, days);
+    view.PrepareStartup();
+  }
+};
+
+int countLabels(QWidget* panel) {
+  int n = 0;
+  for (QObject* child : panel->children()) n += dynamic_cast<QLabel*>(child) != nullptr;
+  return n;
+}
+
+// The full redraw over ten years of daily records, both line series shown.
+void BM_GraphAllView_3650Days(benchmark::State& st) {
+  Fixture f(3650, "55", "75");
+  for (auto _ : st) {
+    f.view.GraphAllView();
+    benchmark::DoNotOptimize(f.view.plotPicture().constBits());
+  }
+  st.counters["date_captions"] = countLabels(f.view.Pnl_CrossAxle);
+  st.counters["value_captions"] = countLabels(f.view.Pnl_VerticalAxle);
+}
+BENCHMARK(BM_GraphAllView_3650Days)->Unit(benchmark::kMillisecond);
+
+// The weight axis walk at a range of 200: 2,000 steps, 11 captions created.
+void BM_SetWeightLogic_Range200(benchmark::State& st) {
+  Fixture f(31, "0", "200");
+  f.view.VertAxleClear();
+  for (auto _ : st) {
+    f.view.VertAxleClear();
+    f.view.SetWeightLogic();
+  }
+  st.counters["captions"] = countLabels(f.view.Pnl_VerticalAxle);
+}
+BENCHMARK(BM_SetWeightLogic_Range200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
