@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <cmath>
@@ -89,6 +90,16 @@ QDate qdateFromSerial(double serial) {
                static_cast<int>(static_cast<unsigned>(ymd.day())));
 }
 
+// The date picker: Tab leaves it for the next control instead of stepping
+// through the year, month and day.
+class DayPicker : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 }  // namespace
 
 TTab_Enter::TTab_Enter(MainState& state, store::DiaryStore& store, QWidget* parent)
@@ -113,7 +124,7 @@ void TTab_Enter::buildControls() {
             "RdoGrp_Day");
   RdoGrp_Day->setGeometry(3, 3, 102, 76);
 
-  Dt_Enter_Day = named(new QDateEdit(this), "Dt_Enter_Day");
+  Dt_Enter_Day = named(new DayPicker(this), "Dt_Enter_Day");
   Dt_Enter_Day->setGeometry(3, 85, 115, 24);
   Dt_Enter_Day->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   Dt_Enter_Day->setCalendarPopup(true);
@@ -202,7 +213,17 @@ void TTab_Enter::buildControls() {
   const QList<QWidget*> order{Edt_Weight,   Edt_Fat,       RcEdt_ComeIn,   RcEdt_ComeOut,
                               RdoGrp_Day,   RdoGrp_Cal_In, RdoGrp_Cal_Out, BtBtn_Save_Today,
                               Dt_Enter_Day, BtBtn_PicSel,  BtBtn_PicClear};
-  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  // A radio group takes part through its buttons (tabbing lands on the
+  // selected one).
+  QList<QWidget*> stops;
+  for (QWidget* w : order) {
+    if (auto* group = qobject_cast<RadioGroup*>(w)) {
+      for (QRadioButton* button : group->buttons()) stops << button;
+    } else {
+      stops << w;
+    }
+  }
+  for (qsizetype i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
 
   // Handlers run on the user's actions only, each inside the error boundary.
   auto guarded = [](auto method, TTab_Enter* self) {
