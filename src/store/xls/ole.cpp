@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -55,6 +56,26 @@ struct ErrorGuard {
 
 KumipoError notAWorkbook() { return KumipoError(QStringLiteral("xls 形式のブックではありません。")); }
 
+// True when the root entry of the container's directory names siblings. A
+// sound file never has them, and libgsf reads them into entries that belong
+// to no folder and are never freed, so such a file is refused beforehand.
+bool rootHasSiblings(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  auto u32 = [p](quint64 o) {
+    return static_cast<quint32>(p[o] | (p[o + 1] << 8) | (p[o + 2] << 16) | (static_cast<quint32>(p[o + 3]) << 24));
+  };
+  const unsigned shift = p[0x1E] | (p[0x1F] << 8);
+  if (shift < 6 || shift >= 31) return false;  // libgsf refuses these sector sizes itself
+  // Sector n starts after the header's sector, which is at least 512 bytes.
+  const quint64 root = std::max<quint64>(512, quint64{1} << shift) + (quint64{u32(0x30)} << shift);
+  if (root + 0x4C > static_cast<quint64>(bytes.size())) return false;  // no directory: libgsf fails itself
+  for (const quint64 link : {root + 0x44, root + 0x48}) {
+    const quint32 entry = u32(link);
+    if (entry != 0 && entry < 0xFFFFFFFAu) return true;  // 0 is the root itself, the rest are markers
+  }
+  return false;
+}
+
 // The Workbook (BIFF8) or Book (BIFF5) stream of a compound file.
 QByteArray extractStream(const QByteArray& bytes) {
   initGsf();
@@ -63,6 +84,7 @@ QByteArray extractStream(const QByteArray& bytes) {
     return bytes;  // a bare BIFF stream without the container
   }
   if (bytes.size() < 512 || std::memcmp(bytes.constData(), kOleSignature, 8) != 0) throw notAWorkbook();
+  if (rootHasSiblings(bytes)) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
 
   Ref<GsfInput> input(
       gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
