@@ -261,8 +261,16 @@ IniFile::Line IniFile::makeLine(const QString& text) const {
   Line line;
   line.content = encodeText(text, conv);
   line.ending = kCrLf;
-  classify(line, text);
+  reclassify(line);
   return line;
+}
+
+// Reads a line back from its bytes, so that what a write leaves in memory is
+// what a fresh read of the file gives (a "?" for a character the encoding
+// cannot hold, kept bytes that pair up with their neighbours).
+void IniFile::reclassify(Line& line) const {
+  Converter conv("UTF-16LE", charset());
+  classify(line, decodeBytes(line.content, conv));
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -287,7 +295,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     Converter conv(charset(), "UTF-16LE");
     line.content = head + '=' + encodeText(v, conv);
     line.ending = kCrLf;
-    line.value = trimBlanks(v);
+    reclassify(line);
     return;
   }
   qsizetype at = h;

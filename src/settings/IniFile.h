@@ -69,6 +69,7 @@ class IniFile {
   // Gives a line that has no line end (the file's last line) a CR LF.
   void ensureEnding(qsizetype index);
   Line makeLine(const QString& text) const;
+  void reclassify(Line& line) const;
 
   QString path_;
   bool utf8_ = false;

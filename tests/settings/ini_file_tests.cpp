@@ -162,6 +162,8 @@ TEST(IniFileText, JapaneseTextIsStoredAsCp932) {
 
   ini.WriteString(QStringLiteral("設定"), QStringLiteral("メモ"), QStringLiteral("ｶﾅ～①"));
   ini.WriteString(QStringLiteral("設定"), QStringLiteral("絵"), QStringLiteral("a😀b"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("設定"), QStringLiteral("絵"), {}), QStringLiteral("a?b"))
+      << "the file's object reads what the file will hold";
   ini.UpdateFile();
   EXPECT_EQ(dir.read("Kumipo.ini"),
             "[\x90\xdd\x92\xe8]\r\n\x83\x81\x83\x82=\xb6\xc5\x81\x60\x87\x40\r\n"
