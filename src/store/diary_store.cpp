@@ -26,7 +26,7 @@ void DiaryStore::OpenExcelDate() {
 
 void DiaryStore::GetExcelLastRow() {
   for (int n = 1; n <= kSheetRows; ++n) {
-    const QString text = sheet_.readCellText(QStringLiteral("A%1").arg(n));
+    const QString text = sheet_.readCellText(QStringLiteral("A") + QString::number(n));
     if (text.isEmpty()) {
       state_.LastRow = n == 1 ? 0 : n;
       return;
@@ -39,9 +39,18 @@ void DiaryStore::GetExcelLastRow() {
 void DiaryStore::SetExcelArray() {
   if (state_.LastRow == 0) return;
   const int rows = std::min(state_.LastRow, kSheetRows + 1) - 1;
-  state_.DiaryTable = kumipo::DiaryTable(rows);
-  sheet_.activateSheet();
-  state_.DiaryTable = sheet_.readBlock(rows);
+  if (transaction_ && !transaction_->tableTaken_) {
+    transaction_->table_ = std::move(state_.DiaryTable);
+    transaction_->tableTaken_ = true;
+  }
+  try {
+    sheet_.activateSheet();
+    state_.DiaryTable = sheet_.readBlock(rows);
+  } catch (...) {
+    // A failed read leaves a table of empty cells of the expected size.
+    state_.DiaryTable = kumipo::DiaryTable(rows);
+    throw;
+  }
 }
 
 void DiaryStore::CloseExcelDate() {
@@ -147,13 +156,15 @@ void DiaryStore::LoadDiary() {
   }
 }
 
-SaveTransaction::SaveTransaction(DiaryStore& store)
-    : store_(store), lastRow_(store.state().LastRow), table_(store.state().DiaryTable) {}
+SaveTransaction::SaveTransaction(DiaryStore& store) : store_(store), lastRow_(store.state().LastRow) {
+  store_.transaction_ = this;
+}
 
 SaveTransaction::~SaveTransaction() {
+  store_.transaction_ = nullptr;
   if (committed_) return;
   store_.state().LastRow = lastRow_;
-  store_.state().DiaryTable = std::move(table_);
+  if (tableTaken_) store_.state().DiaryTable = std::move(table_);
   try {
     store_.sheet().endConnection();
     store_.sheet().setAlerts(true);

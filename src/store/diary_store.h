@@ -8,6 +8,8 @@
 
 namespace kumipo::store {
 
+class SaveTransaction;
+
 // The sheet that holds the diary, and how many rows a sheet offers.
 inline QString diarySheetName() { return QStringLiteral("St_Kumipo"); }
 inline constexpr int kSheetRows = 65536;
@@ -74,13 +76,17 @@ class DiaryStore {
   Spreadsheet& sheet() { return sheet_; }
 
  private:
+  friend class SaveTransaction;
   MainState& state_;
   Spreadsheet& sheet_;
+  SaveTransaction* transaction_ = nullptr;  // the save under way, if any
 };
 
 // Snapshot of LastRow and DiaryTable taken at a save's start; unless commit()
 // is called, the destructor puts them back and ends the spreadsheet
 // connection (dropping unsaved changes), so a failed save changes nothing.
+// The table is not copied: SetExcelArray hands the table it replaces to the
+// transaction. One transaction at a time per store.
 class SaveTransaction {
  public:
   explicit SaveTransaction(DiaryStore& store);
@@ -90,9 +96,11 @@ class SaveTransaction {
   void commit();
 
  private:
+  friend class DiaryStore;
   DiaryStore& store_;
   int lastRow_;
   kumipo::DiaryTable table_;
+  bool tableTaken_ = false;
   bool committed_ = false;
 };
 

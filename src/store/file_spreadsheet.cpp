@@ -99,7 +99,10 @@ class FileSpreadsheet final : public Spreadsheet {
 
   QString readCellText(const QString& cell) override {
     const CellRef ref = cellRef(cell);
-    return cellFromValue(sheet().cell(ref.row, ref.col)).toText();
+    const xls::Value& v = sheet().cell(ref.row, ref.col);
+    // The raw value, as a spreadsheet's Value2 gives it: a date as its day number.
+    if (v.kind == xls::Value::Kind::Date) return floatToStr(v.number);
+    return cellFromValue(v).toText();
   }
 
   void activateSheet() override { sheet(); }

@@ -24,7 +24,8 @@ class Spreadsheet {
   virtual void bindSheet(const QString& name) = 0;
   // Prompts on or off; the file backend never prompts.
   virtual void setAlerts(bool on) = 0;
-  // The value of a cell named like "A1" as text; empty text for an empty cell.
+  // The raw value of a cell named like "A1" as text (a date as its day
+  // number, "45296"); empty text for an empty cell.
   virtual QString readCellText(const QString& cell) = 0;
   // Makes the bound sheet the active sheet.
   virtual void activateSheet() = 0;

@@ -381,7 +381,10 @@ class SheetBuilder {
     const int r = static_cast<int>(row), c = static_cast<int>(col);
     if (late_.empty() && (rows_.empty() || r > rows_.back().index ||
                           (r == rows_.back().index && c > rows_.back().cells.back().col))) {
-      if (rows_.empty() || rows_.back().index != r) rows_.push_back(Sheet::Row{r, {}});
+      if (rows_.empty() || rows_.back().index != r) {
+        rows_.push_back(Sheet::Row{r, {}});
+        rows_.back().cells.reserve(8);  // a diary row has eight cells
+      }
       rows_.back().cells.push_back(Sheet::Entry{c, std::move(v)});
       return;
     }
@@ -430,7 +433,9 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
   sheet.name = name;
   SheetBuilder cells;
   int nested = 0;
-  std::optional<std::pair<quint16, quint16>> pendingString;  // a formula whose text result follows
+  // A formula whose text result follows in a STRING record.
+  bool pending = false;
+  quint16 pendingRow = 0, pendingCol = 0;
   for (;;) {
     if (st.atEnd()) break;  // a missing EOF ends the sheet
     const Record r = st.next();
@@ -452,7 +457,7 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
         case kBoolErr:
         case kBlank:
         case kMulBlank:
-          pendingString.reset();
+          pending = false;
           break;
         default:
           break;
@@ -502,12 +507,14 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
         break;
       }
       case kFormula: {
-        pendingString.reset();
+        pending = false;
         const quint16 row = d.u16(0), col = d.u16(2), xf = d.u16(4);
         if (d.u16(12) == 0xFFFF) {
           switch (d.u8(6)) {
             case 0:
-              pendingString = std::make_pair(row, col);
+              pending = true;
+              pendingRow = row;
+              pendingCol = col;
               break;
             case 1:
               cells.add(row, col, Value::boolean(d.u8(8) != 0));
@@ -524,11 +531,11 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
         break;
       }
       case kString: {
-        if (!pendingString) break;
+        if (!pending) break;
         Segments in(d);
         if (g.biff == 8) st.takeContinues(in.list());
-        cells.add(pendingString->first, pendingString->second, Value::str(g.string(in, true)));
-        pendingString.reset();
+        cells.add(pendingRow, pendingCol, Value::str(g.string(in, true)));
+        pending = false;
         break;
       }
       case kColInfo: {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/errors.h"
 #include "store/xls/biff.h"
@@ -25,26 +26,32 @@ constexpr quint16 kFormatDate = 164;
 
 class Out {
  public:
-  QByteArray bytes;
+  std::string bytes;
 
-  qsizetype size() const { return bytes.size(); }
-  void u8(quint8 v) { bytes.append(static_cast<char>(v)); }
+  qsizetype size() const { return static_cast<qsizetype>(bytes.size()); }
+  void u8(quint8 v) { bytes.push_back(static_cast<char>(v)); }
   void u16(quint16 v) {
     const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
     bytes.append(b, 2);
   }
   void u32(quint32 v) {
-    u16(static_cast<quint16>(v & 0xFFFF));
-    u16(static_cast<quint16>(v >> 16));
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    bytes.append(b, 4);
   }
   void f64(double v) {
     char b[8];
     std::memcpy(b, &v, 8);
     bytes.append(b, 8);
   }
-  void raw(const QByteArray& b) { bytes.append(b); }
+  void raw(const std::string& b) { bytes.append(b); }
   void patch32(qsizetype at, quint32 v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  // A record header for a body of len bytes that the caller writes next.
+  void head(quint16 id, quint16 len) {
+    u16(id);
+    u16(len);
   }
 };
 
@@ -230,7 +237,15 @@ void checkText(const QString& s) {
   }
 }
 
+// Cell records go straight into the stream: a diary has hundreds of
+// thousands of them.
 void writeCell(Out& out, int row, int col, const Value& v, const StringTable& table) {
+  auto cellHead = [&](quint16 id, quint16 len, quint16 xfIndex) {
+    out.head(id, len);
+    out.u16(static_cast<quint16>(row));
+    out.u16(static_cast<quint16>(col));
+    out.u16(xfIndex);
+  };
   switch (v.kind) {
     case Value::Kind::Empty:
       return;
@@ -238,44 +253,30 @@ void writeCell(Out& out, int row, int col, const Value& v, const StringTable& ta
     case Value::Kind::Date: {
       const quint16 xfIndex = v.kind == Value::Kind::Date ? kXfDate : kXfDefault;
       const double x = v.kind == Value::Kind::Date ? excelFromSerial(v.number) : v.number;
-      Body b;
-      b.u16(static_cast<quint16>(row));
-      b.u16(static_cast<quint16>(col));
-      b.u16(xfIndex);
       // Whole numbers of 30 bits go into the short RK form.
       const bool rk = std::isfinite(x) && x == std::floor(x) && x >= -536870912.0 && x <= 536870911.0 &&
                       !(x == 0.0 && std::signbit(x));
       if (rk) {
+        cellHead(kRk, 10, xfIndex);
         // Zero goes in the floating form (all bits clear): some readers
         // refuse the integer form of zero.
-        b.u32(x == 0.0 ? 0u : (static_cast<quint32>(static_cast<qint32>(x)) << 2) | 0x02u);
-        record(out, kRk, b);
+        out.u32(x == 0.0 ? 0u : (static_cast<quint32>(static_cast<qint32>(x)) << 2) | 0x02u);
       } else {
-        b.f64(x);
-        record(out, kNumber, b);
+        cellHead(kNumber, 14, xfIndex);
+        out.f64(x);
       }
       return;
     }
-    case Value::Kind::Text: {
-      Body b;
-      b.u16(static_cast<quint16>(row));
-      b.u16(static_cast<quint16>(col));
-      b.u16(v.text.contains(u'\n') ? kXfWrap : kXfDefault);
-      b.u32(table.index.value(v.text));
-      record(out, kLabelSst, b);
+    case Value::Kind::Text:
+      cellHead(kLabelSst, 10, v.text.contains(u'\n') ? kXfWrap : kXfDefault);
+      out.u32(table.index.value(v.text));
       return;
-    }
     case Value::Kind::Bool:
-    case Value::Kind::Error: {
-      Body b;
-      b.u16(static_cast<quint16>(row));
-      b.u16(static_cast<quint16>(col));
-      b.u16(kXfDefault);
-      b.u8(static_cast<quint8>(v.number));
-      b.u8(v.kind == Value::Kind::Error ? 1 : 0);
-      record(out, kBoolErr, b);
+    case Value::Kind::Error:
+      cellHead(kBoolErr, 8, kXfDefault);
+      out.u8(static_cast<quint8>(v.number));
+      out.u8(v.kind == Value::Kind::Error ? 1 : 0);
       return;
-    }
   }
 }
 
@@ -393,7 +394,9 @@ QByteArray writeWorkbookStream(const Workbook& book) {
   }
 
   Out out;
-  out.bytes.reserve(static_cast<qsizetype>(4096 + cells * 20));
+  std::size_t textBytes = 0;
+  for (const QString& t : table.strings) textBytes += 3 + 2 * static_cast<std::size_t>(t.size());
+  out.bytes.reserve(4096 + cells * 14 + textBytes + textBytes / 8000 * 5);
   bof(out, kBofGlobals);
   record16(out, kInterfaceHdr, 0x04B0);
   record16(out, kMms, 0);
@@ -482,7 +485,7 @@ QByteArray writeWorkbookStream(const Workbook& book) {
     writeSheet(out, book.sheets[i], i == 0, table);
   }
   if (out.size() > 0x7FFFFFFF) throw KumipoError(QStringLiteral("ブックが大きすぎます。"));
-  return out.bytes;
+  return QByteArray(out.bytes.data(), out.size());
 }
 
 }  // namespace kumipo::xls

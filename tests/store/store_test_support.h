@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "core/date_text.h"
+#include "store/xls/workbook.h"
+
+namespace kumipo::store::testing {
+
+// The serial of a day.
+inline double day(int y, unsigned m, unsigned d) { return serialFromYmd(std::chrono::year{y} / m / d); }
+
+// One diary row for a workbook: the cells A.. in order.
+using Row = std::vector<xls::Value>;
+
+// A typical record: the day, weight, fat, two levels, two comments, photo.
+Row record(double serial, double weight = 65.4, const QString& comment = QStringLiteral("朝：パン\r\n夜：鍋"));
+
+// Writes a workbook with the sheet "St_Kumipo" holding rows from row 1 on
+// (plus the given other sheets), as this program writes it.
+void writeDiary(const QString& path, const std::vector<Row>& rows, const std::vector<xls::Sheet>& others = {});
+// Like writeDiary, but the file is marked as written by another program.
+void writeForeignDiary(const QString& path, const std::vector<Row>& rows);
+
+// A diary of n records on consecutive days from 2000/01/01.
+std::vector<Row> consecutiveDays(int n);
+
+// Reads the diary sheet of a file.
+xls::Sheet readDiarySheet(const QString& path);
+
+}  // namespace kumipo::store::testing
