@@ -76,6 +76,35 @@ bool quickDate(const QString& text, double& serial) {
   return true;
 }
 
+// Reads a plain decimal ("65.3", "-0.25", at most 18 digits) without the
+// general number parser. Both the digits and the power of ten are exact in
+// extended precision, so the one division rounds exactly as the parser does.
+bool quickDecimal(const QString& text, long double& value) {
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const bool negative = n > 0 && text.at(0) == u'-';
+  if (negative) ++i;
+  unsigned long long mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c == u'.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || ++digits > 18) return false;
+    mantissa = mantissa * 10 + (c - u'0');
+    if (point) ++decimals;
+  }
+  if (digits == 0 || (point && decimals == 0)) return false;
+  long double scale = 1.0L;
+  for (int k = 0; k < decimals; ++k) scale *= 10.0L;
+  value = static_cast<long double>(mantissa) / scale;
+  if (negative) value = -value;
+  return true;
+}
+
 // DayNumber(Start, date of text): the date-to-x rule's day number. A whole
 // number of days needs no rounding, which keeps the common case fast.
 int dayNumberOf(const QString& text, double start) {
@@ -441,7 +470,8 @@ void GraphView::drawLineSeries(const QStringList& values, const QStringList& dat
   // Date to x and value to y, computed from the texts of entry i.
   auto point = [&](qsizetype i) {
     const int x = dateX(dayCount, dayNumberOf(dates.at(i), start), width);
-    const long double v = strToFloatExtended(values.at(i));
+    long double v = 0.0L;
+    if (!quickDecimal(values.at(i), v)) v = strToFloatExtended(values.at(i));
     const double a = static_cast<double>(v - static_cast<long double>(down));
     const double b = r - a;
     return QPoint(x, GetPixel(r, b, height));

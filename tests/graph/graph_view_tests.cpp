@@ -310,22 +310,50 @@ TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
                                                            {QRect(380, 52, 6, 18), QRect(767, 52, 6, 18)})));
 }
 
-TEST_F(GraphViewTest, PointsParseEveryDateFormOfTheirTexts) {
-  // The plotting reads the series lists directly; any date text that reads as
-  // the same day gives the same x, and one that is no date stops the drawing.
-  for (const char* text : {"2010/01/05", "2010/1/5", " 2010/01/05 "}) {
-    SCOPED_TRACE(text);
+TEST_F(GraphViewTest, PointsParseEveryFormOfTheirTexts) {
+  // The plotting reads the series lists directly: any text that reads as the
+  // same day and the same number gives the same point, and one that does not
+  // read stops the drawing.
+  struct Case {
+    const char *date, *value;
+  };
+  for (const Case& c : {Case{"2010/01/05", "61"}, Case{"2010/1/5", "61.0"}, Case{" 2010/01/05 ", " 61 "},
+                        Case{"2010/01/05", "6.1E1"}, Case{"2010/01/05", "+61"}, Case{"2010/01/05", "61."},
+                        Case{"2010/01/05", "61.00000000000000000001"}, Case{"2010/01/05", "060.9999999999999999999"}}) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.value);
     view.SetPlotPicture(background());
-    state.WeightValues = QStringList{QStringLiteral("61")};
-    state.WeightDates = QStringList{QString::fromLatin1(text)};
+    state.WeightValues = QStringList{QString::fromLatin1(c.value)};
+    state.WeightDates = QStringList{QString::fromLatin1(c.date)};
     view.SetGraphView_W();
     QImage expected = background();
     fill(expected, square(387, 156), kWeightColor);
     EXPECT_TRUE(sameImage(view.plotPicture(), expected));
   }
-  for (const char* text : {"2010/13/05", "2010/02/30", "0000/01/01", "2010-01-05"}) {
-    SCOPED_TRACE(text);
-    state.WeightDates = QStringList{QString::fromLatin1(text)};
+
+  // Each value lands where the scaling rule puts it. Read at double precision,
+  // 50.1, 50.2 and 50.7 would each lie one row higher on this axis.
+  inputs.DownW = QStringLiteral("50");
+  inputs.UpW = QStringLiteral("51.2");
+  for (int tenths = 501; tenths <= 511; ++tenths) {
+    const QString value = QString::number(tenths / 10.0, 'f', 1);
+    SCOPED_TRACE(value.toStdString());
+    const int y = ValueToY(value, inputs.UpW, inputs.DownW, 312);
+    view.SetPlotPicture(background());
+    state.WeightValues = QStringList{value};
+    state.WeightDates = QStringList{QStringLiteral("2010/01/05")};
+    view.SetGraphView_W();
+    QImage expected = background();
+    fill(expected, square(387, y), kWeightColor);
+    EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  }
+  EXPECT_EQ(ValueToY(QStringLiteral("50.1"), inputs.UpW, inputs.DownW, 312), 286);
+
+  for (const Case& c :
+       {Case{"2010/13/05", "61"}, Case{"2010/02/30", "61"}, Case{"0000/01/01", "61"}, Case{"2010-01-05", "61"},
+        Case{"2010/01/05", "abc"}, Case{"2010/01/05", "-"}, Case{"2010/01/05", "6,1"}}) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.value);
+    state.WeightValues = QStringList{QString::fromLatin1(c.value)};
+    state.WeightDates = QStringList{QString::fromLatin1(c.date)};
     EXPECT_THROW(view.SetGraphView_W(), ConversionError);
   }
 }
