@@ -178,7 +178,7 @@ bool captionY(int mode, QString& caption, double value, bool weight) {
 }  // namespace
 
 GraphView::GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs)
-    : state_(state), mainWindow_(mainWindow), inputs_(std::move(inputs)) {
+    : state_(state), inputs_(std::move(inputs)) {
   Img_Main = new QLabel(mainWindow);
   Img_Main->setObjectName(QStringLiteral("Img_Main"));
   Img_Main->setGeometry(88, 6, 774, 312);

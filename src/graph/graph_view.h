@@ -81,7 +81,6 @@ class GraphView : public QObject {
   void ensurePlotCanvas();
 
   MainState& state_;
-  QWidget* mainWindow_;
   std::function<GraphInputs()> inputs_;
   QImage plot_;
   std::vector<int> xMemo_;  // x by day number for xMemoDayCount_ and xMemoWidth_; -1 not yet known
