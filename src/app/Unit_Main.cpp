@@ -71,12 +71,11 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
   spreadsheet_ = store::makeFileSpreadsheet();
   store_ = std::make_unique<store::DiaryStore>(state, *spreadsheet_);
 
-  Pg_Cntrl = new QTabWidget(this);
+  auto* pageControl = new OwnerDrawnPageControl(this);
+  Pg_Cntrl = pageControl;
   Pg_Cntrl->setObjectName(QStringLiteral("Pg_Cntrl"));
-  auto* tabBar = new OwnerDrawnTabBar(Pg_Cntrl);
-  tabBar->setObjectName(QStringLiteral("Pg_CntrlTabs"));
-  tabBar->setFont(tahoma(13));
-  Pg_Cntrl->setTabBar(tabBar);
+  pageControl->ownerTabBar()->setObjectName(QStringLiteral("Pg_CntrlTabs"));
+  pageControl->ownerTabBar()->setFont(tahoma(13));
   Pg_Cntrl->setFont(tahoma(13));
   Pg_Cntrl->setGeometry(4, 393, 738, 276);
   Pg_Cntrl->setDocumentMode(false);

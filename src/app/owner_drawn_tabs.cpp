@@ -26,4 +26,9 @@ void OwnerDrawnTabBar::paintEvent(QPaintEvent*) {
   }
 }
 
+OwnerDrawnPageControl::OwnerDrawnPageControl(QWidget* parent)
+    : QTabWidget(parent), bar_(new OwnerDrawnTabBar(this)) {
+  setTabBar(bar_);
+}
+
 }  // namespace kumipo::app

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace kumipo::app {
 
@@ -17,6 +18,16 @@ class OwnerDrawnTabBar : public QTabBar {
   QSize tabSizeHint(int index) const override;
   QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
   void paintEvent(QPaintEvent* event) override;
+};
+
+// A page control whose tabs are drawn by OwnerDrawnTabBar.
+class OwnerDrawnPageControl : public QTabWidget {
+ public:
+  explicit OwnerDrawnPageControl(QWidget* parent = nullptr);
+  OwnerDrawnTabBar* ownerTabBar() const { return bar_; }
+
+ private:
+  OwnerDrawnTabBar* bar_;
 };
 
 }  // namespace kumipo::app

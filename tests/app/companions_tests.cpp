@@ -21,7 +21,7 @@ TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
       {30, 25, 27.5, 5}, {80, 70, 1e308, 0}, {80, 70, -1e308, 10},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.start << "/" << c.goal << " at " << c.current);
+    SCOPED_TRACE(::testing::Message() << c.start << "/" << c.goal << " at " << c.current);
     EXPECT_EQ(LevelJudge(c.start, c.goal, c.current), c.level);
   }
 }
@@ -61,7 +61,7 @@ TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
       {1, d1 + 20, 30},  // body fat only on 01/01
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.kind << " " << formatDateText(c.day));
+    SCOPED_TRACE(::testing::Message() << c.kind << " " << formatDateText(c.day).toStdString());
     EXPECT_DOUBLE_EQ(ZeroValue(s, c.kind, c.day), c.value);
   }
   MainState noPlan = diary();
@@ -78,7 +78,7 @@ class ExchangeFiles : public ::testing::Test {
     folder.write("BoxingGame/Beforedata.txt", "0\r\n");
     folder.write("BoxingGame/BodyShape.exe", "");
   }
-  testing::TempProgramFolder folder;
+  kumipo::testing::TempProgramFolder folder;
   platform::RecordingShell shell;
   MainState s;
 };

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <QDateEdit>
+
 #include "app/Unit_Main.h"
 #include "core/date_text.h"
 #include "entry/Unit_EntryTab.h"
@@ -61,7 +63,7 @@ std::map<QString, QByteArray> snapshot(const QString& folder) {
   QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString p = it.next();
-    files[p] = testing::readFile(p);
+    files[p] = kumipo::testing::readFile(p);
   }
   return files;
 }
@@ -77,7 +79,7 @@ class StartUp : public ::testing::Test {
     platform::setProgramFolderForTesting({});
     platform::resetExitRequest();
   }
-  testing::TempProgramFolder folder;
+  kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::RecordingShell shell;
   platform::FixedClock clock{*parseDateText("2010/01/28") + 0.5};
