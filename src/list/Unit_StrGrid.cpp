@@ -1,6 +1,6 @@
 #include "list/Unit_StrGrid.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +128,9 @@ TFrm_StrGrid::TFrm_StrGrid(const MainState& main, double Start, double End, QWid
   // inside its 70-pixel column.
   QFont gridFont = pixelFont(font, 13);
   gridFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAGothic")});
+  // Without kerning a line is as wide as its characters' advances, which is
+  // how comments are measured for wrapping.
+  gridFont.setKerning(false);
   StrGrd->setFont(gridFont);
   StrGrd->setDefaultRowHeight(LineHeight);
   StrGrd->setColCount(8);
@@ -281,8 +284,18 @@ void TFrm_StrGrid::DataToStrGrd(int Mode) {
 }
 
 Wrapped TFrm_StrGrid::WrapCell(const QString& Text, int Width) const {
-  const QFontMetrics fm(StrGrd->font());
-  return wrapText(Text, Width, [&fm](const QString& piece) { return fm.horizontalAdvance(piece); });
+  const QFont& font = StrGrd->font();
+  if (advancesFont_ != font.key()) {
+    advances_.clear();
+    advancesFont_ = font.key();
+  }
+  const QFontMetricsF fm(font);
+  return wrapText(Text, Width, [&](QStringView character) -> qreal {
+    if (character.size() != 1) return fm.horizontalAdvance(character.toString());
+    const char16_t unit = character.front().unicode();
+    if (const auto it = advances_.constFind(unit); it != advances_.constEnd()) return *it;
+    return *advances_.insert(unit, fm.horizontalAdvance(character.front()));
+  });
 }
 
 QString TFrm_StrGrid::photoPath(const QString& name) const { return main_.paths.PictureDir + name; }

@@ -95,6 +95,9 @@ class TFrm_StrGrid : public QDialog {
   // Per grid row: the height its comments need as last filled or clicked.
   std::vector<int> commentHeight_;
   QHash<int, int> pendingHeights_;
+  // Advances of single characters in the grid's font, for wrapping.
+  mutable QHash<char16_t, qreal> advances_;
+  mutable QString advancesFont_;
   bool centred_ = false;
   bool paintFailed_ = false;
 };

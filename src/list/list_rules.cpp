@@ -76,6 +76,7 @@ bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 // Grapheme boundaries of text[from, to), both ends included.
 std::vector<qsizetype> graphemeBounds(const QString& text, qsizetype from, qsizetype to) {
   std::vector<qsizetype> bounds;
+  if (from == to) return {from};
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + from, to - from);
   bounds.push_back(from);
   while (finder.toNextBoundary() != -1) bounds.push_back(from + finder.position());
@@ -85,45 +86,46 @@ std::vector<qsizetype> graphemeBounds(const QString& text, qsizetype from, qsize
 
 }  // namespace
 
-Wrapped wrapText(const QString& text, int width, const std::function<int(const QString&)>& measure) {
+Wrapped wrapText(const QString& text, int width, const std::function<qreal(QStringView)>& advance) {
   Wrapped out;
   int lines = 0;
   const qsizetype n = text.size();
   qsizetype pos = 0;
+  std::vector<qreal> prefix;
   while (true) {
     qsizetype brk = pos;
     while (brk < n && !isBreak(text.at(brk))) ++brk;
 
-    // Wrap the piece between two line breaks. Widths grow with the piece,
-    // so the longest prefix that fits is found by halving.
-    qsizetype lineStart = pos;
-    if (lineStart < brk && measure(text.mid(lineStart, brk - lineStart)) > width) {
-      const std::vector<qsizetype> bounds = graphemeBounds(text, pos, brk);
-      size_t first = 0;  // index of lineStart in bounds
-      while (lineStart < brk) {
-        if (measure(text.mid(lineStart, brk - lineStart)) <= width) break;
-        // The largest boundary after lineStart whose prefix fits; a line
-        // holds at least one character even when that one is too wide.
-        const size_t last = bounds.size() - 1;  // brk: known not to fit
-        size_t lo = first + 1;
-        size_t hi = last - 1;
-        while (lo < hi) {
-          const size_t mid = (lo + hi + 1) / 2;
-          if (measure(text.mid(lineStart, bounds[mid] - lineStart)) <= width) {
-            lo = mid;
-          } else {
-            hi = mid - 1;
-          }
-        }
-        if (lo >= last) break;  // a single character too wide ends the piece
-        out.text += QStringView(text).mid(lineStart, bounds[lo] - lineStart);
-        out.text += QStringLiteral("\r\n");
-        ++lines;
-        first = lo;
-        lineStart = bounds[lo];
-      }
+    // Wrap the piece between two line breaks: the width of characters
+    // first .. k is the sum of their advances, rounded as drawn text is.
+    const std::vector<qsizetype> bounds = graphemeBounds(text, pos, brk);
+    const size_t last = bounds.size() - 1;
+    prefix.assign(bounds.size(), 0.0);
+    for (size_t i = 0; i < last; ++i) {
+      prefix[i + 1] = prefix[i] + advance(QStringView(text).mid(bounds[i], bounds[i + 1] - bounds[i]));
     }
-    out.text += QStringView(text).mid(lineStart, brk - lineStart);
+    auto fits = [&](size_t from, size_t to) { return qRound(prefix[to] - prefix[from]) <= width; };
+    size_t first = 0;
+    while (first < last && !fits(first, last)) {
+      // The longest run of characters from first that fits; a line holds at
+      // least one character even when that one is too wide.
+      size_t lo = first + 1;
+      size_t hi = last - 1;
+      while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(first, mid)) {
+          lo = mid;
+        } else {
+          hi = mid - 1;
+        }
+      }
+      if (lo >= last) break;  // a single character too wide ends the piece
+      out.text += QStringView(text).mid(bounds[first], bounds[lo] - bounds[first]);
+      out.text += QStringLiteral("\r\n");
+      ++lines;
+      first = lo;
+    }
+    out.text += QStringView(text).mid(bounds[first], brk - bounds[first]);
     if (brk >= n) break;
 
     // The text's own break ends this line and stays in the output.

@@ -46,12 +46,13 @@ bool isPlainFileName(const QString& name);
 // breaks (CR LF, CR or LF) stay and end a line; each break inserted for
 // width is CR LF. Lines are cut between characters as the user sees them,
 // never inside a surrogate pair or a combining sequence, and every line holds
-// at least one character. measure gives the drawn width of a piece of text.
+// at least one character. advance gives the drawn width of one character;
+// a piece is as wide as the rounded sum of its characters' advances.
 struct Wrapped {
   QString text;
   int height = WrapBaseHeight;
 };
-Wrapped wrapText(const QString& text, int width, const std::function<int(const QString&)>& measure);
+Wrapped wrapText(const QString& text, int width, const std::function<qreal(QStringView)>& advance);
 
 // The day of a record's date cell: a date cell gives its day, any other cell
 // must hold date text. Raises ConversionError with the cell's text otherwise.

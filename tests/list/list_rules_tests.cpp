@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTextBoundaryFinder>
-
 #include "core/cell.h"
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -12,13 +10,8 @@ using namespace kumipo::list;
 
 namespace {
 
-// Ten pixels per character as the user sees it (a surrogate pair is one).
-int tenPerCharacter(const QString& piece) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
-  int n = 0;
-  while (finder.toNextBoundary() != -1) ++n;
-  return 10 * n;
-}
+// Ten pixels per character as the user sees it.
+qreal tenPerCharacter(QStringView) { return 10; }
 
 TEST(WrapText, BreaksAtTheWidthAndKeepsTheTextsOwnBreaks) {
   struct Case {
@@ -51,9 +44,14 @@ TEST(WrapText, BreaksAtTheWidthAndKeepsTheTextsOwnBreaks) {
 }
 
 TEST(WrapText, ACharacterWiderThanTheColumnTakesALineOfItsOwn) {
-  const Wrapped w = wrapText("abc", 30, [](const QString& s) { return 40 * static_cast<int>(s.size()); });
+  const Wrapped w = wrapText("abc", 30, [](QStringView) { return 40.0; });
   EXPECT_EQ(w.text, "a\r\nb\r\nc");
   EXPECT_EQ(w.height, 52);
+}
+
+TEST(WrapText, APieceIsAsWideAsTheRoundedSumOfItsAdvances) {
+  EXPECT_EQ(wrapText("abc", 30, [](QStringView) { return 10.1; }).text, "abc");       // 30.3 draws 30 wide
+  EXPECT_EQ(wrapText("abc", 30, [](QStringView) { return 10.2; }).text, "ab\r\nc");  // 30.6 draws 31 wide
 }
 
 TEST(FitPicture, ScalesToFullHeightOrFullWidth) {

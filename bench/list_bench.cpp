@@ -1,0 +1,128 @@
+// Record list: opening over ten years of records, switching modes, and
+// repainting a screenful of photos.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/date_text.h"
+#include "core/main_state.h"
+#include "list/Unit_StrGrid.h"
+
+namespace {
+
+using kumipo::Cell;
+using kumipo::MainState;
+using kumipo::list::TFrm_StrGrid;
+
+constexpr int kRecords = 3650;
+constexpr int kPhotos = 40;  // the first days have photos of 640 x 480
+
+struct Diary {
+  QTemporaryDir dir;
+  MainState state;
+  double start = 0;
+  double end = 0;
+
+  Diary() {
+    state.paths = kumipo::Paths::fromFolder(dir.path() + QStringLiteral("/"));
+    QDir(dir.path()).mkpath(QStringLiteral("Picture"));
+    start = kumipo::strToDate(QStringLiteral("2015/01/01"));
+    end = start + kRecords - 1;
+    state.DiaryTable = kumipo::DiaryTable(kRecords);
+    state.LastRow = kRecords + 1;
+    QImage photo(640, 480, QImage::Format_RGB32);
+    for (int r = 1; r <= kRecords; ++r) {
+      const double day = start + r - 1;
+      state.DiaryTable.at(r, 1) = Cell::date(day);
+      state.DiaryTable.at(r, 2) = Cell::number(60 + (r % 70) / 10.0);
+      state.DiaryTable.at(r, 3) = Cell::number(20 + (r % 50) / 10.0);
+      state.DiaryTable.at(r, 4) = Cell::number(r % 3);
+      state.DiaryTable.at(r, 5) = Cell::number((r / 3) % 3);
+      state.DiaryTable.at(r, 6) = Cell::text(QStringLiteral("朝はパンと牛乳、昼は定食、夜は焼き魚とご飯。間食にチョコレート。"));
+      state.DiaryTable.at(r, 7) = Cell::text(QStringLiteral("駅まで歩いた\r\n夕方にストレッチ"));
+      if (r <= kPhotos) {
+        const QString name = kumipo::formatDate(day, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp");
+        photo.fill(QColor::fromHsv((r * 37) % 360, 160, 220));
+        QPainter(&photo).drawEllipse(200, 120, 240, 240);
+        photo.save(state.paths.PictureDir + name, "BMP");
+        state.DiaryTable.at(r, 8) = Cell::text(name);
+      }
+    }
+  }
+};
+
+Diary& diary() {
+  static Diary d;
+  return d;
+}
+
+// Construct, show (which fills the grid in one-line mode) and paint once.
+void BM_OpenList3650(benchmark::State& st) {
+  Diary& d = diary();
+  for (auto _ : st) {
+    TFrm_StrGrid w(d.state, d.start, d.end);
+    w.show();
+    w.StrGrd->viewport()->repaint();
+    benchmark::DoNotOptimize(w.StrGrd->rowCount());
+    st.PauseTiming();
+    w.hide();
+    QCoreApplication::processEvents();
+    st.ResumeTiming();
+  }
+  st.counters["rows"] = kRecords;
+}
+BENCHMARK(BM_OpenList3650)->Unit(benchmark::kMillisecond);
+
+// The mode buttons over all records: wrap every comment (1), and wrap plus
+// size every photo (2).
+void BM_SwitchMode(benchmark::State& st) {
+  Diary& d = diary();
+  TFrm_StrGrid w(d.state, d.start, d.end);
+  w.show();
+  const int mode = static_cast<int>(st.range(0));
+  for (auto _ : st) {
+    w.ShowMode = mode;
+    w.DataToStrGrd(mode);
+    w.StrGrd->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_SwitchMode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Repainting the first screenful in picture mode. Warm: the photos were
+// decoded by an earlier paint. Cold: a fresh window reads them from disk.
+void BM_RepaintPhotosWarm(benchmark::State& st) {
+  Diary& d = diary();
+  TFrm_StrGrid w(d.state, d.start, d.end);
+  w.show();
+  w.BtBtn_PictureClick();
+  w.StrGrd->viewport()->repaint();
+  QCoreApplication::processEvents();
+  for (auto _ : st) w.StrGrd->viewport()->repaint();
+}
+BENCHMARK(BM_RepaintPhotosWarm)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintPhotosCold(benchmark::State& st) {
+  Diary& d = diary();
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto w = std::make_unique<TFrm_StrGrid>(d.state, d.start, d.end);
+    w->show();
+    w->ShowMode = 2;
+    w->DataToStrGrd(2);
+    QCoreApplication::processEvents();
+    st.ResumeTiming();
+    w->StrGrd->viewport()->repaint();
+    st.PauseTiming();
+    w.reset();
+    QCoreApplication::processEvents();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RepaintPhotosCold)->Unit(benchmark::kMillisecond);
+
+}  // namespace
