@@ -97,7 +97,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
   graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
 
   Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) {
-    graphView_->Img_Main->setPixmap(QPixmap::fromImage(picture));
+    graphView_->SetPlotPicture(picture);
   };
   Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
   Tab_Enter->onSaved = [this] {
