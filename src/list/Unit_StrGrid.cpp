@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/date_text.h"
 #include "list/photo_cache.h"
@@ -171,6 +172,10 @@ TFrm_StrGrid::TFrm_StrGrid(const MainState& main, double Start, double End, QWid
                       BtBtn_Close};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
+  // Centred on the screen, not over the main window.
+  const QScreen* where = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (where) move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
   using platform::connectGuarded;
   connectGuarded(BtBtn_One, &QPushButton::clicked, this, [this] { BtBtn_OneClick(); });
   connectGuarded(BtBtn_Wrap, &QPushButton::clicked, this, [this] { BtBtn_WrapClick(); });
@@ -197,11 +202,6 @@ TFrm_StrGrid::~TFrm_StrGrid() = default;
 void TFrm_StrGrid::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  if (!centred_) {
-    centred_ = true;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-  }
   platform::runGuarded([this] { FormShow(); });
 }
 

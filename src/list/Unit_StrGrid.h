@@ -98,7 +98,6 @@ class TFrm_StrGrid : public QDialog {
   // Advances of single characters in the grid's font, for wrapping.
   mutable QHash<char16_t, qreal> advances_;
   mutable QString advancesFont_;
-  bool centred_ = false;
   bool paintFailed_ = false;
 };
 

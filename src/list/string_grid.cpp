@@ -253,7 +253,7 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     state.focused = state.selected && focused;
     state.background = r == 0 ? headerColor() : (state.selected ? selectedColor() : bodyColor());
     painter.save();
-    painter.setClipRect(rect);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.fillRect(rect, state.background);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::Text));

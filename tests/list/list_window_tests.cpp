@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -159,6 +161,9 @@ TEST_F(ListWindow, ControlsSitWhereTheyBelong) {
   EXPECT_EQ(w.size(), QSize(920, 663));
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(166, 202, 240));
   EXPECT_EQ(w.font().pixelSize(), 11);
+  const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  // Centred on the screen, give or take the window frame.
+  EXPECT_LE((w.geometry().center() - centre).manhattanLength(), 6);
 
   struct Control {
     const char* name;
@@ -410,6 +415,12 @@ TEST_F(ListWindow, PictureModeDrawsEachPhotoToSize) {
     const QRect cell = window->StrGrd->cellRect(7, r);
     EXPECT_EQ(greenIn(image, cell), rows[r - 1].drawn);
   }
+
+  // Closing the wrapped comment of a photo row leaves the row as high as its photo.
+  click(5, 6);
+  EXPECT_EQ(window->StrGrd->cell(5, 6), rows[5].comment);
+  EXPECT_EQ(greenIn(gridImage(), window->StrGrd->cellRect(7, 6)), QSize(220, 44));
+  EXPECT_EQ(window->StrGrd->rowHeight(6), 44);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
