@@ -28,10 +28,18 @@ using namespace kumipo;
 // Comments as people write them: a few phrases, sometimes two lines.
 QString comment(QRandomGenerator& rng) {
   static const QStringList phrases = {
-      QStringLiteral("朝はトーストとコーヒー"), QStringLiteral("昼は社食の定食"), QStringLiteral("夜は鍋、野菜多め"),
-      QStringLiteral("間食にチョコを少し"),     QStringLiteral("飲み会で食べ過ぎた"), QStringLiteral("駅まで歩いた"),
-      QStringLiteral("ジムで30分走った"),       QStringLiteral("雨で運動なし"),       QStringLiteral("ヨガ20分"),
-      QStringLiteral("階段を使った"),           QStringLiteral("自転車で通勤"),       QStringLiteral("外食：ラーメン"),
+      QStringLiteral("朝はトーストとコーヒー"),
+      QStringLiteral("昼は社食の定食"),
+      QStringLiteral("夜は鍋、野菜多め"),
+      QStringLiteral("間食にチョコを少し"),
+      QStringLiteral("飲み会で食べ過ぎた"),
+      QStringLiteral("駅まで歩いた"),
+      QStringLiteral("ジムで30分走った"),
+      QStringLiteral("雨で運動なし"),
+      QStringLiteral("ヨガ20分"),
+      QStringLiteral("階段を使った"),
+      QStringLiteral("自転車で通勤"),
+      QStringLiteral("外食：ラーメン"),
   };
   QString s;
   const int parts = static_cast<int>(rng.bounded(1, 4));
@@ -163,8 +171,14 @@ void BM_SaveOneDay(benchmark::State& state) {
   main.paths.XlsPath = dir.filePath(QStringLiteral("Bk_Kumipo.xls"));
   auto sheet = store::makeFileSpreadsheet();
   store::DiaryStore diary(main, *sheet);
-  const store::DiaryRecord rec{QStringLiteral("1900/02/28"), QStringLiteral("64.2"), QStringLiteral("20.1"), 1, 1,
-                               QStringLiteral("朝はパン\r\n夜は鍋"), QStringLiteral("散歩"), QString()};
+  const store::DiaryRecord rec{QStringLiteral("1900/02/28"),
+                               QStringLiteral("64.2"),
+                               QStringLiteral("20.1"),
+                               1,
+                               1,
+                               QStringLiteral("朝はパン\r\n夜は鍋"),
+                               QStringLiteral("散歩"),
+                               QString()};
   for (auto _ : state) {
     state.PauseTiming();
     {

@@ -86,10 +86,9 @@ std::optional<int> DiaryStore::ChooseTargetRow(bool sameDate, int sameRow) {
   switch (state_.diaryStatus) {
     case DiaryStatus::NotLoaded:
     case DiaryStatus::LoadFailed:
-      throw KumipoError(
-          QStringLiteral("日記のデータを読み込めなかったため、保存できません。\r\n"
-                         "ブック \"%1\" を確かめてから、起動し直してください。")
-              .arg(state_.paths.XlsPath));
+      throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、保存できません。\r\n"
+                                       "ブック \"%1\" を確かめてから、起動し直してください。")
+                            .arg(state_.paths.XlsPath));
     case DiaryStatus::Full:
       CustomMessage(0);
       return std::nullopt;

@@ -128,7 +128,8 @@ class FileSpreadsheet final : public Spreadsheet {
     xls::Sheet& s = sheet();
     xls::Value v = valueForColumn(ref.col, value);
     if (v.kind == xls::Value::Kind::Text && v.text.size() > xls::kMaxTextLength) {
-      throw KumipoError(QStringLiteral("セル %1 に %2 文字を超える文字列は書き込めません。").arg(cell).arg(xls::kMaxTextLength));
+      throw KumipoError(
+          QStringLiteral("セル %1 に %2 文字を超える文字列は書き込めません。").arg(cell).arg(xls::kMaxTextLength));
     }
     s.setCell(ref.row, ref.col, std::move(v));
   }
@@ -139,8 +140,8 @@ class FileSpreadsheet final : public Spreadsheet {
     if (n < 2) return;
     // Slots for rows 0..n-1; whole rows move, every column included.
     std::vector<xls::Sheet::Row> rows = s.takeRows();
-    const auto split = std::lower_bound(rows.begin(), rows.end(), n,
-                                        [](const xls::Sheet::Row& r, int i) { return r.index < i; });
+    const auto split =
+        std::lower_bound(rows.begin(), rows.end(), n, [](const xls::Sheet::Row& r, int i) { return r.index < i; });
     std::vector<std::vector<xls::Sheet::Entry>> bins(static_cast<std::size_t>(n));
     for (auto it = rows.begin(); it != split; ++it) bins[static_cast<std::size_t>(it->index)] = std::move(it->cells);
     std::vector<int> order(static_cast<std::size_t>(n));

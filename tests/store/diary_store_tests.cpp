@@ -58,8 +58,14 @@ class DiaryStoreTest : public ::testing::Test {
   }
 
   static DiaryRecord dayRecord(const QString& date, const QString& weight = QStringLiteral("64.2")) {
-    return DiaryRecord{date,          weight, QStringLiteral("20.1"), 0, 2, QStringLiteral("朝：パン\r\n夜：鍋"),
-                       QStringLiteral("散歩"), QString(date).remove(u'/') + QStringLiteral(".bmp")};
+    return DiaryRecord{date,
+                       weight,
+                       QStringLiteral("20.1"),
+                       0,
+                       2,
+                       QStringLiteral("朝：パン\r\n夜：鍋"),
+                       QStringLiteral("散歩"),
+                       QString(date).remove(u'/') + QStringLiteral(".bmp")};
   }
 
   // Column A of DiaryTable as date text.
@@ -109,7 +115,8 @@ TEST_F(DiaryStoreTest, LastRowAndTableFollowColumnA) {
     for (int r = 1; r < c.lastRow; ++r) {
       for (int col = 1; col <= 8; ++col) {
         const auto& cells = c.rows[static_cast<std::size_t>(r - 1)];
-        const Value v = cells.size() >= static_cast<std::size_t>(col) ? cells[static_cast<std::size_t>(col - 1)] : Value();
+        const Value v =
+            cells.size() >= static_cast<std::size_t>(col) ? cells[static_cast<std::size_t>(col - 1)] : Value();
         EXPECT_EQ(state.DiaryTable.at(r, col), cellFromValue(v)) << r << "," << col;
       }
     }
@@ -122,7 +129,8 @@ TEST_F(DiaryStoreTest, LoadingAFullSheetShowsTheCapacityMessageAndSavesNothing) 
   const QByteArray before = readFile(path());
   store.LoadDiary();
   EXPECT_EQ(dialogs.messages(), QStringList{capacityMessageText()});
-  EXPECT_EQ(capacityMessageText(), QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。"));
+  EXPECT_EQ(capacityMessageText(),
+            QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。"));
   EXPECT_EQ(state.LastRow, 0);
   EXPECT_TRUE(state.DiaryTable.isEmpty());
   EXPECT_EQ(state.diaryStatus, DiaryStatus::Full);
@@ -240,18 +248,24 @@ TEST_F(DiaryStoreTest, AnExistingDayIsRewrittenInPlace) {
   int row = 0;
   ASSERT_TRUE(store.CheckSameDate(QStringLiteral("2024/01/04"), row));
   EXPECT_EQ(row, 2);
-  DiaryRecord rec{QStringLiteral("2024/01/04"), QStringLiteral("0"), QStringLiteral("0.0"), 2, 0, QString(),
-                  QStringLiteral("3"), QString()};
+  DiaryRecord rec{QStringLiteral("2024/01/04"),
+                  QStringLiteral("0"),
+                  QStringLiteral("0.0"),
+                  2,
+                  0,
+                  QString(),
+                  QStringLiteral("3"),
+                  QString()};
   EXPECT_EQ(saveDay(rec), 2);
   EXPECT_EQ(state.LastRow, 4);
 
   const xls::Sheet back = readDiarySheet(path());
   EXPECT_EQ(back.cell(1, 0), Value::date(day(2024, 1, 4)));
-  EXPECT_EQ(back.cell(1, 1), Value::empty());   // "0" empties the weight
-  EXPECT_EQ(back.cell(1, 2), Value::num(0));    // "0.0" is the number 0
+  EXPECT_EQ(back.cell(1, 1), Value::empty());  // "0" empties the weight
+  EXPECT_EQ(back.cell(1, 2), Value::num(0));   // "0.0" is the number 0
   EXPECT_EQ(back.cell(1, 3), Value::num(2));
   EXPECT_EQ(back.cell(1, 4), Value::num(0));
-  EXPECT_EQ(back.cell(1, 5), Value::empty());   // an emptied comment empties its cell
+  EXPECT_EQ(back.cell(1, 5), Value::empty());  // an emptied comment empties its cell
   EXPECT_EQ(back.cell(1, 6), Value::str(QStringLiteral("3")));
   EXPECT_EQ(back.cell(1, 7), Value::empty());
   EXPECT_EQ(back.cell(0, 7), Value::str(QStringLiteral("20240101.bmp")));
@@ -263,7 +277,8 @@ TEST_F(DiaryStoreTest, SameDateCheckComparesDaysAndTexts) {
   EXPECT_FALSE(store.CheckSameDate(QStringLiteral("2024/01/05"), row));
   EXPECT_EQ(row, 0);
 
-  writeDiary(path(), {{Value::date(day(2024, 1, 4) + 0.75)}, {Value::str(QStringLiteral("2024/1/5"))},
+  writeDiary(path(), {{Value::date(day(2024, 1, 4) + 0.75)},
+                      {Value::str(QStringLiteral("2024/1/5"))},
                       {Value::date(day(2024, 1, 5))}});
   store.LoadDiary();
   const struct {
@@ -311,13 +326,15 @@ TEST_F(DiaryStoreTest, ASavedDiaryReadsTypedInAnIndependentReader) {
   rec.ComeOut = QStringLiteral("3");
   saveDay(rec);
 
-  const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../assets/xls/parseexcel_dump.pl"));
+  const QString script =
+      QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../assets/xls/parseexcel_dump.pl"));
   QProcess perl;
   perl.start(QStringLiteral("perl"), {script, path()});
   ASSERT_TRUE(perl.waitForStarted(10000)) << "perl is missing; `make deps` installs it";
   perl.waitForFinished(60000);
   ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
-  const QJsonArray cells = QJsonDocument::fromJson(perl.readAllStandardOutput()).array()[0].toObject()[QStringLiteral("cells")].toArray();
+  const QJsonArray cells =
+      QJsonDocument::fromJson(perl.readAllStandardOutput()).array()[0].toObject()[QStringLiteral("cells")].toArray();
   QStringList seen;
   for (const auto& c : cells) {
     const QJsonArray a = c.toArray();

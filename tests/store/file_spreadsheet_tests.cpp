@@ -76,12 +76,12 @@ TEST_F(FileSpreadsheetTest, TypedInputTakesTheKindOfItsColumn) {
 }
 
 TEST_F(FileSpreadsheetTest, ReadsCellsTypedAndOnlyLengthZeroTextIsEmpty) {
-  writeDiary(path(), {{Value::date(day(2024, 1, 5)), Value::num(65.4), Value::empty(), Value::num(1),
-                       Value::boolean(true), Value::str(QStringLiteral("x\r\ny")), Value::str(QString()),
-                       Value::error(0x2A)},
-                      {Value::str(QStringLiteral(" ")), Value::date(1e9)},
-                      {Value::str(QString())},
-                      {Value::num(0)}});
+  writeDiary(path(),
+             {{Value::date(day(2024, 1, 5)), Value::num(65.4), Value::empty(), Value::num(1), Value::boolean(true),
+               Value::str(QStringLiteral("x\r\ny")), Value::str(QString()), Value::error(0x2A)},
+              {Value::str(QStringLiteral(" ")), Value::date(1e9)},
+              {Value::str(QString())},
+              {Value::num(0)}});
   open();
   EXPECT_EQ(sheet->readCellText(QStringLiteral("A1")), QStringLiteral("45296"));  // a date as its day number
   EXPECT_EQ(sheet->readCellText(QStringLiteral("A2")), QStringLiteral(" "));
@@ -92,9 +92,14 @@ TEST_F(FileSpreadsheetTest, ReadsCellsTypedAndOnlyLengthZeroTextIsEmpty) {
   sheet->activateSheet();
   const DiaryTable t = sheet->readBlock(5);
   ASSERT_EQ(t.rowCount(), 5);
-  const Cell expected[] = {Cell::date(day(2024, 1, 5)), Cell::number(65.4), Cell::empty(),
-                           Cell::number(1), Cell::text(QStringLiteral("TRUE")), Cell::text(QStringLiteral("x\r\ny")),
-                           Cell::empty(), Cell::text(QStringLiteral("#N/A"))};
+  const Cell expected[] = {Cell::date(day(2024, 1, 5)),
+                           Cell::number(65.4),
+                           Cell::empty(),
+                           Cell::number(1),
+                           Cell::text(QStringLiteral("TRUE")),
+                           Cell::text(QStringLiteral("x\r\ny")),
+                           Cell::empty(),
+                           Cell::text(QStringLiteral("#N/A"))};
   for (int c = 1; c <= 8; ++c) EXPECT_EQ(t.at(1, c), expected[c - 1]) << "column " << c;
   EXPECT_EQ(t.at(2, 2), Cell::number(1e9));  // a "date" outside the calendar reads as its number
   EXPECT_EQ(t.at(3, 1), Cell::empty());
@@ -139,7 +144,13 @@ TEST_F(FileSpreadsheetTest, FailuresRaiseWithTheirReason) {
 // with every column; rows below lastRow stay.
 TEST_F(FileSpreadsheetTest, SortOrdersWholeRowsByColumnA) {
   auto row = [](Value a, const char* tag) {
-    Row r{a, Value::empty(), Value::empty(), Value::empty(), Value::empty(), Value::empty(), Value::empty(),
+    Row r{a,
+          Value::empty(),
+          Value::empty(),
+          Value::empty(),
+          Value::empty(),
+          Value::empty(),
+          Value::empty(),
           Value::str(QString::fromLatin1(tag))};
     r.push_back(Value::str(QStringLiteral("I-") + QString::fromLatin1(tag)));  // column I moves too
     return r;

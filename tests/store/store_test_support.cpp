@@ -6,8 +6,13 @@
 namespace kumipo::store::testing {
 
 Row record(double serial, double weight, const QString& comment) {
-  return {xls::Value::date(serial), xls::Value::num(weight), xls::Value::num(21.5), xls::Value::num(1),
-          xls::Value::num(2), xls::Value::str(comment), xls::Value::str(QStringLiteral("歩いた")),
+  return {xls::Value::date(serial),
+          xls::Value::num(weight),
+          xls::Value::num(21.5),
+          xls::Value::num(1),
+          xls::Value::num(2),
+          xls::Value::str(comment),
+          xls::Value::str(QStringLiteral("歩いた")),
           xls::Value::str(formatDate(serial, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp"))};
 }
 

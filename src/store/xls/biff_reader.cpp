@@ -38,8 +38,8 @@ struct Span {
   }
   quint32 u32(quint32 o) const {
     if (o > n || n - o < 4) corrupt();
-    return static_cast<quint32>(p[o]) | (static_cast<quint32>(p[o + 1]) << 8) |
-           (static_cast<quint32>(p[o + 2]) << 16) | (static_cast<quint32>(p[o + 3]) << 24);
+    return static_cast<quint32>(p[o]) | (static_cast<quint32>(p[o + 1]) << 8) | (static_cast<quint32>(p[o + 2]) << 16) |
+           (static_cast<quint32>(p[o + 3]) << 24);
   }
   double f64(quint32 o) const {
     if (o > n || n - o < 8) corrupt();
@@ -379,8 +379,8 @@ class SheetBuilder {
   void add(quint32 row, quint32 col, Value v) {
     if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return;
     const int r = static_cast<int>(row), c = static_cast<int>(col);
-    if (late_.empty() && (rows_.empty() || r > rows_.back().index ||
-                          (r == rows_.back().index && c > rows_.back().cells.back().col))) {
+    if (late_.empty() &&
+        (rows_.empty() || r > rows_.back().index || (r == rows_.back().index && c > rows_.back().cells.back().col))) {
       if (rows_.empty() || rows_.back().index != r) {
         rows_.push_back(Sheet::Row{r, {}});
         rows_.back().cells.reserve(8);  // a diary row has eight cells

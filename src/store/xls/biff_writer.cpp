@@ -59,7 +59,8 @@ class Out {
 class Body : public Out {};
 
 void record(Out& out, quint16 id, const Body& body) {
-  if (body.size() > kMaxRecordData) throw KumipoError(QStringLiteral("ブックを書き出せません (レコードが長すぎます)。"));
+  if (body.size() > kMaxRecordData)
+    throw KumipoError(QStringLiteral("ブックを書き出せません (レコードが長すぎます)。"));
   out.u16(id);
   out.u16(static_cast<quint16>(body.size()));
   out.raw(body.bytes);
@@ -232,8 +233,7 @@ void writeSst(Out& out, const StringTable& table) {
 
 void checkText(const QString& s) {
   if (s.size() > kMaxTextLength) {
-    throw KumipoError(
-        QStringLiteral("%1 文字を超える文字列はセルに保存できません。").arg(kMaxTextLength));
+    throw KumipoError(QStringLiteral("%1 文字を超える文字列はセルに保存できません。").arg(kMaxTextLength));
   }
 }
 
@@ -358,9 +358,9 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
   {
     Body b;
     b.u16(active ? 0x06B6 : 0x00B6);  // grid, headers, zeros, outline symbols; selected and shown if active
-    b.u16(0);                          // top row
-    b.u16(0);                          // left column
-    b.u16(0x40);                       // grid colour: automatic
+    b.u16(0);                         // top row
+    b.u16(0);                         // left column
+    b.u16(0x40);                      // grid colour: automatic
     b.u16(0);
     b.u16(0);  // zoom of page-break preview
     b.u16(0);  // zoom of normal view

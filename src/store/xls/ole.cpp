@@ -86,8 +86,7 @@ QByteArray extractStream(const QByteArray& bytes) {
   if (bytes.size() < 512 || std::memcmp(bytes.constData(), kOleSignature, 8) != 0) throw notAWorkbook();
   if (rootHasSiblings(bytes)) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
 
-  Ref<GsfInput> input(
-      gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
+  Ref<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
   if (!input.p) throw notAWorkbook();
   ErrorGuard error;
   Ref<GsfInfile> ole(gsf_infile_msole_new(input.p, &error.err));

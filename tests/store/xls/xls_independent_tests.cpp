@@ -161,6 +161,50 @@ TEST(XlsIndependentReaders, FreeXLSeesOurTypedValues) {
 #endif
 }
 
+// A diary beyond 7 MB needs the container's extra sector index (DIFAT); the
+// independent reader finds the last row.
+TEST(XlsIndependentReaders, FreeXLOpensAWorkbookThatNeedsTheExtraSectorIndex) {
+#ifdef KUMIPO_NO_FREEXL
+  FAIL() << "FreeXL (libfreexl-dev) is missing; `make deps` installs it";
+#else
+  Sheet s;
+  s.name = QStringLiteral("St_Kumipo");
+  std::vector<Sheet::Row> rows;
+  for (int r = 0; r < kMaxRows; ++r) {
+    rows.push_back({r,
+                    {{0, Value::date(2 + r)},  // 1900-01-01 onwards; FreeXL miscounts days after 2100-02-28
+                     {5, Value::str(QString(60, QChar(0x4E00 + r % 5000)) + QString::number(r))}}});
+  }
+  s.setRows(std::move(rows));
+  Workbook book;
+  book.sheets.push_back(s);
+  const QByteArray bytes = writeWorkbookBytes(book);
+  ASSERT_GT(bytes.size(), 8 * 1024 * 1024);
+  const auto difatSectors = static_cast<uchar>(bytes[0x48]) | (static_cast<uchar>(bytes[0x49]) << 8);
+  EXPECT_GE(difatSectors, 1);
+  EXPECT_EQ(readWorkbookBytes(bytes).sheets[0], s);
+
+  QTemporaryDir dir;
+  const QByteArray path = writeTemp(dir, bytes).toLocal8Bit();
+  const void* handle = nullptr;
+  ASSERT_EQ(freexl_open(path.constData(), &handle), FREEXL_OK);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+  unsigned int rowCount = 0;
+  unsigned short cols = 0;
+  ASSERT_EQ(freexl_worksheet_dimensions(handle, &rowCount, &cols), FREEXL_OK);
+  EXPECT_EQ(rowCount, static_cast<unsigned>(kMaxRows));
+  FreeXL_CellValue cell;
+  ASSERT_EQ(freexl_get_cell_value(handle, kMaxRows - 1, 5, &cell), FREEXL_OK);
+  ASSERT_EQ(cell.type, FREEXL_CELL_SST_TEXT);
+  EXPECT_EQ(QString::fromUtf8(cell.value.text_value), s.cell(kMaxRows - 1, 5).text);
+  ASSERT_EQ(freexl_get_cell_value(handle, kMaxRows - 1, 0, &cell), FREEXL_OK);
+  ASSERT_EQ(cell.type, FREEXL_CELL_DATE);
+  EXPECT_EQ(QString::fromUtf8(cell.value.text_value), formatDate(2 + kMaxRows - 1, QStringLiteral("yyyy-mm-dd")));
+  freexl_close(handle);
+#endif
+}
+
 // Workbooks of Perl Spreadsheet::WriteExcel, made at run time by
 // tests/assets/xls/writeexcel_fixture.pl, in its plain form, with the 1904
 // date system, and in its compatibility mode (ROW, DBCELL and INDEX records).

@@ -58,20 +58,32 @@ TEST(XlsDateFormats, DateAndTimeCodesAreToldFromNumberCodes) {
     const char* code;
     bool date;
   } cases[] = {
-      {"yyyy/mm/dd", true},       {"yyyy\"年\"m\"月\"d\"日\"", true}, {"[$-411]ggge\"年\"m\"月\"d\"日\"", true},
-      {"m/d/yy h:mm", true},      {"h:mm AM/PM", true},               {"[h]:mm:ss", true},
-      {"mmm-yy", true},           {"General", false},                 {"0.00E+00", false},
-      {"\"d\"0", false},          {"\\d0", false},                    {"[Red]0.0", false},
-      {"#,##0;[Red]-#,##0", false}, {"0_m", false},                   {"@", false},
-      {"0;yyyy", false},          {"[$-409]#,##0", false},            {"*d0", false},
+      {"yyyy/mm/dd", true},
+      {"yyyy\"年\"m\"月\"d\"日\"", true},
+      {"[$-411]ggge\"年\"m\"月\"d\"日\"", true},
+      {"m/d/yy h:mm", true},
+      {"h:mm AM/PM", true},
+      {"[h]:mm:ss", true},
+      {"mmm-yy", true},
+      {"General", false},
+      {"0.00E+00", false},
+      {"\"d\"0", false},
+      {"\\d0", false},
+      {"[Red]0.0", false},
+      {"#,##0;[Red]-#,##0", false},
+      {"0_m", false},
+      {"@", false},
+      {"0;yyyy", false},
+      {"[$-409]#,##0", false},
+      {"*d0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(biff::isDateFormatCode(QString::fromUtf8(c.code)), c.date);
   }
   for (int id = 0; id < 164; ++id) {
-    const bool expected = (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) ||
-                          (id >= 50 && id <= 58);
+    const bool expected =
+        (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
     EXPECT_EQ(biff::isBuiltinDateFormat(id), expected) << id;
   }
 }
@@ -84,7 +96,7 @@ TEST(XlsReader, SharedStringsSplitLikeOtherWritersSplitThem) {
   QByteArray sst = u32(3) + u32(2) + u16(6) + '\0' + "abc";
   QByteArray cont1 = QByteArray(1, '\x01') + u16(u'あ') + u16(u'い') + u16(u'う');
   cont1 += u16(2) + '\x0D' + u16(1) + u32(4) + u16(u'x') + u16(u'y') + u16(0);  // half of the run
-  const QByteArray cont2 = u16(0) + u32(0xDEADBEEF);                          // rest of run, extension
+  const QByteArray cont2 = u16(0) + u32(0xDEADBEEF);                            // rest of run, extension
   const QByteArray globals = rec(0x00FC, sst) + rec(0x003C, cont1) + rec(0x003C, cont2);
   const QByteArray cells = rec(0x00FD, cellHead(0, 0) + u32(0)) + rec(0x00FD, cellHead(1, 0) + u32(1)) +
                            rec(0x00FD, cellHead(2, 0) + u32(0));
@@ -100,9 +112,9 @@ TEST(XlsReader, CellsOutOfOrderSettleAndTheLastWriteWins) {
       rec(0x0203, cellHead(5, 0) + f64(1)) + rec(0x0203, cellHead(2, 1) + f64(2)) +
       rec(0x0204, cellHead(2, 1) + StreamBuilder::wideString(QStringLiteral("later"))) +
       rec(0x00BD, u16(3) + u16(0) + u16(0) + u32(0x0A) + u16(0) + u32(0x0E) + u16(1)) +  // MULRK 2, 3
-      rec(0x0201, cellHead(3, 0)) +                                                        // BLANK: no value
-      rec(0x0203, cellHead(1, 300) + f64(9)) +                                              // beyond column IV
-      rec(0x027E, cellHead(2, 0) + u32(0x3FF00000 | 0x1u));                                // RK 1.0 / 100
+      rec(0x0201, cellHead(3, 0)) +                                                      // BLANK: no value
+      rec(0x0203, cellHead(1, 300) + f64(9)) +                                           // beyond column IV
+      rec(0x027E, cellHead(2, 0) + u32(0x3FF00000 | 0x1u));                              // RK 1.0 / 100
   const Workbook book = readWorkbookStream(workbookStream({}, {cells}));
   const Sheet& s = book.sheets[0];
   std::vector<int> rowIndexes;
@@ -122,10 +134,10 @@ TEST(XlsReader, Biff5TextUsesTheCodePageAndDatesTheirFormat) {
   const QByteArray sjisDiary("\x93\xfa\x8b\x4c", 4);  // 日記 in Shift_JIS
   QByteArray xf = u16(0) + u16(164) + QByteArray(12, '\0');
   const QByteArray globals = rec(0x0042, u16(932)) + rec(0x0022, u16(1)) +
-                             rec(0x041E, u16(164) + '\x0A' + "yyyy/mm/dd") + rec(0x00E0, u16(0) + u16(0) + QByteArray(12, '\0')) +
-                             rec(0x00E0, xf);
-  const QByteArray cells = rec(0x0204, cellHead(0, 0) + u16(4) + sjisDiary) + rec(0x0203, cellHead(1, 0, 1) + f64(100)) +
-                           rec(0x0203, cellHead(2, 0, 0) + f64(100));
+                             rec(0x041E, u16(164) + '\x0A' + "yyyy/mm/dd") +
+                             rec(0x00E0, u16(0) + u16(0) + QByteArray(12, '\0')) + rec(0x00E0, xf);
+  const QByteArray cells = rec(0x0204, cellHead(0, 0) + u16(4) + sjisDiary) +
+                           rec(0x0203, cellHead(1, 0, 1) + f64(100)) + rec(0x0203, cellHead(2, 0, 0) + f64(100));
   const Workbook book = readWorkbookStream(workbookStream(globals, {cells}, 0x0500));
   const Sheet& s = book.sheets[0];
   EXPECT_EQ(s.name, QStringLiteral("S0"));

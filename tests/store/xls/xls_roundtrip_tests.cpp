@@ -99,8 +99,8 @@ TEST(XlsRoundTrip, EveryKindOfValueComesBackEqual) {
 TEST(XlsRoundTrip, TextsOfAnyLengthSurviveTheStringTableSplit) {
   Sheet s;
   s.name = QStringLiteral("St_Kumipo");
-  std::vector<QString> texts = {japaneseText(kMaxTextLength), QString(kMaxTextLength, u'a'),
-                                QString(8221, u'b'), QString(4110, u'あ'), QStringLiteral("x")};
+  std::vector<QString> texts = {japaneseText(kMaxTextLength), QString(kMaxTextLength, u'a'), QString(8221, u'b'),
+                                QString(4110, u'あ'), QStringLiteral("x")};
   QRandomGenerator rng(20240105);
   for (int i = 0; i < 3000; ++i) {
     const int len = static_cast<int>(rng.bounded(1, 120));
@@ -125,8 +125,8 @@ TEST(XlsRoundTrip, AllRowsOfASheetStayValid) {
     s.setCell(r, 0, Value::date(40000 + r));
     s.setCell(r, 5, Value::str(QStringLiteral("コメント%1").arg(r % 500)));
   }
-  s.setCell(kMaxRows, 0, Value::num(1));       // beyond the sheet: ignored
-  s.setCell(0, kMaxColumns, Value::num(1));    // likewise
+  s.setCell(kMaxRows, 0, Value::num(1));     // beyond the sheet: ignored
+  s.setCell(0, kMaxColumns, Value::num(1));  // likewise
   const Workbook back = roundTrip(oneSheet(s));
   EXPECT_EQ(back.sheets[0], s);
   EXPECT_EQ(back.sheets[0].rowEnd(), kMaxRows);
@@ -149,7 +149,9 @@ TEST(XlsWriter, StringTableIndexPointsAtItsStrings) {
   for (int i = 0; i < 2000; ++i) texts.push_back(japaneseText(1 + (i * 37) % 90) + QString::number(i));
   for (std::size_t i = 0; i < texts.size(); ++i) s.setCell(static_cast<int>(i), 0, Value::str(texts[i]));
   const QByteArray stream = writeWorkbookStream(oneSheet(s));
-  auto u16 = [&](qsizetype o) { return static_cast<int>(static_cast<uchar>(stream[o]) | (static_cast<uchar>(stream[o + 1]) << 8)); };
+  auto u16 = [&](qsizetype o) {
+    return static_cast<int>(static_cast<uchar>(stream[o]) | (static_cast<uchar>(stream[o + 1]) << 8));
+  };
   auto u32 = [&](qsizetype o) { return static_cast<quint32>(u16(o)) | (static_cast<quint32>(u16(o + 2)) << 16); };
 
   std::vector<qsizetype> recordStarts;
@@ -197,8 +199,8 @@ TEST(XlsWriter, DimensionsSpanTheCells) {
   }
   using testing::StreamBuilder;
   ASSERT_EQ(dims.size(), 2u);
-  EXPECT_EQ(dims[0], StreamBuilder::u32(3) + StreamBuilder::u32(10) + StreamBuilder::u16(2) +
-                         StreamBuilder::u16(8) + StreamBuilder::u16(0));
+  EXPECT_EQ(dims[0], StreamBuilder::u32(3) + StreamBuilder::u32(10) + StreamBuilder::u16(2) + StreamBuilder::u16(8) +
+                         StreamBuilder::u16(0));
   EXPECT_EQ(dims[1], QByteArray(14, '\0'));
 }
 

@@ -61,7 +61,8 @@ QJsonArray parseExcelDump(const QString& path) {
   const QByteArray json = runPerl(QStringLiteral("parseexcel_dump.pl"), {path});
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-  if (error.error != QJsonParseError::NoError) ADD_FAILURE() << "dump is not JSON: " << error.errorString().toStdString();
+  if (error.error != QJsonParseError::NoError)
+    ADD_FAILURE() << "dump is not JSON: " << error.errorString().toStdString();
   return doc.array();
 }
 
