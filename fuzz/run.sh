@@ -32,8 +32,7 @@ for t in "${targets[@]}"; do
   cp -n "$root/tests/fuzz_seeds/$t/"* "$corpus/" 2>/dev/null
   log=$build/fuzz-logs/$t.log
   echo "== $t: ${seconds}s over $corpus"
-  # Leak checks stay off: Qt keeps a few process-wide allocations to the end.
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   QT_QPA_PLATFORM=offscreen LANG=C \
     "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
