@@ -61,12 +61,14 @@ Diary& diary() {
   return d;
 }
 
-// Construct, show (which fills the grid in one-line mode) and paint once.
+// Construct, show (which fills the grid in one-line mode) and paint once:
+// the first paint happens when the shown window is exposed.
 void BM_OpenList3650(benchmark::State& st) {
   Diary& d = diary();
   for (auto _ : st) {
     TFrm_StrGrid w(d.state, d.start, d.end);
     w.show();
+    QCoreApplication::processEvents();
     w.StrGrd->viewport()->repaint();
     benchmark::DoNotOptimize(w.StrGrd->rowCount());
     st.PauseTiming();
@@ -76,7 +78,7 @@ void BM_OpenList3650(benchmark::State& st) {
   }
   st.counters["rows"] = kRecords;
 }
-BENCHMARK(BM_OpenList3650)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenList3650)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The mode buttons over all records: wrap every comment (1), and wrap plus
 // size every photo (2).
@@ -84,6 +86,7 @@ void BM_SwitchMode(benchmark::State& st) {
   Diary& d = diary();
   TFrm_StrGrid w(d.state, d.start, d.end);
   w.show();
+  QCoreApplication::processEvents();
   const int mode = static_cast<int>(st.range(0));
   for (auto _ : st) {
     w.ShowMode = mode;
@@ -99,6 +102,7 @@ void BM_RepaintPhotosWarm(benchmark::State& st) {
   Diary& d = diary();
   TFrm_StrGrid w(d.state, d.start, d.end);
   w.show();
+  QCoreApplication::processEvents();
   w.BtBtn_PictureClick();
   w.StrGrd->viewport()->repaint();
   QCoreApplication::processEvents();
@@ -112,9 +116,9 @@ void BM_RepaintPhotosCold(benchmark::State& st) {
     st.PauseTiming();
     auto w = std::make_unique<TFrm_StrGrid>(d.state, d.start, d.end);
     w->show();
+    QCoreApplication::processEvents();  // exposed and painted in one-line mode
     w->ShowMode = 2;
-    w->DataToStrGrd(2);
-    QCoreApplication::processEvents();
+    w->DataToStrGrd(2);  // reads the photo sizes; nothing is decoded before the paint
     st.ResumeTiming();
     w->StrGrd->viewport()->repaint();
     st.PauseTiming();
@@ -123,6 +127,6 @@ void BM_RepaintPhotosCold(benchmark::State& st) {
     st.ResumeTiming();
   }
 }
-BENCHMARK(BM_RepaintPhotosCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintPhotosCold)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
