@@ -134,7 +134,9 @@ std::unique_ptr<DayPhotoChange> DayPhotoChange::write(const QString& target, con
 }
 
 std::unique_ptr<DayPhotoChange> DayPhotoChange::remove(const QString& target) {
-  return std::unique_ptr<DayPhotoChange>(new DayPhotoChange(target));
+  std::unique_ptr<DayPhotoChange> change(new DayPhotoChange(target));
+  change->removal_ = true;
+  return change;
 }
 
 DayPhotoChange::~DayPhotoChange() {
@@ -168,16 +170,17 @@ void DayPhotoChange::apply() {
     }
     file_.reset();
     wroteNew_ = true;
-  } else if (hadFile) {
-    // A removal that fails is not reported; the file then simply stays.
-    keptAside_ = renameOver(target_, aside_);
   }
+  // A removal waits for finish(): until then the file stays where the records
+  // on disk find it.
   applied_ = true;
 }
 
 void DayPhotoChange::finish() {
   if (keptAside_) QFile::remove(aside_);
   keptAside_ = false;
+  // A removal that fails is not reported; the file then simply stays.
+  if (removal_ && applied_ && isFile(target_)) QFile::remove(target_);
   finished_ = true;
 }
 

@@ -52,9 +52,13 @@ QByteArray bitmapFileBytes(const QImage& picture);
 // fails later can put the folder back as it was:
 //  - made: the new bitmap is written to a sibling temporary file (a missing
 //    picture folder is created); the target is untouched;
-//  - apply(): the change is put in place (the new file replaces the target, or
-//    the target is removed); the previous file is kept aside;
-//  - finish(): the change is kept, the previous file dropped.
+//  - apply(): a new file is put in place (it replaces the target; the previous
+//    file is kept aside); a removal leaves the target where it is;
+//  - finish(): the change is kept: the previous file is dropped, or the
+//    removed target deleted.
+// A removal takes effect only in finish(), after the workbook that no longer
+// names the file has been saved: a save that stops or is killed before that
+// leaves the photo that the records on disk still name.
 // Destroyed after apply() without finish(), it puts the previous file back;
 // destroyed before apply(), it leaves the folder as it was.
 class DayPhotoChange {
@@ -83,6 +87,7 @@ class DayPhotoChange {
   QString target_;
   QString aside_;                    // where the previous file is kept between apply and finish
   std::unique_ptr<QSaveFile> file_;  // the new bitmap, not yet in place
+  bool removal_ = false;             // made by remove()
   bool applied_ = false;
   bool keptAside_ = false;  // the previous file exists as aside_
   bool wroteNew_ = false;   // the new file is in place

@@ -1,0 +1,115 @@
+// The process that the crash-safety test kills. It starts the real main
+// window on a program folder, makes a scenario's edits through the widgets and
+// saves: the day (workbook, photo, exchange file), then the graph settings.
+//
+//   kumipo_crash_child <program folder/> <scenario> <kill at> <picture>
+//
+// <kill at> N > 0: the process sends itself SIGKILL at the N-th step of an
+// atomic file write; 0 runs to the end. Every step passed is reported on
+// stdout as "point <n> <step>"; "ready" comes just before the save button is
+// pressed and "done" after the settings are written, so the parent can time
+// its own kills into that stretch. Exit codes: 0 done, 2 bad arguments,
+// 3 start-up failed, 4 a box was shown during the saves.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Unit_Main.h"
+#include "crash_scenarios.h"
+#include "entry/Unit_EntryTab.h"
+#include "graph/Unit_GraphTab.h"
+#include "platform/file_ops.h"
+#include "platform/program_folder.h"
+#include "platform/test_doubles.h"
+
+namespace {
+
+int g_killAt = 0;
+int g_points = 0;
+
+// Unbuffered, so nothing is lost when the process is killed right after.
+void say(const QByteArray& line) {
+  const QByteArray out = line + '\n';
+  qsizetype done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, out.constData() + done, static_cast<size_t>(out.size() - done));
+    if (n <= 0) return;
+    done += n;
+  }
+}
+
+void onFaultPoint(const char* step) {
+  ++g_points;
+  say("point " + QByteArray::number(g_points) + ' ' + step);
+  if (g_points == g_killAt) ::raise(SIGKILL);
+}
+
+void report(const kumipo::platform::ScriptedDialogs& dialogs) {
+  for (const auto& shown : dialogs.shown) std::fprintf(stderr, "box: %s\n", shown.text.toUtf8().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kumipo;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s <program folder/> <scenario> <kill at> <picture>\n", argv[0]);
+    return 2;
+  }
+  const reliability::CrashScenario* scenario = reliability::findCrashScenario(argv[2]);
+  if (!scenario) {
+    std::fprintf(stderr, "unknown scenario %s\n", argv[2]);
+    return 2;
+  }
+  g_killAt = std::atoi(argv[3]);
+  const QString picture = QString::fromLocal8Bit(argv[4]);
+
+  platform::ScriptedDialogs dialogs;
+  dialogs.confirmAnswers = {true, true, true};  // yes to the overwrite question
+  platform::FixedClock clock(scenario->today + 0.5);
+  platform::RecordingShell shell;
+  platform::setProgramFolderForTesting(QString::fromLocal8Bit(argv[1]));
+
+  app::TFrm_Main window;
+  window.show();  // the start-up sequence runs on the first showing
+  if (!window.startupComplete()) {
+    report(dialogs);
+    return 3;
+  }
+  dialogs.clear();
+
+  entry::TTab_Enter* tab = window.Tab_Enter;
+  tab->Edt_Weight->selectAll();
+  tab->Edt_Weight->insert(QString::fromUtf8(scenario->weight));
+  tab->RcEdt_ComeIn->clear();
+  tab->RcEdt_ComeIn->insertPlainText(QString::fromUtf8(scenario->comment));
+  if (scenario->pickPhoto) {
+    dialogs.pictureAnswers.push_back(picture);
+    tab->BtBtn_PicSel->click();
+  }
+  if (scenario->clearPhoto) tab->BtBtn_PicClear->click();
+
+  platform::setFaultHook(onFaultPoint);
+  say("ready");
+  tab->BtBtn_Save_Today->click();
+  window.Tab_Grph_Estb->SpdBtn_Wupup->click();  // the weight axis one higher
+  window.Tab_Grph_Estb->BtBtn_Save_Graph->click();
+  platform::setFaultHook(nullptr);
+
+  if (!dialogs.errors().isEmpty() || !dialogs.messages().isEmpty()) {
+    report(dialogs);
+    return 4;
+  }
+  say("done");
+  return 0;
+}

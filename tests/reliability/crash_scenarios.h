@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstring>
+
+// The saves that the crash-safety test interrupts. The parent lays out the
+// program folder (a diary whose newest day has a photo); the child process
+// starts the real main window on it, makes the scenario's edits through the
+// widgets, saves the day and then the graph settings.
+namespace kumipo::reliability {
+
+// The diary the program folder starts with: kDiaryDays consecutive days from
+// kFirstDay (a date serial), the newest of them with a photo.
+inline constexpr int kDiaryDays = 400;
+inline constexpr double kFirstDay = 39448;  // 2008/01/01
+inline constexpr double kNewestDay = kFirstDay + kDiaryDays - 1;
+
+struct CrashScenario {
+  const char* name;
+  double today;         // the clock's day: the newest day (a record) or a later one (none)
+  const char* weight;   // typed into the weight edit
+  const char* comment;  // typed into the intake comment
+  bool pickPhoto;       // a new photo is picked (else the day's photo stays)
+  bool clearPhoto;      // the photo is cleared: the save deletes the day's file
+  bool foreignBook;     // the workbook was written by another program
+};
+
+inline constexpr CrashScenario kCrashScenarios[] = {
+    {"overwrite-with-new-photo", kNewestDay, "63.2", "上書き\n二行目", true, false, false},
+    {"append-with-photo", kNewestDay + 2, "61.9", "新しい日", true, false, false},
+    {"overwrite-clearing-photo", kNewestDay, "64.0", "写真なし", false, true, false},
+    {"first-save-of-foreign-book", kNewestDay + 1, "60.5", "", true, false, true},
+};
+
+inline const CrashScenario* findCrashScenario(const char* name) {
+  for (const CrashScenario& s : kCrashScenarios)
+    if (std::strcmp(s.name, name) == 0) return &s;
+  return nullptr;
+}
+
+}  // namespace kumipo::reliability
