@@ -18,6 +18,7 @@
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
+#include "platform/ui_style.h"
 #include "settings/Unit_Establish.h"
 #include "settings/settings_file.h"
 #include "store/diary_store.h"
@@ -29,14 +30,9 @@ namespace kumipo::app {
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-
-QFont tahoma(int pixels, bool bold = false) {
-  QFont f(QStringLiteral("Tahoma"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
+const QColor kSkyBlue = platform::skyBlue();
+using platform::tahomaPixels;
+QFont tahoma(int pixels, bool bold = false) { return tahomaPixels(pixels, bold); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, const QFont& font) {
   auto* l = new QLabel(caption, parent);

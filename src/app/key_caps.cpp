@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/ui_style.h"
+
 namespace kumipo::app {
 
 QImage KeyCapPicture(const QString& legend, int width, int height) {
   QImage img(width, height, QImage::Format_RGB32);
-  img.fill(QColor(166, 202, 240));
+  img.fill(platform::skyBlue());
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF outer(2, 2, width - 4, height - 4);

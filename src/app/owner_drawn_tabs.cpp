@@ -2,9 +2,11 @@
 
 #include <QPainter>
 
+#include "platform/ui_style.h"
+
 namespace kumipo::app {
 
-OwnerDrawnTabBar::OwnerDrawnTabBar(QWidget* parent) : QTabBar(parent), brushColor(166, 202, 240) {
+OwnerDrawnTabBar::OwnerDrawnTabBar(QWidget* parent) : QTabBar(parent), brushColor(platform::skyBlue()) {
   setDrawBase(false);
   setExpanding(false);
   setElideMode(Qt::ElideNone);

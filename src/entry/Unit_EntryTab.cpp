@@ -20,6 +20,7 @@
 #include "entry/day_photo.h"
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
+#include "platform/ui_style.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
@@ -39,11 +40,7 @@ const QString kFatNotNumber = QStringLiteral("体脂肪には数値を入力し�
 const QString kPictureKindRefused =
     QStringLiteral("この形式の写真は保存できません。\r\nbmp、jpg、jpeg、gif、ico のファイルを選んでください。");
 
-QFont pixelFont(int pixels) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixels);
-  return font;
-}
+QFont pixelFont(int pixels) { return platform::tahomaPixels(pixels); }
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -128,6 +125,8 @@ void TTab_Enter::buildControls() {
   Dt_Enter_Day->setGeometry(3, 85, 115, 24);
   Dt_Enter_Day->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   Dt_Enter_Day->setCalendarPopup(true);
+  // The days the diary workbook can hold: its dates count from 1900/01/01.
+  Dt_Enter_Day->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
 
   Lbl_Weight = named(new QLabel(QStringLiteral("体重"), this), "Lbl_Weight");
   Lbl_Weight->move(114, 6);

@@ -24,6 +24,7 @@
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
 #include "graph/color_box.h"
+#include "platform/ui_style.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
@@ -121,9 +122,7 @@ W* place(W* w, const char* name, int left, int top, int width, int height) {
 TTab_Grph_Estb::TTab_Grph_Estb(MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName(QStringLiteral("Tab_Grph_Estb"));
   setWindowTitle(QStringLiteral("グラフ設定"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  setFont(font);
+  setFont(platform::tahomaPixels(13));
   buildControls();
   connectHandlers();
 }

@@ -14,11 +14,12 @@
 #include "graph/color_box.h"
 #include "graph/scale.h"
 #include "graph/series.h"
+#include "platform/ui_style.h"
 
 namespace kumipo::graph {
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);      // clSkyBlue, 0xF0CAA6
+const QColor kSkyBlue = platform::skyBlue();  // 0xF0CAA6 as a colour value
 const QColor kIntakeRed(255, 0, 0);        // clRed
 const QColor kExpenditureBlue(0, 0, 255);  // clBlue
 
@@ -31,9 +32,7 @@ constexpr double kMaxValueWalk = 10000.0;
 QLabel* makeStaticLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int pixelSize) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QString::fromLatin1(name));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixelSize);
-  label->setFont(font);
+  label->setFont(platform::tahomaPixels(pixelSize));
   label->setMargin(0);
   label->setIndent(0);
   label->setContentsMargins(0, 0, 0, 0);

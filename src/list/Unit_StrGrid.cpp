@@ -15,13 +15,14 @@
 
 #include "core/date_text.h"
 #include "list/photo_cache.h"
+#include "platform/ui_style.h"
 #include "platform/error_boundary.h"
 
 namespace kumipo::list {
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
+const QColor kSkyBlue = platform::skyBlue();
 const QColor kHeaderText(0, 0, 255);
 
 constexpr int kColWidths[8] = {70, 60, 60, 70, 70, 170, 170, PicColWidth};
@@ -94,8 +95,7 @@ TFrm_StrGrid::TFrm_StrGrid(const MainState& main, double Start, double End, QWid
   pal.setColor(QPalette::Window, kSkyBlue);
   setPalette(pal);
   setAutoFillBackground(true);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
+  const QFont font = platform::tahomaPixels(11);
   setFont(font);
   const QFont labelFont = pixelFont(font, 13);
 

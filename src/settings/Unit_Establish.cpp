@@ -14,6 +14,7 @@
 
 #include "core/date_text.h"
 #include "core/number_text.h"
+#include "platform/ui_style.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
@@ -24,13 +25,8 @@ namespace kumipo::settings {
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-
-QFont tahoma(int pixelSize) {
-  QFont f(QStringLiteral("Tahoma"));
-  f.setPixelSize(pixelSize);
-  return f;
-}
+const QColor kSkyBlue = platform::skyBlue();
+QFont tahoma(int pixelSize) { return platform::tahomaPixels(pixelSize); }
 
 // Blanks and control characters at both ends removed.
 QString trimText(const QString& text) {
