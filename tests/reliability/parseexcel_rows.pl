@@ -23,6 +23,9 @@ for my $path (@ARGV) {
                 my $type = $cell->type();
                 my $raw = $type eq 'Text' ? $cell->value() : $cell->unformatted();
                 next unless defined $raw && length $raw;
+                # ParseExcel hands over UTF-16 code units one by one: a
+                # surrogate pair is one character beyond the BMP.
+                $raw =~ s/([\x{D800}-\x{DBFF}])([\x{DC00}-\x{DFFF}])/chr(0x10000 + (ord($1) - 0xD800) * 0x400 + ord($2) - 0xDC00)/ge;
                 push @cells, [$r, $c, $type, "$raw"];
             }
         }

@@ -17,8 +17,8 @@
 namespace kumipo::reliability {
 
 QByteArray settingsBytes() {
-  return "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2011/12/01\r\n"
-         "EndD=2012/02/28\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=1\r\nKumipoVis=0\r\n"
+  return "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2009/01/01\r\n"
+         "EndD=2009/02/28\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=1\r\nKumipoVis=0\r\n"
          "[Establish]\r\nDStartD=2008/01/01\r\nDStartW=80\r\nDStartF=30\r\nGoalW=60\r\nGoalF=20\r\n"
          "FloatW=0\r\nFloatF=0\r\n";
 }
