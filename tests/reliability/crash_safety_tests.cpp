@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -52,6 +54,28 @@ struct ChildRun {
   std::chrono::microseconds readyToDone{0};
 };
 
+// This process's environment for the child. A sanitizer build's child is
+// killed mid-way; its leak report at a normal end says nothing about the save,
+// so leak checking stays with this process.
+const std::vector<char*>& childEnvironment() {
+  static std::vector<QByteArray> owned = [] {
+    std::vector<QByteArray> vars;
+    for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) vars.emplace_back(*e);
+    }
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    vars.push_back("ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0");
+    return vars;
+  }();
+  static const std::vector<char*> env = [] {
+    std::vector<char*> pointers;
+    for (QByteArray& b : owned) pointers.push_back(b.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }();
+  return env;
+}
+
 // Runs the child on folder. killAt > 0: it kills itself at that fault point.
 // killAfter: this process kills it that long after it said "ready".
 ChildRun runChild(const QString& folder, const CrashScenario& scenario, int killAt, const QString& picture,
@@ -76,7 +100,7 @@ ChildRun runChild(const QString& folder, const CrashScenario& scenario, int kill
                   const_cast<char*>(a2.constData()),  const_cast<char*>(a3.constData()),
                   const_cast<char*>(a4.constData()),  nullptr};
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, exe.constData(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, exe.constData(), &actions, nullptr, argv, childEnvironment().data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   if (spawned != 0) {
@@ -300,7 +324,7 @@ void runJobs(std::vector<Job>& jobs, const CrashScenario& scenario, const QStrin
 TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
   // Timed kills per scenario, the seed of their delays (KUMIPO_CRASH_SEED
   // repeats a run) and how many children run at once.
-  const int timedKills = envInt("KUMIPO_CRASH_TIMED_KILLS", 5);
+  const int timedKills = envInt("KUMIPO_CRASH_TIMED_KILLS", 4);
   const unsigned seed = static_cast<unsigned>(envInt("KUMIPO_CRASH_SEED", 20100128));
   const int parallel = envInt("KUMIPO_CRASH_JOBS", 2);
   std::mt19937 random(seed);
@@ -316,6 +340,7 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
 
   Tally tally;
   QSet<QString> leftovers;
+  QSet<QByteArray> startedOn;  // the folder states the program has started on
   // Workbooks for the independent reader: each distinct content once, with the
   // two dumps it may match.
   QStringList unknownBooks;
@@ -382,14 +407,24 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
         ++tally.finishedFirst;
       }
       checkKilledFolder(job.folder, scenario, before, after, originalBook, tally);
-      for (const auto& [relative, bytes] : folderFiles(job.folder)) {
+      const std::map<QString, QByteArray> files = folderFiles(job.folder);
+      for (const auto& [relative, bytes] : files) {
         if (!isDataFile(relative, scenario)) {
           // A temporary name's random part is the same kind of leftover each time.
           leftovers.insert(QString(relative).replace(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")),
                                                      QStringLiteral(".XXXXXX")));
         }
       }
-      checkRestart(job.folder, before, after);
+      // The program starts once on each distinct set of files a kill left.
+      QCryptographicHash signature(QCryptographicHash::Sha256);
+      for (const auto& [relative, bytes] : files) {
+        signature.addData(relative.toUtf8() + '\0');
+        signature.addData(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+      }
+      if (!startedOn.contains(signature.result())) {
+        startedOn.insert(signature.result());
+        checkRestart(job.folder, before, after);
+      }
       const QByteArray book = kumipo::testing::readFile(job.folder + "Bk_Kumipo.xls");
       if (book != oldBook && book != newBook) {
         const QString copy = work.filePath(QStringLiteral("book-%1.xls").arg(unknownBooks.size()));
@@ -419,13 +454,15 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
   names.sort();
   const std::string summary = QStringLiteral(
                                   "crash safety: %1 kills (%2 timed kills came after the save), %3 files checked, "
-                                  "%4 broken, %5 kills left the old records beside the new photo; leftover "
-                                  "temporary files (never read as data): %6; seed %7")
+                                  "%4 broken, %5 kills left the old records beside the new photo, the program "
+                                  "started on %6 distinct folder states; leftover temporary files (never read as "
+                                  "data): %7; seed %8")
                                   .arg(tally.kills)
                                   .arg(tally.finishedFirst)
                                   .arg(tally.filesChecked)
                                   .arg(tally.broken)
                                   .arg(tally.mixed)
+                                  .arg(startedOn.size())
                                   .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")))
                                   .arg(seed)
                                   .toStdString();

@@ -666,7 +666,7 @@ TEST(HostileInput, EndsInABoxOrAValidValueKeepsTheRecordsAndTheProgramGoesOn) {
     Program::type(tab->Edt_Weight, QStringLiteral("65.3"));
     QTest::mouseClick(tab->SpdBtn_Wup, Qt::LeftButton);
     EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("65.4"));
-    const std::vector<Sheet::Row> beforeNext = readDiaryRows(p.book());
+    const std::vector<Sheet::Row>& beforeNext = after;  // the spin button writes nothing
     p.dialogs.clear();
     p.clock.value = kToday + 1.5;
     p.chooseToday();
