@@ -340,7 +340,8 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
 
   Tally tally;
   QSet<QString> leftovers;
-  QSet<QByteArray> startedOn;  // the folder states the program has started on
+  QSet<QByteArray> startedOn;          // the folder states the program has started on
+  std::map<QString, int> timedLanded;  // timed kills by the last step they came after
   // Workbooks for the independent reader: each distinct content once, with the
   // two dumps it may match.
   QStringList unknownBooks;
@@ -400,6 +401,11 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
       const ChildRun& r = job.result;
       if (r.killed) {
         ++tally.kills;
+        if (job.killAfter) {
+          // Where a timed kill landed: after the last step the child reported.
+          const QStringList passed = r.lines.filter(QRegularExpression(QStringLiteral("^point ")));
+          ++timedLanded[passed.isEmpty() ? QStringLiteral("start") : passed.back().section(u' ', 2)];
+        }
       } else {
         // Only a timed kill may come too late, after the save had finished.
         EXPECT_FALSE(job.killAfter == std::nullopt) << "no kill: " << r.errors.toStdString();
@@ -452,20 +458,24 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
 
   QStringList names = leftovers.values();
   names.sort();
-  const std::string summary = QStringLiteral(
-                                  "crash safety: %1 kills (%2 timed kills came after the save), %3 files checked, "
-                                  "%4 broken, %5 kills left the old records beside the new photo, the program "
-                                  "started on %6 distinct folder states; leftover temporary files (never read as "
-                                  "data): %7; seed %8")
-                                  .arg(tally.kills)
-                                  .arg(tally.finishedFirst)
-                                  .arg(tally.filesChecked)
-                                  .arg(tally.broken)
-                                  .arg(tally.mixed)
-                                  .arg(startedOn.size())
-                                  .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")))
-                                  .arg(seed)
-                                  .toStdString();
+  QStringList landed;
+  for (const auto& [step, count] : timedLanded) landed << QStringLiteral("%1 x%2").arg(step).arg(count);
+  const std::string summary =
+      QStringLiteral(
+          "crash safety: %1 kills (timed kills after: %9; %2 came after the save), %3 files checked, "
+          "%4 broken, %5 kills left the old records beside the new photo, the program "
+          "started on %6 distinct folder states; leftover temporary files (never read as "
+          "data): %7; seed %8")
+          .arg(tally.kills)
+          .arg(tally.finishedFirst)
+          .arg(tally.filesChecked)
+          .arg(tally.broken)
+          .arg(tally.mixed)
+          .arg(startedOn.size())
+          .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")))
+          .arg(seed)
+          .arg(landed.join(QStringLiteral(", ")))
+          .toStdString();
   std::cout << summary << std::endl;
   ::testing::Test::RecordProperty("kills", tally.kills);
   ::testing::Test::RecordProperty("files_checked", tally.filesChecked);
