@@ -113,16 +113,17 @@ ChildRun runChild(const QString& folder, const CrashScenario& scenario, int kill
   // killed after two minutes and the run fails.
   QByteArray pending;
   Clock::time_point ready{}, deadline = Clock::now() + std::chrono::minutes(2);
-  std::optional<Clock::time_point> killAt_;
+  bool killPending = false;  // a timed kill is due at killTime
+  Clock::time_point killTime{};
   bool open = true;
   while (open) {
     int timeout = 1000;
-    if (killAt_) {
+    if (killPending) {
       timeout =
-          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*killAt_ - Clock::now()).count());
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(killTime - Clock::now()).count());
       if (timeout <= 0) {
         ::kill(pid, SIGKILL);  // the child is not reaped yet, so the id is still its own
-        killAt_.reset();
+        killPending = false;
         continue;
       }
     }
@@ -152,7 +153,8 @@ ChildRun runChild(const QString& folder, const CrashScenario& scenario, int kill
           if (killAfter->count() == 0) {
             ::kill(pid, SIGKILL);
           } else {
-            killAt_ = ready + *killAfter;
+            killPending = true;
+            killTime = ready + *killAfter;
           }
         }
       } else if (line == QLatin1String("done")) {
