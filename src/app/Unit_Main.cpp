@@ -44,6 +44,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
   return l;
 }
 
+void clearSeriesLists(MainState& s) {
+  for (QStringList* list : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels,
+                            &s.CalInDates, &s.CalOutLevels, &s.CalOutDates}) {
+    list->clear();
+  }
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -202,10 +209,7 @@ void TFrm_Main::runStartup() {
   store_->LoadDiary();
   graphView_->PrepareStartup();
   graphReady_ = true;
-  for (QStringList* list : {&state.WeightValues, &state.WeightDates, &state.FatValues, &state.FatDates,
-                            &state.CalInLevels, &state.CalInDates, &state.CalOutLevels, &state.CalOutDates}) {
-    list->clear();
-  }
+  clearSeriesLists(state);
   graphView_->GraphAllView();
   Tab_Enter->FillFromNewestRecord();
   if (state.LastRow >= 2) BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
@@ -243,10 +247,7 @@ void TFrm_Main::BtBtn_CloseClick() { close(); }
 
 void TFrm_Main::closeEvent(QCloseEvent* event) {
   // FormClose: the series lists go with the window; nothing is written.
-  for (QStringList* list : {&state.WeightValues, &state.WeightDates, &state.FatValues, &state.FatDates,
-                            &state.CalInLevels, &state.CalInDates, &state.CalOutLevels, &state.CalOutDates}) {
-    list->clear();
-  }
+  clearSeriesLists(state);
   event->accept();
 }
 
