@@ -9,7 +9,7 @@ packages=(
   libgsf-1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fontconfig
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils xdotool
   libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl perl
   imagemagick
 )

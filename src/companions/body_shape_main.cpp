@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "companions/body_shape_window.h"
+#include "companions/exchange_level.h"
+
+using namespace kumipo::companions;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("BodyShape"));
+  const QString folder = exchangeFolder();
+  const LevelReading before = readLevelFile(folder + beforeFileName());
+  const LevelReading after = readLevelFile(folder + afterFileName());
+  BodyShapeWindow window(before, after);
+  quitAfterFirstFrameIfAsked(window, [&] {
+    return QStringLiteral("%1 %2 %3").arg(before.level).arg(after.level).arg(before.ok && after.ok ? "read" : "unread");
+  });
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,71 @@
+#include "companions/body_shape_window.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "companions/mascot.h"
+
+namespace kumipo::companions {
+
+BodyShapeWindow::BodyShapeWindow(LevelReading before, LevelReading after, std::chrono::milliseconds closeAfter,
+                                 QWidget* parent)
+    : CompanionWindow(parent), before_(before), after_(after) {
+  setWindowTitle(QStringLiteral("クミポ"));
+  setFixedSize(400, 400);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  frames_.setInterval(16);
+  frames_.setTimerType(Qt::PreciseTimer);
+  connect(&frames_, &QTimer::timeout, this, [this] {
+    update();
+    if (clock_.elapsed() > kMorphMs) frames_.stop();  // the last frame shows the new figure
+  });
+  closeTimer_.setSingleShot(true);
+  closeTimer_.setInterval(closeAfter);
+  connect(&closeTimer_, &QTimer::timeout, this, &QWidget::close);
+}
+
+BodyShape BodyShapeWindow::currentShape() const {
+  const double t = clock_.isValid() ? morphFraction(clock_.elapsed()) : 0.0;
+  return blendShapes(shapeForLevel(before_.level), shapeForLevel(after_.level), t);
+}
+
+QString BodyShapeWindow::noteText() const {
+  if (before_.ok && after_.ok) return {};
+  return QStringLiteral("レベルを読み込めませんでした（レベル 0 として表示しています）");
+}
+
+void BodyShapeWindow::showEvent(QShowEvent* event) {
+  CompanionWindow::showEvent(event);
+  if (!clock_.isValid()) {
+    clock_.start();
+    frames_.start();
+    closeTimer_.start();
+  }
+}
+
+void BodyShapeWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), skyBlue());
+  paintMascotFront(p, QPointF(200, 172), currentShape());
+
+  p.setPen(inkColour());
+  p.setFont(japaneseFont(24, true));
+  p.drawText(QRectF(0, 306, 400, 32), Qt::AlignCenter, levelLine(before_.level, after_.level));
+  p.setFont(japaneseFont(15));
+  p.drawText(QRectF(0, 340, 400, 24), Qt::AlignCenter, cheerLine(before_.level, after_.level));
+  const QString note = noteText();
+  if (!note.isEmpty()) {
+    p.setPen(QColor(170, 30, 30));
+    p.setFont(japaneseFont(12));
+    p.drawText(QRectF(0, 370, 400, 20), Qt::AlignCenter, note);
+  }
+  p.end();
+  emit framePainted();
+}
+
+void BodyShapeWindow::keyPressEvent(QKeyEvent*) { close(); }
+
+void BodyShapeWindow::mousePressEvent(QMouseEvent*) { close(); }
+
+}  // namespace kumipo::companions

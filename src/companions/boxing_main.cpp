@@ -1,0 +1,17 @@
+#include <QApplication>
+
+#include "companions/boxing_window.h"
+#include "companions/exchange_level.h"
+
+using namespace kumipo::companions;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kumipo_flash"));
+  const LevelReading level = readLevelFile(exchangeFolder() + afterFileName());
+  BoxingWindow window(level.level, level.ok);
+  quitAfterFirstFrameIfAsked(
+      window, [&] { return QStringLiteral("%1 %2").arg(level.level).arg(level.ok ? "read" : "unread"); });
+  window.show();
+  return QApplication::exec();
+}
