@@ -34,8 +34,8 @@ void WriteText(const QString& Text, const QString& FileName) {
 }
 
 namespace {
-int levelOf(const MainState& s, const QString& startText, const QString& goalText, const QString& currentText,
-            int kind, double day) {
+int levelOf(const MainState& s, const QString& startText, const QString& goalText, const QString& currentText, int kind,
+            double day) {
   const double start = strToFloat(startText);
   const double goal = strToFloat(goalText);
   double current = strToFloat(currentText);
@@ -52,14 +52,15 @@ void BeforedataWrite(MainState& s, const QString& weightText, double day) {
 
 void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day) {
   const bool fat = s.GraphVis == 1;
-  const int level = fat ? levelOf(s, s.DStartF, s.GoalF, fatText, 1, day)
-                        : levelOf(s, s.DStartW, s.GoalW, weightText, 0, day);
+  const int level =
+      fat ? levelOf(s, s.DStartF, s.GoalF, fatText, 1, day) : levelOf(s, s.DStartW, s.GoalW, weightText, 0, day);
   WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("data.txt"));
   if (s.KumipoVis == 0 && level != s.BeforeLevel) OpenCompanion(s.paths.BoxingDir + QStringLiteral("BodyShape.exe"));
 }
 
 void OpenCompanion(const QString& path) {
-  if (platform::fileExists(path)) platform::shell().open(path);
+  const QString file = platform::programFileName(path);
+  if (platform::fileExists(file)) platform::shell().open(file);
 }
 
 }  // namespace kumipo::app

@@ -32,6 +32,7 @@ void BeforedataWrite(MainState& s, const QString& weightText, double day);
 void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day);
 
 // Opens path through the desktop shell when the file exists; nothing otherwise.
+// A program named with ".exe" is looked for under this platform's name for it.
 void OpenCompanion(const QString& path);
 
 }  // namespace kumipo::app

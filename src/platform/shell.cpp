@@ -23,6 +23,15 @@ class DesktopShell final : public Shell {
 Shell* g_shell = nullptr;
 }  // namespace
 
+QString programFileName(const QString& windowsName) {
+#ifdef Q_OS_WIN
+  return windowsName;
+#else
+  const QLatin1String exe(".exe");
+  return windowsName.endsWith(exe, Qt::CaseInsensitive) ? windowsName.chopped(exe.size()) : windowsName;
+#endif
+}
+
 Shell& shell() {
   static DesktopShell desktop;
   return g_shell ? *g_shell : desktop;

@@ -13,6 +13,10 @@ class Shell {
   virtual void open(const QString& path) = 0;
 };
 
+// A companion program's file name as this platform spells it: the names
+// given with ".exe" lose that extension where programs carry none.
+QString programFileName(const QString& windowsName);
+
 Shell& shell();
 // Installs s (not owned; nullptr restores the desktop shell).
 void setShell(Shell* s);

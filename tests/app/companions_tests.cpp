@@ -5,6 +5,7 @@
 #include "app/companions.h"
 #include "core/date_text.h"
 #include "core/errors.h"
+#include "platform/shell.h"
 #include "platform/test_doubles.h"
 #include "test_support.h"
 
@@ -16,8 +17,8 @@ TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
     double start, goal, current;
     int level;
   } cases[] = {
-      {80, 70, 75, 5}, {80, 70, 80, 1},   {80, 70, 80.5, 1}, {80, 70, 81, 0},  {80, 70, 79, 1},
-      {80, 70, 78, 2}, {80, 70, 70, 10},  {80, 70, 65, 10},  {70, 70, 60, 1},  {70, 70, 90, 1},
+      {80, 70, 75, 5},   {80, 70, 80, 1},    {80, 70, 80.5, 1},    {80, 70, 81, 0}, {80, 70, 79, 1},
+      {80, 70, 78, 2},   {80, 70, 70, 10},   {80, 70, 65, 10},     {70, 70, 60, 1}, {70, 70, 90, 1},
       {30, 25, 27.5, 5}, {80, 70, 1e308, 0}, {80, 70, -1e308, 10},
   };
   for (const auto& c : cases) {
@@ -76,7 +77,7 @@ class ExchangeFiles : public ::testing::Test {
     s.paths = Paths::fromFolder(folder.path());
     folder.write("BoxingGame/data.txt", "0\r\n");
     folder.write("BoxingGame/Beforedata.txt", "0\r\n");
-    folder.write("BoxingGame/BodyShape.exe", "");
+    folder.write("BoxingGame/" + platform::programFileName("BodyShape.exe"), "");
   }
   kumipo::testing::TempProgramFolder folder;
   platform::RecordingShell shell;
@@ -107,7 +108,8 @@ TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
   s.BeforeLevel = 1;
   SaveTail(s, "75", "0", *parseDateText("2010/01/10"));
   SaveTail(s, "74", "0", *parseDateText("2010/01/10"));
-  EXPECT_EQ(shell.opened, QStringList({s.paths.BoxingDir + "BodyShape.exe", s.paths.BoxingDir + "BodyShape.exe"}));
+  const QString viewer = s.paths.BoxingDir + platform::programFileName("BodyShape.exe");
+  EXPECT_EQ(shell.opened, QStringList({viewer, viewer}));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("6\r\n"));
 
   shell.opened.clear();
@@ -142,4 +144,18 @@ TEST_F(ExchangeFiles, MissingCompanionsAreNotStarted) {
   folder.write("Help/KumipoMovie.html", "<html></html>");
   OpenCompanion(s.paths.HelpDir + "KumipoMovie.html");
   EXPECT_EQ(shell.opened, QStringList{s.paths.HelpDir + "KumipoMovie.html"});
+}
+
+TEST_F(ExchangeFiles, ProgramsAreFoundUnderThePlatformsName) {
+  // Only the platform's own name counts: a stray file with the other
+  // platform's name must not be taken for the game.
+  const bool exeNamed = platform::programFileName("Kumipo_flash.exe") == "Kumipo_flash.exe";
+  folder.write(exeNamed ? "BoxingGame/Kumipo_flash" : "BoxingGame/Kumipo_flash.exe", "");
+  OpenCompanion(s.paths.BoxingDir + "Kumipo_flash.exe");
+  EXPECT_TRUE(shell.opened.isEmpty());
+
+  folder.write("BoxingGame/" + platform::programFileName("Kumipo_flash.exe"), "");
+  OpenCompanion(s.paths.BoxingDir + "Kumipo_flash.exe");
+  EXPECT_EQ(shell.opened, QStringList{s.paths.BoxingDir + platform::programFileName("Kumipo_flash.exe")});
+  EXPECT_EQ(platform::programFileName("KumipoMovie.html"), "KumipoMovie.html");
 }
