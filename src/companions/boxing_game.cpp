@@ -19,7 +19,7 @@ constexpr std::array<PunchSpec, 7> kPunches{{
     {112, 11, 14, 8, 8, true},    // right body blow
 }};
 
-constexpr int kStunSteps = 14;
+constexpr int kStunSteps = 10;              // long enough to show, short enough to answer the next blow
 constexpr double kPlayerMoveSpeed = 150;    // pixels per second
 constexpr double kOpponentMoveSpeed = 110;  // at round 1's pace
 constexpr double kDuckedUppercut = 1.5;     // a ducked head meets the uppercut
@@ -74,6 +74,7 @@ BoxingGame::BoxingGame(int level) : level_(std::clamp(level, 0, 10)) {
   player_.staminaPerSecond = 6 + 0.6 * level_;
   player_.stamina = player_.maxStamina;
   opponent_.facing = 1;
+  opponent_.power = 0.8;  // a sparring partner: it hits a little softer than a level-2 player
   opponent_.maxStamina = 100;
   opponent_.staminaPerSecond = 10;
   opponent_.stamina = opponent_.maxStamina;
@@ -120,7 +121,7 @@ void BoxingGame::startRound(int round) {
   }
   opponent_.speed = opponentSpeed(round_);
   brain_ = Brain{};
-  brain_.waitSteps = scaled(40, opponent_.speed);
+  brain_.waitSteps = scaled(90, opponent_.speed);  // a moment to square up before the first blow
   placeFighters(kPlayerStart, kOpponentStart);
   phase_ = Phase::Fighting;
 }

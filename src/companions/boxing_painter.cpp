@@ -81,6 +81,13 @@ void BoxingPainter::paint(QPainter& p, const BoxingGame& game) const {
 void BoxingPainter::paintFighter(QPainter& p, const Fighter& f, bool mascot, int level) const {
   const Look& look = mascot ? kMascotLook : kSparringLook;
   const double s = f.facing;
+  p.save();
+  if (f.health <= 0) {
+    // Knocked down: flat on the canvas, head away from the other fighter.
+    p.translate(f.x, kFloor - 6);
+    p.rotate(-s * 84);
+    p.translate(-f.x, -(kFloor - 6));
+  }
   const bool duck = f.defence == Defence::Duck || f.defence == Defence::LowGuard;
   const bool sway = f.defence == Defence::Sway;
   const bool stunned = f.stunSteps > 0;
@@ -184,6 +191,7 @@ void BoxingPainter::paintFighter(QPainter& p, const Fighter& f, bool mascot, int
       p.drawLine(c + QPointF(std::cos(a) * 5, std::sin(a) * 5), c + QPointF(std::cos(a) * 13, std::sin(a) * 13));
     }
   }
+  p.restore();
 }
 
 void BoxingPainter::paintScores(QPainter& p, const BoxingGame& game) const {
@@ -240,7 +248,9 @@ void BoxingPainter::paintScreen(QPainter& p, const BoxingGame& game) const {
       const QString winner = game.winner() == Winner::Player     ? QStringLiteral("クミポの勝ち！")
                              : game.winner() == Winner::Opponent ? QStringLiteral("スパーリング相手の勝ち")
                                                                  : QStringLiteral("引き分け");
-      lines << QStringLiteral("ラウンド %1").arg(game.round())
+      const bool knockOut = game.player().health <= 0 || game.opponent().health <= 0;
+      lines << (knockOut ? QStringLiteral("%1 ラウンド ノックアウト").arg(game.round())
+                         : QStringLiteral("%1 ラウンド 判定").arg(game.round()))
             << QStringLiteral("ヒット数　クミポ %1　スパーリング相手 %2")
                    .arg(game.player().hitsLanded)
                    .arg(game.opponent().hitsLanded)
