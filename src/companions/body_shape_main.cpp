@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     return QStringLiteral("%1 %2 %3").arg(before.level).arg(after.level).arg(before.ok && after.ok ? "read" : "unread");
   });
   window.show();
+  window.activateWindow();  // keys go to the companion from the start
   return QApplication::exec();
 }

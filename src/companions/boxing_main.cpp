@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   quitAfterFirstFrameIfAsked(
       window, [&] { return QStringLiteral("%1 %2").arg(level.level).arg(level.ok ? "read" : "unread"); });
   window.show();
+  window.activateWindow();  // keys go to the companion from the start
   return QApplication::exec();
 }
