@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "companions/body_shape_window.h"
 #include "companions/exchange_level.h"
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   quitAfterFirstFrameIfAsked(window, [&] {
     return QStringLiteral("%1 %2 %3").arg(before.level).arg(after.level).arg(before.ok && after.ok ? "read" : "unread");
   });
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window.move(screen->availableGeometry().center() - window.rect().center());
+  }
   window.show();
   window.activateWindow();  // keys go to the companion from the start
   return QApplication::exec();

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "companions/boxing_window.h"
 #include "companions/exchange_level.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   BoxingWindow window(level.level, level.ok);
   quitAfterFirstFrameIfAsked(
       window, [&] { return QStringLiteral("%1 %2").arg(level.level).arg(level.ok ? "read" : "unread"); });
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window.move(screen->availableGeometry().center() - window.rect().center());
+  }
   window.show();
   window.activateWindow();  // keys go to the companion from the start
   return QApplication::exec();

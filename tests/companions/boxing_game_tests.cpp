@@ -159,9 +159,10 @@ TEST(BoxingGame, StaminaRunsOutAndComesBackAndTheLevelSetsHowMuch) {
   EXPECT_GT(weak.opponent().health, strong.opponent().health);
 }
 
-TEST(BoxingGame, ThreeRoundsOfAMinuteWithBreaksAndPause) {
-  BoxingGame g = sparring(5, 160);
+TEST(BoxingGame, ThreeRoundsOfAMinuteWithBreaksAndPauseThenAPointsDecision) {
+  BoxingGame g = sparring(5, 140);
   EXPECT_EQ(g.phase(), Phase::Fighting);
+  tap(g, Key::V);  // the one blow of the fight
   run(g, 30 * BoxingGame::kStepsPerSecond);
   // Paused, the clock stands still.
   tap(g, Key::Escape);
@@ -186,7 +187,8 @@ TEST(BoxingGame, ThreeRoundsOfAMinuteWithBreaksAndPause) {
   run(g, BoxingGame::kRoundSteps);
   EXPECT_EQ(g.phase(), Phase::Result);
   EXPECT_EQ(g.round(), 3);
-  EXPECT_EQ(g.winner(), Winner::Draw);  // nobody threw a punch
+  EXPECT_EQ(g.winner(), Winner::Player);
+  EXPECT_EQ(g.player().hitsLanded, 1);
 }
 
 TEST(BoxingGame, KnockDownAtZeroHealthThenResultAndRestart) {
