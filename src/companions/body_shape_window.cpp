@@ -52,13 +52,15 @@ void BodyShapeWindow::paintEvent(QPaintEvent*) {
   p.setPen(inkColour());
   p.setFont(japaneseFont(24, true));
   p.drawText(QRectF(0, 306, 400, 32), Qt::AlignCenter, levelLine(before_.level, after_.level));
-  p.setFont(japaneseFont(15));
-  p.drawText(QRectF(0, 340, 400, 24), Qt::AlignCenter, cheerLine(before_.level, after_.level));
   const QString note = noteText();
-  if (!note.isEmpty()) {
+  if (note.isEmpty()) {
+    p.setFont(japaneseFont(15));
+    p.drawText(QRectF(0, 340, 400, 24), Qt::AlignCenter, cheerLine(before_.level, after_.level));
+  } else {
+    // No praise or comfort for a change that may not have happened.
     p.setPen(QColor(170, 30, 30));
     p.setFont(japaneseFont(12));
-    p.drawText(QRectF(0, 370, 400, 20), Qt::AlignCenter, note);
+    p.drawText(QRectF(0, 344, 400, 20), Qt::AlignCenter, note);
   }
   p.end();
   emit framePainted();
