@@ -9,7 +9,7 @@ namespace kumipo::companions {
 namespace {
 
 // Reach in pixels between the fighters' centres; steps at 60 per second.
-constexpr std::array<PunchSpec, 7> kPunches{{
+constexpr std::array<PunchTraits, 7> kPunches{{
     {150, 6, 8, 4, 4, false},     // left jab: long, quick, light
     {165, 10, 12, 8, 7, false},   // right straight: the longest
     {118, 12, 14, 10, 9, false},  // left hook
@@ -55,15 +55,15 @@ int scaled(int steps, double speed) { return std::max(1, static_cast<int>(std::l
 
 }  // namespace
 
-const PunchSpec& punchSpec(Punch punch) { return kPunches[static_cast<std::size_t>(punch)]; }
+const PunchTraits& punchTraits(Punch punch) { return kPunches[static_cast<std::size_t>(punch)]; }
 
-int Fighter::windupSteps() const { return punch ? std::max(2, scaled(punchSpec(*punch).windup, speed)) : 0; }
+int Fighter::windupSteps() const { return punch ? std::max(2, scaled(punchTraits(*punch).windup, speed)) : 0; }
 
 double Fighter::punchExtension() const {
   if (!punch) return 0;
   const int windup = windupSteps();
   if (punchStep <= windup) return static_cast<double>(punchStep) / windup;
-  const int recovery = punchSpec(*punch).recovery;
+  const int recovery = punchTraits(*punch).recovery;
   return std::max(0.0, 1.0 - static_cast<double>(punchStep - windup) / recovery);
 }
 
@@ -214,19 +214,19 @@ Command BoxingGame::opponentPlan() {
   // It answers what it sees: a ducked head gets the uppercut, a high guard
   // gets the body.
   Punch p = m.punch;
-  if (!punchSpec(p).body && ducked(player_.defence)) {
+  if (!punchTraits(p).body && ducked(player_.defence)) {
     p = Punch::RightUppercut;
-  } else if (!punchSpec(p).body && player_.defence == Defence::Guard) {
+  } else if (!punchTraits(p).body && player_.defence == Defence::Guard) {
     p = isLeft(p) ? Punch::LeftBody : Punch::RightBody;
   }
-  const PunchSpec& spec = punchSpec(p);
-  if (distance() > spec.reach - 8) {
+  const PunchTraits& traits = punchTraits(p);
+  if (distance() > traits.reach - 8) {
     c.move = 1;
-  } else if (opponent_.stamina < spec.stamina) {
+  } else if (opponent_.stamina < traits.stamina) {
     c.guard = true;  // catches its breath behind the guard
   } else {
     c.punch = p;
-    c.duck = spec.body;
+    c.duck = traits.body;
     next();
     brain_.waitSteps = std::max(brain_.waitSteps, scaled(6, opponent_.speed));
   }
@@ -240,7 +240,7 @@ void BoxingGame::act(Fighter& f, const Command& c, double moveSpeed) {
     return;
   }
   if (f.punch) {
-    if (++f.punchStep >= f.windupSteps() + punchSpec(*f.punch).recovery) f.punch.reset();
+    if (++f.punchStep >= f.windupSteps() + punchTraits(*f.punch).recovery) f.punch.reset();
     return;
   }
   f.defence = c.guard && c.duck ? Defence::LowGuard
@@ -250,11 +250,11 @@ void BoxingGame::act(Fighter& f, const Command& c, double moveSpeed) {
                                 : Defence::None;
   // A punch needs the hands free and the weight forward: not from the guard
   // or a sway, and not without the stamina it costs.
-  if (c.punch && !c.guard && !c.sway && f.stamina >= punchSpec(*c.punch).stamina) {
-    f.stamina -= punchSpec(*c.punch).stamina;
+  if (c.punch && !c.guard && !c.sway && f.stamina >= punchTraits(*c.punch).stamina) {
+    f.stamina -= punchTraits(*c.punch).stamina;
     f.punch = c.punch;
     f.punchStep = 0;
-    f.defence = punchSpec(*c.punch).body ? Defence::Duck : Defence::None;
+    f.defence = punchTraits(*c.punch).body ? Defence::Duck : Defence::None;
     return;
   }
   f.stamina = std::min(f.maxStamina, f.stamina + f.staminaPerSecond / kStepsPerSecond);
@@ -273,12 +273,12 @@ void BoxingGame::keepApart(bool playerMoved) {
 
 void BoxingGame::resolve(Fighter& attacker, Fighter& defender, bool byPlayer) {
   const Punch punch = *attacker.punch;
-  const PunchSpec& spec = punchSpec(punch);
+  const PunchTraits& traits = punchTraits(punch);
   Impact impact{byPlayer, punch, Outcome::Landed, 0};
-  double damage = spec.damage * attacker.power;
-  if (std::abs(player_.x - opponent_.x) > spec.reach) {
+  double damage = traits.damage * attacker.power;
+  if (std::abs(player_.x - opponent_.x) > traits.reach) {
     impact.outcome = Outcome::OutOfReach;
-  } else if (spec.body) {
+  } else if (traits.body) {
     // A high guard leaves the body open; only a low guard covers it.
     if (defender.defence == Defence::LowGuard) impact.outcome = Outcome::Guarded;
   } else if (defender.defence == Defence::Sway && isStraightLine(punch)) {
@@ -301,7 +301,7 @@ void BoxingGame::resolve(Fighter& attacker, Fighter& defender, bool byPlayer) {
   if (impact.outcome == Outcome::Landed) {
     ++attacker.hitsLanded;
     defender.stunSteps = kStunSteps;
-    if (spec.body) defender.stamina = std::max(0.0, defender.stamina - kBodyBlowStamina);
+    if (traits.body) defender.stamina = std::max(0.0, defender.stamina - kBodyBlowStamina);
     // A clean hit breaks off the defender's punch, unless it lands this very step.
     if (defender.punch && defender.punchStep != defender.windupSteps()) defender.punch.reset();
   }

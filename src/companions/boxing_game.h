@@ -13,7 +13,7 @@ inline constexpr int kKeyCount = 12;
 
 enum class Punch { LeftJab, RightStraight, LeftHook, RightHook, RightUppercut, LeftBody, RightBody };
 
-struct PunchSpec {
+struct PunchTraits {
   double reach;    // the longest distance between the fighters it still lands at
   int windup;      // steps until it lands (at full speed)
   int recovery;    // steps after landing before the next action
@@ -21,7 +21,7 @@ struct PunchSpec {
   double stamina;  // what throwing it costs
   bool body;       // aimed at the body rather than the head
 };
-const PunchSpec& punchSpec(Punch punch);
+const PunchTraits& punchTraits(Punch punch);
 
 // The stance a fighter holds while its keys are down.
 enum class Defence { None, Guard, Sway, Duck, LowGuard };

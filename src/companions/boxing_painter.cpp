@@ -121,11 +121,11 @@ void BoxingPainter::paintFighter(QPainter& p, const Fighter& f, bool mascot, int
     rear = QPointF(torso.x() + s * (halfWidth + 4), torso.y() + 10);
   }
   if (f.punch) {
-    const PunchSpec& spec = punchSpec(*f.punch);
+    const PunchTraits& traits = punchTraits(*f.punch);
     const double e = f.punchExtension();
-    const double reachX = x + s * (spec.reach - 40) * e;
+    const double reachX = x + s * (traits.reach - 40) * e;
     double y = head.y() + 4;
-    if (spec.body) y = torsoY;
+    if (traits.body) y = torsoY;
     if (*f.punch == Punch::RightUppercut) y = torsoY + (head.y() - 6 - torsoY) * e;  // rises from below
     if (*f.punch == Punch::LeftHook || *f.punch == Punch::RightHook) y -= 18 * std::sin(e * 3.14159);
     const QPointF glove(std::abs(reachX - x) > std::abs(front.x() - x) ? reachX : front.x(), y);

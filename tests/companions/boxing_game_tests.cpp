@@ -89,7 +89,7 @@ TEST(BoxingGame, PunchesAgainstEachStance) {
     EXPECT_TRUE(impact.byPlayer);
     EXPECT_EQ(impact.punch, c.punch);
     EXPECT_EQ(impact.outcome, c.outcome);
-    const double full = punchSpec(c.punch).damage * g.player().power;
+    const double full = punchTraits(c.punch).damage * g.player().power;
     EXPECT_DOUBLE_EQ(g.opponent().maxHealth - g.opponent().health, full * c.damageFactor);
     EXPECT_EQ(g.player().hitsLanded, c.outcome == Outcome::Landed ? 1 : 0);
   }
@@ -126,7 +126,7 @@ TEST(BoxingGame, StaminaRunsOutAndComesBackAndTheLevelSetsHowMuch) {
   // want of stamina.
   const auto jabsUntilRefused = [](int level) {
     BoxingGame g = sparring(level, 200);
-    const double cost = punchSpec(Punch::LeftJab).stamina;
+    const double cost = punchTraits(Punch::LeftJab).stamina;
     int thrown = 0;
     for (; thrown < 100; ++thrown) {
       const double before = g.player().stamina;
