@@ -66,7 +66,10 @@ void BodyShapeWindow::paintEvent(QPaintEvent*) {
   emit framePainted();
 }
 
-void BodyShapeWindow::keyPressEvent(QKeyEvent*) { close(); }
+void BodyShapeWindow::keyPressEvent(QKeyEvent* event) {
+  // A key still held from the diary repeats; only a fresh press closes.
+  if (!event->isAutoRepeat()) close();
+}
 
 void BodyShapeWindow::mousePressEvent(QMouseEvent*) { close(); }
 

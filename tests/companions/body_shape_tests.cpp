@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "companions/body_shape.h"
@@ -88,6 +89,10 @@ TEST(BodyShapeWindow, ShowsTheMascotAndClosesOnAKeyAClickOrByItself) {
     QApplication::setActiveWindow(&w);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
+    // A key held down since the diary's save only repeats: the window stays.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(focus, &repeat);
+    EXPECT_TRUE(w.isVisible());
     QTest::keyClick(focus, Qt::Key_A);
     EXPECT_FALSE(w.isVisible());
   }
