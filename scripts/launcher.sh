@@ -49,7 +49,7 @@ case "${1:-}" in
       install -D -m 644 "$icons/kumipo-$size.png" "$icon_root/${size}x${size}/apps/kumipo.png"
     done
     mkdir -p "$(dirname "$entry")"
-    tmp="$(mktemp "$entry.XXXXXX")"
+    tmp="$(mktemp --suffix=.desktop "$(dirname "$entry")/.kumipo-XXXXXX")"
     cat >"$tmp" <<ENTRY
 [Desktop Entry]
 Type=Application
@@ -61,7 +61,7 @@ GenericName[ja]=ダイエット日記
 Comment=Record your weight, body fat, meals and exercise day by day
 Comment[ja]=体重・体脂肪率・食事と運動を毎日記録します
 Exec=$(exec_argument "$exe")
-TryExec=$exe
+TryExec=${exe//\\/\\\\}
 Icon=kumipo
 Terminal=false
 Categories=Utility;
