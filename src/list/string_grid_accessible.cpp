@@ -129,6 +129,12 @@ StringGridAccessible::~StringGridAccessible() { dropCells(); }
 
 StringGrid* StringGridAccessible::grid() const { return static_cast<StringGrid*>(widget()); }
 
+QString StringGridAccessible::text(QAccessible::Text t) const {
+  QString s = QAccessibleWidget::text(t);
+  if (t == QAccessible::Name && s.isEmpty() && isValid()) s = grid()->window()->windowTitle();
+  return s;
+}
+
 void StringGridAccessible::dropCells() {
   const QHash<quint64, QAccessible::Id> cells = std::exchange(cells_, {});
   for (const QAccessible::Id id : cells) QAccessible::deleteAccessibleInterface(id);

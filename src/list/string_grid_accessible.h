@@ -20,6 +20,9 @@ class StringGridAccessible final : public QAccessibleWidget, public QAccessibleT
 
   StringGrid* grid() const;
 
+  // Named after its window unless it has an accessible name of its own.
+  QString text(QAccessible::Text t) const override;
+
   // The children are the grid's cells, row-major, header row first.
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;

@@ -164,6 +164,7 @@ TEST(ListWindowAccessibility, TheRecordsOfTheRangeReadAsRows) {
   QAccessibleTableInterface* t = grid->tableInterface();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(grid->parent(), QAccessible::queryAccessibleInterface(&window));
+  EXPECT_EQ(grid->text(QAccessible::Name), "一覧");
   EXPECT_EQ(t->rowCount(), 2);
   EXPECT_EQ(t->columnCount(), 8);
   QStringList rows;
