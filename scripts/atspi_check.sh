@@ -25,7 +25,6 @@ pids+=("$DBUS_SESSION_BUS_PID")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-gsettings set org.gnome.desktop.interface toolkit-accessibility true >/dev/null 2>&1 || true
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$folder/Kumipo" >/dev/null 2>&1 &
 pids+=($!)
