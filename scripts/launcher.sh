@@ -45,6 +45,9 @@ case "${1:-}" in
       echo "launcher: the program folder's path holds a line break; no launcher made" >&2
       exit 1
     fi
+    if [[ "$folder" == *%* ]]; then
+      echo "launcher: note: menus built on GLib do not start a program whose path holds '%'" >&2
+    fi
     for size in "${sizes[@]}"; do
       install -D -m 644 "$icons/kumipo-$size.png" "$icon_root/${size}x${size}/apps/kumipo.png"
     done
