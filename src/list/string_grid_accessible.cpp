@@ -105,6 +105,10 @@ class GridCellAccessible final : public QAccessibleInterface, public QAccessible
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override { return gridTable(); }
 
+  StringGrid* grid() const { return grid_; }
+  int col() const { return col_; }
+  int gridRow() const { return gridRow_; }
+
  private:
   StringGridAccessible* gridTable() const {
     return grid_ ? static_cast<StringGridAccessible*>(QAccessible::queryAccessibleInterface(grid_)) : nullptr;
@@ -162,19 +166,9 @@ QAccessibleInterface* StringGridAccessible::child(int index) const {
 }
 
 int StringGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
-  if (!child || !isValid() || child->parent() != this) return -1;
-  const QAccessible::Role role = child->role();
-  if (role != QAccessible::Cell && role != QAccessible::ColumnHeader) return -1;
-  // Cells are created only here, so the cache knows each one's place.
-  const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-  for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it) {
-    if (it.value() != id) continue;
-    const int col = static_cast<int>(it.key() & 0xffffffffu);
-    const int gridRow = static_cast<int>(it.key() >> 32);
-    if (col >= grid()->colCount() || gridRow >= grid()->rowCount()) return -1;
-    return gridRow * grid()->colCount() + col;
-  }
-  return -1;
+  const auto* cell = dynamic_cast<const GridCellAccessible*>(child);
+  if (!cell || !cell->isValid() || cell->grid() != grid()) return -1;
+  return cell->gridRow() * grid()->colCount() + cell->col();
 }
 
 QAccessibleInterface* StringGridAccessible::childAt(int x, int y) const {
