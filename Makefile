@@ -5,7 +5,7 @@ JOBS        ?= $(shell nproc)
 PREFIX      ?= $(HOME)/Kumipo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench demo install test-sanitize fuzz format clean
+.PHONY: all deps configure build run test bench demo install uninstall test-sanitize fuzz format clean
 
 all: build
 
@@ -18,8 +18,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@./scripts/run.sh $(BUILD)/Kumipo/Kumipo
+# Installs (as `make install` does, keeping the data already at PREFIX) and
+# starts the diary from PREFIX: the diary never lives in the build tree.
+run: install
+	@./scripts/run.sh $(PREFIX)/Kumipo
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LANG=C ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -33,8 +35,14 @@ demo: build
 	@./scripts/run.sh $(BUILD)/KumipoDemo/Kumipo
 
 # Puts the program folder at PREFIX (default ~/Kumipo); data files already there are kept.
+# Also the user's launcher (~/.local/share/applications/kumipo.desktop) and icons.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@./scripts/launcher.sh install $(PREFIX) $(BUILD)/icons
+
+# Removes the launcher and the icons; the program folder at PREFIX and the diary stay.
+uninstall:
+	@./scripts/launcher.sh uninstall
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -57,5 +65,7 @@ fuzz: deps
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# The build folders hold no diary (the program folder lives at PREFIX); a
+# PREFIX inside one of them is refused rather than deleted.
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	@./scripts/clean.sh $(PREFIX) $(BUILD) build-sanitize build-fuzz

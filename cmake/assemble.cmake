@@ -1,9 +1,12 @@
-# cmake -DFOLDER=... -DASSETS=... -DMAKE_BACKGROUNDS=... -DMAKE_EMPTY_DIARY=... -P assemble.cmake
+# cmake -DFOLDER=... -DASSETS=... -DMAKE_BACKGROUNDS=... -DMAKE_EMPTY_DIARY=... [-DDATA=OFF] -P assemble.cmake
 #
 # Program files (backgrounds, help page) are refreshed; data files (settings,
 # diary, photos, exchange files) are created only when missing, so a user's
-# data is never replaced.
-foreach(sub Picture BkGrnd BoxingGame Help)
+# data is never replaced. DATA=OFF lays out the program files only.
+if(NOT DEFINED DATA)
+  set(DATA ON)
+endif()
+foreach(sub BkGrnd Help)
   file(MAKE_DIRECTORY ${FOLDER}/${sub})
 endforeach()
 
@@ -16,6 +19,13 @@ if(EXISTS ${ASSETS}/Help)
   file(GLOB help_files ${ASSETS}/Help/*)
   file(COPY ${help_files} DESTINATION ${FOLDER}/Help)
 endif()
+
+if(NOT DATA)
+  return()
+endif()
+foreach(sub Picture BoxingGame)
+  file(MAKE_DIRECTORY ${FOLDER}/${sub})
+endforeach()
 
 function(copy_if_missing from to)
   if(NOT EXISTS ${to})

@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins libgl1-mesa-dev
   libgsf-1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic fontconfig
-  xvfb xauth xdg-utils xdotool
+  fonts-ipafont-gothic fonts-wine fontconfig qt6-translations-l10n
+  xvfb xauth xdg-utils desktop-file-utils
+  at-spi2-core dbus-x11 python3-pyatspi xdotool
   libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl perl
   imagemagick
 )

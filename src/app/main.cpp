@@ -1,9 +1,12 @@
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <exception>
 
 #include "app/Unit_Main.h"
 #include "core/errors.h"
 #include "graph/Unit_BckGrnd.h"
+#include "platform/desktop_setup.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 
@@ -21,12 +24,26 @@ class KumipoApplication final : public QApplication {
   }
 };
 
+// The icon drawn into the program at build time, or the installed theme's.
+QIcon programIcon() {
+  QIcon icon;
+  for (const int size : {48, 128, 256}) {
+    const QString file = QStringLiteral(":/icons/kumipo-%1.png").arg(size);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon.isNull() ? QIcon::fromTheme(QStringLiteral("kumipo")) : icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   KumipoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kumipo"));
   QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("kumipo"));
+  QApplication::setWindowIcon(programIcon());
+  kumipo::platform::loadLayoutFonts();
+  kumipo::platform::installQtJapaneseTexts(&app);
 
   kumipo::app::TFrm_Main Frm_Main;
   kumipo::graph::Frm_BckGrnd();

@@ -1,5 +1,6 @@
 #include "list/Unit_StrGrid.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
@@ -125,10 +126,12 @@ TFrm_StrGrid::TFrm_StrGrid(const MainState& main, double Start, double End, QWid
   };
 
   StrGrd = placed<StringGrid>(this, "StrGrd", 0, 75, 921, 591);
-  // Where Tahoma is missing, a font whose digits are as narrow keeps a date
-  // inside its 70-pixel column.
+  // Japanese text in the proportional gothic keeps the headers inside their
+  // columns. Where Tahoma is missing, a font whose digits are as narrow keeps
+  // a date inside its 70-pixel column.
   QFont gridFont = pixelFont(font, 13);
-  gridFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAGothic")});
+  const bool tahoma = QFontInfo(gridFont).family().compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0;
+  gridFont.setFamilies({QStringLiteral("Tahoma"), tahoma ? QStringLiteral("IPAPGothic") : QStringLiteral("IPAGothic")});
   // Without kerning a line is as wide as its characters' advances, which is
   // how comments are measured for wrapping.
   gridFont.setKerning(false);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "list/string_grid_accessible.h"
+
 namespace kumipo::list {
 
 namespace {
@@ -53,6 +55,7 @@ StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   verticalScrollBar()->setSingleStep(17);
   horizontalScrollBar()->setSingleStep(20);
+  installStringGridAccessibility();
 }
 
 void StringGrid::setColCount(int count) {
@@ -67,6 +70,7 @@ void StringGrid::setColCount(int count) {
   colWidths_.resize(static_cast<size_t>(count), 64);
   col_ = std::min(col_, count - 1);
   scheduleLayout();
+  notifyGridReset(this);
 }
 
 void StringGrid::setRowCount(int count) {
@@ -75,6 +79,7 @@ void StringGrid::setRowCount(int count) {
   cells_.resize(static_cast<size_t>(count) * colWidths_.size());
   if (row_ >= count) row_ = std::max(1, count - 1);
   scheduleLayout();
+  notifyGridReset(this);
 }
 
 int StringGrid::colWidth(int col) const {
@@ -115,6 +120,7 @@ void StringGrid::setCurrentCell(int col, int row) {
   col_ = col;
   row_ = row;
   viewport()->update();
+  notifyGridCurrentCell(this);
 }
 
 QColor StringGrid::bodyColor() const { return palette().color(QPalette::Base); }
@@ -375,6 +381,7 @@ void StringGrid::scrollContentsBy(int, int) { viewport()->update(); }
 void StringGrid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
+  notifyGridCurrentCell(this);
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* event) {

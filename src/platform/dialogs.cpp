@@ -1,9 +1,12 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace kumipo::platform {
@@ -29,8 +32,8 @@ class QtDialogs final : public Dialogs {
     box.exec();
   }
   bool confirm(const QString& text) override {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(text),
-                    QMessageBox::Yes | QMessageBox::No, ownerWindow());
+    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    ownerWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
   }
@@ -39,8 +42,15 @@ class QtDialogs final : public Dialogs {
     box.exec();
   }
   QString openPictureFile(const QString& nameFilter) override {
-    return QFileDialog::getOpenFileName(ownerWindow(), QString(), QString(), nameFilter);
+    const QString start = pictureStartFolder(
+        lastPicture_, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath());
+    const QString picked = QFileDialog::getOpenFileName(ownerWindow(), QStringLiteral("写真の選択"), start, nameFilter);
+    if (!picked.isEmpty()) lastPicture_ = picked;
+    return picked;
   }
+
+ private:
+  QString lastPicture_;  // for this session only
 };
 
 Dialogs* g_installed = nullptr;
@@ -53,6 +63,14 @@ Dialogs& dialogs() {
 }
 
 void setDialogs(Dialogs* d) { g_installed = d; }
+
+QString pictureStartFolder(const QString& lastChosenFile, const QString& picturesFolder, const QString& homeFolder) {
+  const QString lastFolder = lastChosenFile.isEmpty() ? QString() : QFileInfo(lastChosenFile).absolutePath();
+  for (const QString& folder : {lastFolder, picturesFolder}) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  }
+  return homeFolder;
+}
 
 QString applicationTitle() {
   const QString name = QApplication::applicationDisplayName();

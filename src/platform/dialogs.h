@@ -16,8 +16,9 @@ class Dialogs {
   virtual bool confirm(const QString& text) = 0;
   // The standard error box of a failure that no step caught.
   virtual void showError(const QString& text) = 0;
-  // The picture-open dialog; returns the chosen file's full path, or an empty
-  // text when the user cancelled.
+  // The picture-open dialog, titled 「写真の選択」; returns the chosen file's
+  // full path, or an empty text when the user cancelled. It starts in the
+  // folder of the last picture chosen (see pictureStartFolder).
   virtual QString openPictureFile(const QString& nameFilter) = 0;
 };
 
@@ -25,6 +26,11 @@ class Dialogs {
 Dialogs& dialogs();
 // Installs d (not owned; nullptr restores the Qt implementation).
 void setDialogs(Dialogs* d);
+
+// The folder the picture-open dialog starts in: the folder of the picture
+// chosen last, else the user's pictures folder, else the home folder; the
+// first of them that exists.
+QString pictureStartFolder(const QString& lastChosenFile, const QString& picturesFolder, const QString& homeFolder);
 
 // The application's title shown on every box.
 QString applicationTitle();
