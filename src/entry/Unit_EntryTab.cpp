@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,11 +21,11 @@
 #include "entry/day_photo.h"
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
-#include "platform/ui_style.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
+#include "platform/ui_style.h"
 #include "settings/radio_group.h"
 #include "store/diary_store.h"
 
@@ -37,6 +38,8 @@ const QString kNotLoadedMessage = QStringLiteral(
     "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls を確認してから、もう一度起動してください。");
 const QString kWeightNotNumber = QStringLiteral("体重には数値を入力してください。");
 const QString kFatNotNumber = QStringLiteral("体脂肪には数値を入力してください。");
+const QString kWeightOutOfRange = QStringLiteral("体重には 0 より大きく 1000 未満の数値（kg）を入力してください。");
+const QString kFatOutOfRange = QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。");
 const QString kPictureKindRefused =
     QStringLiteral("この形式の写真は保存できません。\r\nbmp、jpg、jpeg、gif、ico のファイルを選んでください。");
 
@@ -58,6 +61,16 @@ bool isStorableMeasure(const QString& text) {
 
 // A calorie level of the diary as an item index; anything but 0, 1 or 2 (a
 // text, a number out of range) shows as "ふつう".
+// A storable measure within (0, upper), or (0, upper] when the upper bound
+// is allowed; 0 and an empty text mean "not measured" and always pass. A
+// value outside this range could not be placed on the graph.
+bool isWithin(const QString& text, long double upper, bool upperAllowed) {
+  if (text.isEmpty()) return true;
+  const long double v = parseDecimal(text).value_or(0);
+  if (v == 0) return true;
+  return v > 0 && (upperAllowed ? v <= upper : v < upper);
+}
+
 int levelOf(const Cell& cell) {
   try {
     const int level = cell.toInt();
@@ -94,7 +107,21 @@ class DayPicker : public QDateEdit {
   using QDateEdit::QDateEdit;
 
  protected:
-  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+  // Only the Tab keys are taken here. The date edit's own stepping between
+  // year, month and day stays as it is: it also handles the "/" typed
+  // between the parts of a date, so overriding it would send that key out of
+  // the picker and the digits after it with it.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(e);
+      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+          (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+        QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+      }
+    }
+    return QDateEdit::event(e);
+  }
 };
 
 }  // namespace
@@ -425,6 +452,10 @@ void TTab_Enter::SavePicture(int Mode) {
 
 void TTab_Enter::BtBtn_Save_TodayClick() {
   auto& dialogs = platform::dialogs();
+  if (state_.diaryStatus == DiaryStatus::Full) {
+    dialogs.showMessage(store::capacityMessageText());
+    return;
+  }
   if (state_.diaryStatus != DiaryStatus::Loaded) {
     dialogs.showMessage(kNotLoadedMessage);
     return;
@@ -435,6 +466,14 @@ void TTab_Enter::BtBtn_Save_TodayClick() {
   }
   if (!isStorableMeasure(Edt_Fat->text())) {
     dialogs.showMessage(kFatNotNumber);
+    return;
+  }
+  if (!isWithin(Edt_Weight->text(), 1000, false)) {
+    dialogs.showMessage(kWeightOutOfRange);
+    return;
+  }
+  if (!isWithin(Edt_Fat->text(), 100, true)) {
+    dialogs.showMessage(kFatOutOfRange);
     return;
   }
 

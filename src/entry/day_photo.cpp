@@ -13,6 +13,7 @@
 
 #include "core/date_text.h"
 #include "core/errors.h"
+#include "platform/dialogs.h"
 #include "platform/file_ops.h"
 
 namespace kumipo::entry {
@@ -186,7 +187,14 @@ void DayPhotoChange::finish() {
 
 void DayPhotoChange::undo() {
   if (keptAside_) {
-    renameOver(aside_, target_);  // the previous photo back, over the new one
+    // The previous photo back, over the new one. Undo runs while a failed save
+    // unwinds, so a failure here is shown, not raised: the user must learn
+    // where the previous photo now is.
+    if (!renameOver(aside_, target_)) {
+      platform::dialogs().showError(
+          QStringLiteral("元の写真を戻せませんでした。\r\n元の写真は \"%1\" にあります。\r\n\"%2\" に戻してください。")
+              .arg(QDir::toNativeSeparators(aside_), QDir::toNativeSeparators(target_)));
+    }
   } else if (wroteNew_) {
     QFile::remove(target_);  // a new photo where there was none
   }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,10 +25,10 @@
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
 #include "graph/color_box.h"
-#include "platform/ui_style.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
+#include "platform/ui_style.h"
 #include "settings/radio_group.h"
 #include "settings/settings_file.h"
 
@@ -107,7 +108,21 @@ class DatePicker final : public QDateEdit {
   using QDateEdit::QDateEdit;
 
  protected:
-  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+  // Only the Tab keys are taken here. The date edit's own stepping between
+  // year, month and day stays as it is: it also handles the "/" typed
+  // between the parts of a date, so overriding it would send that key out of
+  // the picker and the digits after it with it.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(e);
+      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+          (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+        QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+      }
+    }
+    return QDateEdit::event(e);
+  }
 };
 
 template <typename W>
@@ -437,7 +452,9 @@ void TTab_Grph_Estb::CmbBx_BkGrndClick() {
 
 void TTab_Grph_Estb::BtBtn_Save_GraphClick() {
   if (setPlotBackground) setPlotBackground(bkGrndPicture_);
-  settings::WriteIni_Graph(state_, state_.paths.IniPath);
+  if (const auto reason = settings::WriteIni_Graph(state_, state_.paths.IniPath)) {
+    platform::dialogs().showMessage(settings::settingsNotSavedMessage(*reason));
+  }
   if (redraw) redraw();
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/date_text.h"
+#include "core/errors.h"
 #include "core/number_text.h"
 #include "graph/Unit_BckGrnd.h"
 #include "graph/color_box.h"
@@ -20,8 +21,8 @@ namespace kumipo::graph {
 namespace {
 
 const QColor kSkyBlue = platform::skyBlue();  // 0xF0CAA6 as a colour value
-const QColor kIntakeRed(255, 0, 0);        // clRed
-const QColor kExpenditureBlue(0, 0, 255);  // clBlue
+const QColor kIntakeRed(255, 0, 0);           // clRed
+const QColor kExpenditureBlue(0, 0, 255);     // clBlue
 
 // The longest value walk that is made: 100,000 steps of 0.1, a range of
 // 10,000. A wider range (only a mistyped limit gives one) would take minutes,
@@ -455,6 +456,24 @@ int GraphView::dateX(int dayCount, int dayNumber, int width) {
   return x;
 }
 
+namespace {
+
+// The row of a value on the plot. A value so far outside the limits that its
+// row is no integer (a diary written elsewhere may hold 1e308) is put a long
+// way beyond the edge on its side instead: the canvas clips its line like any
+// other, and the visible piece of that line is the same to the pixel.
+int valueY(double span, double offset, int height) {
+  try {
+    return GetPixel(span, offset, height);
+  } catch (const ConversionError&) {
+    constexpr int kFarOut = 1 << 30;
+    const double q = offset / span;
+    return q < 0 ? -kFarOut : kFarOut;
+  }
+}
+
+}  // namespace
+
 void GraphView::drawLineSeries(const QStringList& values, const QStringList& dates, const QString& upText,
                                const QString& downText, int color) {
   const int width = Img_Main->width();
@@ -473,7 +492,7 @@ void GraphView::drawLineSeries(const QStringList& values, const QStringList& dat
     if (!quickDecimal(values.at(i), v)) v = strToFloatExtended(values.at(i));
     const double a = static_cast<double>(v - static_cast<long double>(down));
     const double b = r - a;
-    return QPoint(x, GetPixel(r, b, height));
+    return QPoint(x, valueY(r, b, height));
   };
 
   ensurePlotCanvas();

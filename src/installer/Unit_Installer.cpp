@@ -16,9 +16,8 @@ namespace {
 
 // The runtime packages the diary needs, removed again by the uninstall button.
 const QStringList kDeliveredNames = {
-    QStringLiteral("dbrtl100.bpl"),  QStringLiteral("dclofficexp100.bpl"),
-    QStringLiteral("rtl100.bpl"),    QStringLiteral("vcl100.bpl"),
-    QStringLiteral("vcl100.jdbg"),   QStringLiteral("vcldb100.bpl"),
+    QStringLiteral("dbrtl100.bpl"),  QStringLiteral("dclofficexp100.bpl"), QStringLiteral("rtl100.bpl"),
+    QStringLiteral("vcl100.bpl"),    QStringLiteral("vcl100.jdbg"),        QStringLiteral("vcldb100.bpl"),
     QStringLiteral("vclimg100.bpl"), QStringLiteral("vcljpg100.bpl"),
 };
 
@@ -55,8 +54,7 @@ TForm_Installer::TForm_Installer(const InstallerFolders& folders, MessageBoxServ
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   Label1 = placed<QLabel>(this, "Label1", 8, 159, 192, 13);
-  Label1->setText(QStringLiteral("インストール先： ") + displayFolder(folders_.system) +
-                  QStringLiteral(" "));
+  Label1->setText(QStringLiteral("インストール先： ") + displayFolder(folders_.system) + QStringLiteral(" "));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // A long per-user folder may not fit the label; the full name stays readable.
   Label1->setToolTip(displayFolder(folders_.system));
@@ -79,26 +77,41 @@ TForm_Installer::TForm_Installer(const InstallerFolders& folders, MessageBoxServ
 }
 
 // Both failure texts name the Windows system folder and are shown word for
-// word as users have always seen them, spelling included.
+// word as users have always seen them, spelling included; the names that
+// failed follow them, one a line.
 void TForm_Installer::Button1Click() {
+  const QString failure = QStringLiteral(
+      "インストールに失敗しました。\r\n"
+      "bplフォルダのファイルすべてをWindows\\System32のフォルダ内に置いてください。");
+  InstallResult result;
   try {
-    installPackages(files_, folders_.source, folders_.system);
+    result = installPackages(files_, folders_.source, folders_.system);
   } catch (...) {
-    messages_.showMessage(
-        QStringLiteral("インストールに失敗しました。\r\n"
-                       "bplフォルダのファイルすべてをWindows\\System32のフォルダ内に置いてください。"));
+    messages_.showMessage(failure);
     return;
   }
-  messages_.showMessage(QStringLiteral("正常にインストールされました。"));
+  if (result.nothingToInstall) {
+    messages_.showMessage(QStringLiteral("インストールするファイルがありません。"));
+  } else if (!result.failed.isEmpty()) {
+    messages_.showMessage(failure + QStringLiteral("\r\n") + result.failed.join(QStringLiteral("\r\n")));
+  } else {
+    messages_.showMessage(QStringLiteral("正常にインストールされました。"));
+  }
 }
 
 void TForm_Installer::Button2Click() {
+  const QString failure = QStringLiteral(
+      "アンインストールに失敗しました。\r\n"
+      "Windows\\Sysytem32フォルダのファイルから白枠内のファイル名のものを削除してください。");
+  QStringList failed;
   try {
-    uninstallPackages(files_, Memo1->toPlainText().split(u'\n'), folders_.system);
+    failed = uninstallPackages(files_, Memo1->toPlainText().split(u'\n'), folders_.system);
   } catch (...) {
-    messages_.showMessage(
-        QStringLiteral("アンインストールに失敗しました。\r\n"
-                       "Windows\\Sysytem32フォルダのファイルから白枠内のファイル名のものを削除してください。"));
+    messages_.showMessage(failure);
+    return;
+  }
+  if (!failed.isEmpty()) {
+    messages_.showMessage(failure + QStringLiteral("\r\n") + failed.join(QStringLiteral("\r\n")));
     return;
   }
   messages_.showMessage(QStringLiteral("正常にアンインストールされました。"));

@@ -22,4 +22,6 @@ bool PackageFiles::exists(const QString& path) const {
   return info.exists() || info.isSymLink();
 }
 
+bool PackageFiles::isFile(const QString& path) const { return QFileInfo(path).isFile(); }
+
 bool PackageFiles::remove(const QString& path) const { return QFile::remove(path); }

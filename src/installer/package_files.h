@@ -18,5 +18,7 @@ class PackageFiles {
   // Copies `from` to `to`; fails, leaving `to` as it was, when `to` exists.
   virtual bool copyWithoutReplacing(const QString& from, const QString& to) const;
   virtual bool exists(const QString& path) const;
+  // True when `path` is an ordinary file (or a link to one).
+  virtual bool isFile(const QString& path) const;
   virtual bool remove(const QString& path) const;
 };

@@ -2,23 +2,34 @@
 
 #include "package_files.h"
 
-void installPackages(const PackageFiles& files, const QString& sourceFolder,
-                     const QString& systemFolder) {
-  // A fresh per-user library folder may not exist yet; copies into it would
-  // all fail silently otherwise.
-  files.makeFolder(systemFolder);
-  for (const QString& name : files.listPackages(sourceFolder)) {
-    files.copyWithoutReplacing(sourceFolder + name, systemFolder + name);
+InstallResult installPackages(const PackageFiles& files, const QString& sourceFolder, const QString& systemFolder) {
+  InstallResult result;
+  const QStringList names = files.listPackages(sourceFolder);
+  if (names.isEmpty()) {
+    result.nothingToInstall = true;
+    return result;
   }
+  // A fresh per-user library folder may not exist yet; every copy into it
+  // fails and is reported otherwise.
+  files.makeFolder(systemFolder);
+  for (const QString& name : names) {
+    const QString target = systemFolder + name;
+    if (files.copyWithoutReplacing(sourceFolder + name, target)) continue;
+    // A file of that name already there is left as it is; anything else (a
+    // folder in the way, no rights, a full disk) is a failure.
+    if (!files.isFile(target)) result.failed << name;
+  }
+  return result;
 }
 
-void uninstallPackages(const PackageFiles& files, const QStringList& names,
-                       const QString& systemFolder) {
+QStringList uninstallPackages(const PackageFiles& files, const QStringList& names, const QString& systemFolder) {
+  QStringList failed;
   for (const QString& name : names) {
     if (!isPlainFileName(name)) continue;
     const QString path = systemFolder + name;
-    if (files.exists(path)) files.remove(path);
+    if (files.exists(path) && !files.remove(path)) failed << name;
   }
+  return failed;
 }
 
 bool isPlainFileName(const QString& line) {

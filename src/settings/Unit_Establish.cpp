@@ -14,10 +14,10 @@
 
 #include "core/date_text.h"
 #include "core/number_text.h"
-#include "platform/ui_style.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
+#include "platform/ui_style.h"
 #include "settings/radio_group.h"
 #include "settings/settings_file.h"
 
@@ -237,11 +237,18 @@ void TFrm_Establishment::checkStart(QLineEdit* edit, const QString& stored) {
   edit->setText(v && *v != 0 ? t : stored);
 }
 
-// A goal must be smaller than the start value as the start field reads now; a
-// goal that is no number counts as 0, and so does a start value.
+// A goal that is not a number puts the stored goal back without a message,
+// as a start value does; an empty goal counts as 0. A goal must be smaller
+// than the start value as the start field reads now; a start value that is
+// no number counts as 0.
 void TFrm_Establishment::checkGoal(QLineEdit* goal, QLineEdit* start, const QString& message) {
   const QString g = trimText(goal->text());
-  const long double gv = decimalValue(g).value_or(0);
+  const auto value = decimalValue(g);
+  if (!g.isEmpty() && !value) {
+    goal->setText(goal == Edt_W_Goal ? main_.GoalW : main_.GoalF);
+    return;
+  }
+  const long double gv = value.value_or(0);
   const long double sv = decimalValue(trimText(start->text())).value_or(0);
   if (gv < sv) {
     goal->setText(g);
@@ -275,6 +282,10 @@ void TFrm_Establishment::Btn_CancelClick() { reject(); }
 // Every close ends the dialog for good; its owner destroys it.
 void TFrm_Establishment::FormClose() {}
 
-void TFrm_Establishment::WriteIni_Establish(const QString& FileName) { settings::WriteIni_Establish(main_, FileName); }
+void TFrm_Establishment::WriteIni_Establish(const QString& FileName) {
+  if (const auto reason = settings::WriteIni_Establish(main_, FileName)) {
+    platform::dialogs().showMessage(settingsNotSavedMessage(*reason));
+  }
+}
 
 }  // namespace kumipo::settings

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "core/errors.h"
 #include "settings/IniFile.h"
 
 namespace kumipo::settings {
@@ -32,7 +33,7 @@ void GetIni(MainState& s, const QString& FileName) {
   s.FloatF = ini.ReadInteger(kEstablish, QStringLiteral("FloatF"), 0);
 }
 
-void WriteIni_Graph(const MainState& s, const QString& FileName) {
+std::optional<QString> WriteIni_Graph(const MainState& s, const QString& FileName) {
   try {
     IniFile ini(FileName);
     ini.WriteString(kGraph, QStringLiteral("WUpper"), s.WUpper);
@@ -47,12 +48,15 @@ void WriteIni_Graph(const MainState& s, const QString& FileName) {
     ini.WriteInteger(kGraph, QStringLiteral("BckGrnd"), s.BckGrnd);
     ini.WriteInteger(kGraph, QStringLiteral("KumipoVis"), s.KumipoVis);
     ini.UpdateFile();
-  } catch (const std::exception&) {
-    // Saving the settings fails quietly: they stay in effect until the program ends.
+  } catch (const std::exception& e) {
+    // The settings stay in effect until the program ends; the user is told
+    // they were not kept.
+    return errorText(e);
   }
+  return std::nullopt;
 }
 
-void WriteIni_Establish(const MainState& s, const QString& FileName) {
+std::optional<QString> WriteIni_Establish(const MainState& s, const QString& FileName) {
   try {
     IniFile ini(FileName);
     ini.WriteString(kEstablish, QStringLiteral("DStartD"), s.DStartD);
@@ -63,9 +67,16 @@ void WriteIni_Establish(const MainState& s, const QString& FileName) {
     ini.WriteInteger(kEstablish, QStringLiteral("FloatW"), s.FloatW);
     ini.WriteInteger(kEstablish, QStringLiteral("FloatF"), s.FloatF);
     ini.UpdateFile();
-  } catch (const std::exception&) {
-    // Saving the settings fails quietly: they stay in effect until the program ends.
+  } catch (const std::exception& e) {
+    // The settings stay in effect until the program ends; the user is told
+    // they were not kept.
+    return errorText(e);
   }
+  return std::nullopt;
+}
+
+QString settingsNotSavedMessage(const QString& reason) {
+  return QStringLiteral("設定を保存できませんでした。\r\n") + reason;
 }
 
 }  // namespace kumipo::settings

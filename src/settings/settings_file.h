@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "core/main_state.h"
 
@@ -14,9 +15,12 @@ void GetIni(MainState& s, const QString& FileName);
 
 // Write the eleven keys of section Graph / the seven keys of section
 // Establish from the state fields, in one atomic replacement of the file
-// (all keys or none). A failure is ignored: nothing is shown, the file stays
-// as it was, and the state fields keep their values.
-void WriteIni_Graph(const MainState& s, const QString& FileName);
-void WriteIni_Establish(const MainState& s, const QString& FileName);
+// (all keys or none). On failure the file stays as it was, the state fields
+// keep their values, and the reason is returned for the window to show.
+std::optional<QString> WriteIni_Graph(const MainState& s, const QString& FileName);
+std::optional<QString> WriteIni_Establish(const MainState& s, const QString& FileName);
+
+// The message for a settings save that failed, its reason on the next line.
+QString settingsNotSavedMessage(const QString& reason);
 
 }  // namespace kumipo::settings

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "core/errors.h"
 #include "entry/day_photo.h"
+#include "platform/test_doubles.h"
 #include "test_support.h"
 
 namespace kumipo::entry {
@@ -63,6 +65,34 @@ TEST(DayPhotoChangeTest, FinishedKeepsTheChangeAndAnythingElsePutsTheFolderBack)
       }
     }
   }
+}
+
+TEST(DayPhotoChangeTest, APreviousPhotoThatCannotBePutBackIsReportedWithBothNames) {
+  platform::ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  const QString target = dir.path() + QStringLiteral("/20100128.bmp");
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old photo");
+  }
+  QString aside;
+  {
+    auto change = DayPhotoChange::write(target, "new photo");
+    change->apply();
+    const QStringList kept = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
+    for (const QString& name : kept)
+      if (name != QStringLiteral("20100128.bmp")) aside = dir.path() + u'/' + name;
+    // Something takes the photo's place that the old photo cannot replace.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+  }  // dropped without finish: the previous photo should go back
+  ASSERT_EQ(dialogs.errors().size(), 1);
+  const QString error = dialogs.errors().first();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(aside))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(target))) << error.toStdString();
+  EXPECT_EQ(readFile(aside), QByteArray("old photo")) << "the previous photo stays where the message says";
 }
 
 TEST(DayPhotoChangeTest, AMissingPictureFolderIsCreatedAndAnUnwritableOneRaises) {

@@ -200,6 +200,46 @@ TEST_F(EntryTabFixture, StartUpFillsLevelsCommentsAndPhotoOnlyFromTodaysRecord) 
   }
 }
 
+TEST_F(EntryTabFixture, ADateTypedIntoThePickerIsTheDayAndTabLeavesIt) {
+  // Digits typed over the whole date, once sent to the picker itself and once
+  // the way the window system sends them: to whichever widget has the focus.
+  const QString typed = QStringLiteral("2009/11/13");
+  for (const bool toFocusWidget : {false, true}) {
+    SCOPED_TRACE(toFocusWidget ? "keys to the focus widget" : "keys to the picker");
+    start();
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    clickItem(tab->RdoGrp_Day, 1);
+    QDateEdit* picker = tab->Dt_Enter_Day;
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, picker->height() / 2));
+    ASSERT_TRUE(picker->hasFocus());
+    if (toFocusWidget) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      for (const QChar c : typed) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    } else {
+      QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(picker, typed);
+    }
+    ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
+    // Month and day as typed (the year part of an overtyped date is left to
+    // the date edit itself).
+    EXPECT_EQ(picker->date().month(), 11);
+    EXPECT_EQ(picker->date().day(), 13);
+
+    // The day alone, typed into its section.
+    picker->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(toFocusWidget ? QApplication::focusWidget() : picker, QStringLiteral("25"));
+    EXPECT_EQ(picker->date().day(), 25);
+
+    // Tab still leaves the picker in one step, and the typed day stays.
+    const QDate chosen = picker->date();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tab->BtBtn_PicSel);
+    EXPECT_EQ(picker->date(), chosen);
+    tab.reset();
+  }
+}
+
 TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
   const QImage red = filled(40, 30, Qt::red);
   red.save(picture(QStringLiteral("20100120.bmp")), "BMP");
@@ -357,10 +397,9 @@ TEST_F(EntryTabFixture, ZeroIsStoredAsAnEmptyCellAndLoadsBackEmpty) {
     const char* shownAgain;
   };
   const Case cases[] = {
-      {"0", xls::Value::empty(), ""},
-      {"0.0", xls::Value::num(0), "0"},
-      {"", xls::Value::empty(), ""},
-      {"65.30", xls::Value::num(65.3), "65.3"},
+      {"0", xls::Value::empty(), ""},           {"0.0", xls::Value::num(0), "0"},     {"", xls::Value::empty(), ""},
+      {"65.30", xls::Value::num(65.3), "65.3"}, {"100", xls::Value::num(100), "100"},  // the largest body fat, a weight
+                                                                                       // well inside its range
   };
   start();
   for (const Case& c : cases) {
@@ -392,14 +431,22 @@ TEST_F(EntryTabFixture, ASaveThatCannotBeDoneChangesNothingAndSaysWhy) {
   const QString notLoaded = QStringLiteral(
       "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls "
       "を確認してから、もう一度起動してください。");
+  const QString weightRange = QStringLiteral("体重には 0 より大きく 1000 未満の数値（kg）を入力してください。");
+  const QString fatRange = QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。");
   const Case cases[] = {
       {"weight not a number", "６５", "20", DiaryStatus::Loaded, QStringLiteral("体重には数値を入力してください。")},
       {"weight with a comma", "65,3", "20", DiaryStatus::Loaded, QStringLiteral("体重には数値を入力してください。")},
       {"body fat not a number", "65", "abc", DiaryStatus::Loaded, QStringLiteral("体脂肪には数値を入力してください。")},
       {"body fat out of range of a number", "65", "1e999", DiaryStatus::Loaded,
        QStringLiteral("体脂肪には数値を入力してください。")},
+      {"weight too large to draw", "1e30", "20", DiaryStatus::Loaded, weightRange},
+      {"largest weight", "1e308", "20", DiaryStatus::Loaded, weightRange},
+      {"weight of 1000 kg", "1000", "20", DiaryStatus::Loaded, weightRange},
+      {"negative weight", "-61", "20", DiaryStatus::Loaded, weightRange},
+      {"body fat above 100 %", "65", "100.01", DiaryStatus::Loaded, fatRange},
+      {"negative body fat", "65", "-0.5", DiaryStatus::Loaded, fatRange},
       {"diary not loaded at start-up", "65", "20", DiaryStatus::LoadFailed, notLoaded},
-      {"diary full at start-up", "65", "20", DiaryStatus::Full, notLoaded},
+      {"diary full at start-up", "65", "20", DiaryStatus::Full, store::capacityMessageText()},
   };
   start({{day(2010, 1, 27), xls::Value::num(61), xls::Value::num(21), 1, 1, "", "", ""}});
   pickPicture(writeImage(QStringLiteral("p.jpg"), filled(10, 10, Qt::red), "JPEG"));

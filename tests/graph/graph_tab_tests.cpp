@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -401,6 +403,48 @@ TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
     EXPECT_EQ(state.EndD, QString::fromLatin1(c.endD));
     EXPECT_EQ(picker->date(), c.shown);
   }
+}
+
+TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
+  for (const bool start : {true, false}) {
+    for (const bool toFocusWidget : {false, true}) {  // keys as the window system sends them, or to the picker
+      SCOPED_TRACE(std::string(start ? "start" : "end") + (toFocusWidget ? ", keys to the focus" : ""));
+      SetUp();
+      open();
+      QDateEdit* picker = start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+      const QString typed = start ? QStringLiteral("2009/11/13") : QStringLiteral("2011/03/31");
+      QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, picker->height() / 2));
+      ASSERT_TRUE(picker->hasFocus());
+      if (toFocusWidget) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : typed) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+      } else {
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker, typed);
+      }
+      ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
+      // Month and day as typed (the year part of an overtyped date is left to
+      // the date edit itself).
+      EXPECT_EQ(picker->date().month(), start ? 11 : 3);
+      EXPECT_EQ(picker->date().day(), start ? 13 : 31);
+      leave(picker);
+      EXPECT_EQ(QApplication::focusWidget(), start ? static_cast<QWidget*>(tab->Dt_Grph_EndD) : tab->ClrBx_W)
+          << "Tab leaves in one step";
+    }
+  }
+}
+
+TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
+  open();
+  tab->redraw = [] {};
+  QFile::remove(state.paths.IniPath);
+  ASSERT_TRUE(QDir().mkdir(state.paths.IniPath));  // a folder where the file should be
+  type(tab->Edt_UpWlimit, QStringLiteral("70"));
+  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
+      << dialogs.messages()[0].toStdString();
+  EXPECT_EQ(state.WUpper, QStringLiteral("70"));
 }
 
 TEST_F(GraphTab, OpeningTheCalendarIsNoExit) {

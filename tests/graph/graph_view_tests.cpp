@@ -293,6 +293,27 @@ TEST_F(GraphViewTest, ValuesOnTheLimitsShowHalfTheirSquare) {
   }
 }
 
+TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
+  // A diary written elsewhere may hold values whose pixel row lies beyond any
+  // integer. They are drawn as a point far off the plot: the visible piece of
+  // the line to them is the one to a point that is merely far out.
+  state.GraphVis = 2;
+  auto draw = [this](double weight, double fat) {
+    setRecords({{day(2010, 1, 3), Cell::number(61), Cell::number(12.5), Cell(), Cell()},
+                {day(2010, 1, 8), Cell::number(weight), Cell::number(fat), Cell(), Cell()}});
+    view.GraphAllView();
+    return view.plotPicture().copy();
+  };
+  const QImage farOut = draw(5e6, 5e6);  // rows about -7.8e8 and -1.6e8
+  struct Case {
+    double weight, fat;
+  };
+  for (const Case& c : {Case{1e30, 1e30}, Case{1e308, 1e300}, Case{1.7976931348623157e308, 1e308}}) {
+    SCOPED_TRACE(c.weight);
+    EXPECT_NO_THROW(EXPECT_TRUE(sameImage(draw(c.weight, c.fat), farOut)));
+  }
+}
+
 TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
   inputs.Start = day(2010, 1, 1);
   inputs.End = day(2010, 1, 2);

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 #include <stdexcept>
 
@@ -32,14 +31,14 @@ const QString kInstalled = QStringLiteral("正常にインストールされま�
 const QString kInstallFailed = QStringLiteral(
     "インストールに失敗しました。\r\n"
     "bplフォルダのファイルすべてをWindows\\System32のフォルダ内に置いてください。");
+const QString kNothingToInstall = QStringLiteral("インストールするファイルがありません。");
 const QString kUninstalled = QStringLiteral("正常にアンインストールされました。");
 const QString kUninstallFailed = QStringLiteral(
     "アンインストールに失敗しました。\r\n"
     "Windows\\Sysytem32フォルダのファイルから白枠内のファイル名のものを削除してください。");
 
-const QStringList kDelivered = {"dbrtl100.bpl", "dclofficexp100.bpl", "rtl100.bpl",
-                                "vcl100.bpl",   "vcl100.jdbg",        "vcldb100.bpl",
-                                "vclimg100.bpl", "vcljpg100.bpl"};
+const QStringList kDelivered = {"dbrtl100.bpl", "dclofficexp100.bpl", "rtl100.bpl",    "vcl100.bpl",
+                                "vcl100.jdbg",  "vcldb100.bpl",       "vclimg100.bpl", "vcljpg100.bpl"};
 
 // Records the texts the installer shows instead of opening boxes.
 class RecordingMessageBox : public MessageBoxService {
@@ -51,9 +50,7 @@ class RecordingMessageBox : public MessageBoxService {
 // File operations that break down in the middle of a procedure.
 class BrokenFiles : public PackageFiles {
  public:
-  QStringList listPackages(const QString&) const override {
-    throw std::runtime_error("listing failed");
-  }
+  QStringList listPackages(const QString&) const override { throw std::runtime_error("listing failed"); }
   bool exists(const QString&) const override { throw std::runtime_error("lookup failed"); }
 };
 
@@ -105,11 +102,52 @@ class InstallerWindow : public ::testing::Test {
   std::unique_ptr<TForm_Installer> window;
 };
 
-TEST_F(InstallerWindow, InstallWithoutPackageFolderCopiesNothingAndReportsSuccess) {
-  click(form().Button1);
+TEST_F(InstallerWindow, InstallWithNoPackageToCopySaysSo) {
+  TForm_Installer& f = form();
+  click(f.Button1);  // no package folder at all
+  ASSERT_TRUE(QDir().mkpath(folders.source));
+  writeFile(folders.source + "readme.txt", "text");
+  click(f.Button1);  // a package folder without a package
 
   EXPECT_THAT(entries(folders.system), IsEmpty());
-  EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
+  EXPECT_THAT(messages.shown, ElementsAre(kNothingToInstall, kNothingToInstall));
+}
+
+// Copies that fail for a reason of their own: a folder where the package
+// should go, and (through a double) a copy refused for lack of rights.
+class RefusingFiles : public PackageFiles {
+ public:
+  bool copyWithoutReplacing(const QString& from, const QString& to) const override {
+    if (to.endsWith("vcl100.bpl")) return false;
+    return PackageFiles::copyWithoutReplacing(from, to);
+  }
+};
+
+TEST_F(InstallerWindow, InstallNamesEveryPackageThatCouldNotBeCopied) {
+  for (const char* name : {"rtl100.bpl", "vcl100.bpl", "dbrtl100.bpl", "vclimg100.bpl"})
+    writeFile(folders.source + name, name);
+  writeFile(folders.system + "dbrtl100.bpl", "already there");  // counts as done
+  ASSERT_TRUE(QDir().mkpath(folders.system + "vclimg100.bpl"));
+  const RefusingFiles refusing;
+
+  click(form(refusing).Button1);
+
+  EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "rtl100.bpl");
+  EXPECT_EQ(readFile(folders.system + "dbrtl100.bpl"), "already there");
+  ASSERT_EQ(messages.shown.size(), 1);
+  EXPECT_TRUE(messages.shown[0].startsWith(kInstallFailed + "\r\n")) << messages.shown[0].toStdString();
+  EXPECT_THAT(messages.shown[0].mid(kInstallFailed.size() + 2).split("\r\n"),
+              UnorderedElementsAre("vcl100.bpl", "vclimg100.bpl"));
+}
+
+TEST_F(InstallerWindow, UninstallNamesEveryFileThatCouldNotBeDeleted) {
+  writeFile(folders.system + "rtl100.bpl", "rtl");
+  writeFile(folders.system + "vcl100.bpl/inside", "a folder of that name");
+
+  click(form().Button2);
+
+  EXPECT_FALSE(QFile::exists(folders.system + "rtl100.bpl"));
+  EXPECT_THAT(messages.shown, ElementsAre(kUninstallFailed + "\r\nvcl100.bpl"));
 }
 
 TEST_F(InstallerWindow, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThere) {
@@ -124,8 +162,7 @@ TEST_F(InstallerWindow, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThere) 
 
   click(form().Button1);
 
-  EXPECT_THAT(entries(folders.system),
-              UnorderedElementsAre("rtl100.bpl", "vcl100.bpl", "EXTRA.BPL"));
+  EXPECT_THAT(entries(folders.system), UnorderedElementsAre("rtl100.bpl", "vcl100.bpl", "EXTRA.BPL"));
   EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "new rtl");
   EXPECT_EQ(readFile(folders.system + "EXTRA.BPL"), "extra");
   EXPECT_EQ(readFile(folders.system + "vcl100.bpl"), "user's own vcl");
@@ -159,9 +196,8 @@ TEST_F(InstallerWindow, UninstallSkipsLinesThatAreNotPlainFileNames) {
   // Each line names a file that exists if the line is appended to the system
   // folder, so only the skip keeps it alive.
   const QString absolute = root + "work/vcl100.bpl";
-  const QStringList lines = {"../vcl100.bpl",  "..\\vcl100.bpl", "sub/vcl100.bpl",
-                             "sub\\vcl100.bpl", "C:vcl100.bpl",   "C:\\vcl100.bpl",
-                             "a..b.bpl",        absolute};
+  const QStringList lines = {"../vcl100.bpl", "..\\vcl100.bpl", "sub/vcl100.bpl", "sub\\vcl100.bpl",
+                             "C:vcl100.bpl",  "C:\\vcl100.bpl", "a..b.bpl",       absolute};
   writeFile(absolute, "keep");
   TForm_Installer& f = form();
   for (const QString& line : lines) {

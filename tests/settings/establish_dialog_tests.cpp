@@ -200,8 +200,11 @@ TEST_F(EstablishDialog, AGoalMustBeSmallerThanItsStart) {
       {true, "70", "75", "70", true},
       {true, "70", "", "", false},
       {true, "70", " 69.9 ", "69.9", false},
-      {true, "70", "abc", "abc", false},  // no number counts as 0
-      {true, "", "65", "", true},         // with no start value every goal is refused
+      {true, "70", "abc", "65", false},  // letters: the stored goal comes back silently
+      {true, "", "abc", "65", false},
+      {true, "70", "1e999", "65", false},
+      {false, "30", "x", "25", false},
+      {true, "", "65", "", true},  // with no start value every goal is refused
       {true, "70.0", "70", "70.0", true},
       {false, "30", "30", "30", true},
       {false, "30", "25", "25", false},
@@ -303,8 +306,12 @@ TEST_F(EstablishDialog, SaveWithAFileThatCannotBeWrittenKeepsThePlanInState) {
   typeAndTab(d.Edt_W_DStrtDy, "71");
   click(d.Btn_Save);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(s.DStartW, "71");
-  EXPECT_TRUE(dialogs.shown.empty()) << "nothing is shown";
+  EXPECT_EQ(s.DStartW, "71") << "the plan stays in effect";
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
+      << dialogs.messages()[0].toStdString();
+  EXPECT_GT(dialogs.messages()[0].size(), QStringLiteral("設定を保存できませんでした。\r\n").size())
+      << "the reason follows";
 }
 
 }  // namespace

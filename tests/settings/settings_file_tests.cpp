@@ -154,7 +154,7 @@ void failMidWrite(const char* step) {
   if (QByteArray(step) == "temp-written") throw KumipoError(QStringLiteral("disk full"));
 }
 
-TEST(WriteIni, FailuresAreSilentAndLeaveTheFileAsItWas) {
+TEST(WriteIni, FailuresGiveTheirReasonAndLeaveTheFileAsItWas) {
   MainState s;
   s.WUpper = "99";
   s.GoalW = "1";
@@ -164,8 +164,8 @@ TEST(WriteIni, FailuresAreSilentAndLeaveTheFileAsItWas) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", before);
     kumipo::platform::setFaultHook(&failMidWrite);
-    EXPECT_NO_THROW(WriteIni_Graph(s, dir.file("Kumipo.ini")));
-    EXPECT_NO_THROW(WriteIni_Establish(s, dir.file("Kumipo.ini")));
+    EXPECT_EQ(WriteIni_Graph(s, dir.file("Kumipo.ini")), QStringLiteral("disk full"));
+    EXPECT_EQ(WriteIni_Establish(s, dir.file("Kumipo.ini")), QStringLiteral("disk full"));
     kumipo::platform::setFaultHook(nullptr);
     EXPECT_EQ(dir.read("Kumipo.ini"), before);
   }
@@ -173,8 +173,8 @@ TEST(WriteIni, FailuresAreSilentAndLeaveTheFileAsItWas) {
     SCOPED_TRACE("missing file or folder: nothing is created");
     TempProgramFolder dir;
     for (const QString& path : {dir.file("Kumipo.ini"), dir.file("gone/Kumipo.ini")}) {
-      EXPECT_NO_THROW(WriteIni_Graph(s, path));
-      EXPECT_NO_THROW(WriteIni_Establish(s, path));
+      EXPECT_TRUE(WriteIni_Graph(s, path).has_value());
+      EXPECT_TRUE(WriteIni_Establish(s, path).has_value());
       EXPECT_FALSE(QFile::exists(path));
     }
   }
@@ -183,8 +183,15 @@ TEST(WriteIni, FailuresAreSilentAndLeaveTheFileAsItWas) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", before);
     QFile::setPermissions(dir.file("Kumipo.ini"), QFile::ReadOwner);
-    EXPECT_NO_THROW(WriteIni_Graph(s, dir.file("Kumipo.ini")));
+    EXPECT_TRUE(WriteIni_Graph(s, dir.file("Kumipo.ini")).has_value());
     EXPECT_EQ(dir.read("Kumipo.ini"), before);
+  }
+  {
+    SCOPED_TRACE("a save that works has no reason");
+    TempProgramFolder dir;
+    dir.write("Kumipo.ini", before);
+    EXPECT_FALSE(WriteIni_Graph(s, dir.file("Kumipo.ini")).has_value());
+    EXPECT_FALSE(WriteIni_Establish(s, dir.file("Kumipo.ini")).has_value());
   }
 }
 
