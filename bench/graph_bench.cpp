@@ -6,14 +6,12 @@
 #include <cmath>
 
 #include "core/date_text.h"
-#include "core/main_state.h"
 #include "graph/Unit_KumipoClass.h"
 #include "graph/graph_view.h"
+#include "model/main_state.h"
 
 namespace {
 
-using kumipo::Cell;
-using kumipo::DiaryTable;
 using kumipo::MainState;
 using kumipo::graph::GraphInputs;
 using kumipo::graph::GraphView;
@@ -25,18 +23,18 @@ double day(int y, unsigned m, unsigned d) {
 // A diary of `days` consecutive days from 2000/01/01, every day with weight,
 // body fat and both levels.
 void fillDiary(MainState& state, int days) {
-  DiaryTable table(days);
+  std::vector<kumipo::model::DayRecord> records;
   const double start = day(2000, 1, 1);
   for (int i = 0; i < days; ++i) {
-    const int r = i + 1;
-    table.at(r, 1) = Cell::date(start + i);
-    table.at(r, 2) = Cell::number(std::round((65.0 + 3.0 * std::sin(i / 40.0)) * 10) / 10);
-    table.at(r, 3) = Cell::number(std::round((24.0 + 2.0 * std::cos(i / 55.0)) * 10) / 10);
-    table.at(r, 4) = Cell::number(i % 3);
-    table.at(r, 5) = Cell::number((i / 2) % 3);
+    kumipo::model::DayRecord r;
+    r.day = static_cast<kumipo::DayNumber>(start) + i;
+    r.weight = std::round((65.0 + 3.0 * std::sin(i / 40.0)) * 10) / 10;
+    r.fat = std::round((24.0 + 2.0 * std::cos(i / 55.0)) * 10) / 10;
+    r.calIn = static_cast<kumipo::model::Level>(i % 3);
+    r.calOut = static_cast<kumipo::model::Level>((i / 2) % 3);
+    records.push_back(std::move(r));
   }
-  state.DiaryTable = table;
-  state.LastRow = days + 1;
+  state.diary = kumipo::model::Diary(std::move(records));
 }
 
 struct Fixture {

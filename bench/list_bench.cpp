@@ -10,12 +10,11 @@
 #include <memory>
 
 #include "core/date_text.h"
-#include "core/main_state.h"
 #include "list/Unit_StrGrid.h"
+#include "model/main_state.h"
 
 namespace {
 
-using kumipo::Cell;
 using kumipo::MainState;
 using kumipo::list::TFrm_StrGrid;
 
@@ -33,26 +32,28 @@ struct Diary {
     QDir(dir.path()).mkpath(QStringLiteral("Picture"));
     start = kumipo::strToDate(QStringLiteral("2015/01/01"));
     end = start + kRecords - 1;
-    state.DiaryTable = kumipo::DiaryTable(kRecords);
-    state.LastRow = kRecords + 1;
+    std::vector<kumipo::model::DayRecord> records;
     QImage photo(640, 480, QImage::Format_RGB32);
     for (int r = 1; r <= kRecords; ++r) {
       const double day = start + r - 1;
-      state.DiaryTable.at(r, 1) = Cell::date(day);
-      state.DiaryTable.at(r, 2) = Cell::number(60 + (r % 70) / 10.0);
-      state.DiaryTable.at(r, 3) = Cell::number(20 + (r % 50) / 10.0);
-      state.DiaryTable.at(r, 4) = Cell::number(r % 3);
-      state.DiaryTable.at(r, 5) = Cell::number((r / 3) % 3);
-      state.DiaryTable.at(r, 6) = Cell::text(QStringLiteral("朝はパンと牛乳、昼は定食、夜は焼き魚とご飯。間食にチョコレート。"));
-      state.DiaryTable.at(r, 7) = Cell::text(QStringLiteral("駅まで歩いた\r\n夕方にストレッチ"));
+      kumipo::model::DayRecord record;
+      record.day = static_cast<kumipo::DayNumber>(day);
+      record.weight = 60 + (r % 70) / 10.0;
+      record.fat = 20 + (r % 50) / 10.0;
+      record.calIn = static_cast<kumipo::model::Level>(r % 3);
+      record.calOut = static_cast<kumipo::model::Level>((r / 3) % 3);
+      record.commentIn = QStringLiteral("朝はパンと牛乳、昼は定食、夜は焼き魚とご飯。間食にチョコレート。");
+      record.commentOut = QStringLiteral("駅まで歩いた\r\n夕方にストレッチ");
       if (r <= kPhotos) {
         const QString name = kumipo::formatDate(day, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp");
         photo.fill(QColor::fromHsv((r * 37) % 360, 160, 220));
         QPainter(&photo).drawEllipse(200, 120, 240, 240);
         photo.save(state.paths.PictureDir + name, "BMP");
-        state.DiaryTable.at(r, 8) = Cell::text(name);
+        record.photoName = name;
       }
+      records.push_back(std::move(record));
     }
+    state.diary = kumipo::model::Diary(std::move(records));
   }
 };
 

@@ -1,9 +1,13 @@
-// The diary store on large diaries: the start-up load (open, LastRow,
-// DiaryTable, close), one save into the diary, and the peak memory of a load.
+// The diary on large workbooks: the load (in a fresh process and warm), the
+// memory the loaded diary holds, one save of a day through the diary service,
+// and the whole start-up of the program beside ssconvert reading the same
+// workbook.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,14 +15,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "app/Unit_Main.h"
+#include "app/diary_service.h"
+#include "bench/child_process.h"
 #include "core/date_text.h"
-#include "core/main_state.h"
+#include "platform/error_boundary.h"
+#include "platform/memory.h"
+#include "platform/program_folder.h"
 #include "platform/test_doubles.h"
-#include "store/diary_store.h"
+#include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 
 namespace {
@@ -109,101 +119,190 @@ long statusKb(const char* key) {
   return -1;
 }
 
-// Returns freed heap to the system and restarts the peak count, so the peak
-// that follows belongs to what runs next.
-void resetPeakRss() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
+// CPU time of this process: on a machine shared with other work, the wall
+// clock also counts the time others run.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-void BM_StartupLoad(benchmark::State& state) {
+// A program folder with the delivered settings and a diary of `records` days
+// (0: the empty diary), written once per size.
+struct ProgramFolder {
+  QTemporaryDir dir;
+  QString path() const { return dir.path() + QStringLiteral("/"); }
+};
+
+ProgramFolder& programFolder(int records) {
+  static std::map<int, std::unique_ptr<ProgramFolder>> folders;
+  auto& f = folders[records];
+  if (!f) {
+    f = std::make_unique<ProgramFolder>();
+    QDir(f->dir.path()).mkpath(QStringLiteral("Picture"));
+    QDir(f->dir.path()).mkpath(QStringLiteral("BoxingGame"));
+    QFile ini(f->path() + QStringLiteral("Kumipo.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(
+        "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2078/01/01\r\n"
+        "EndD=2079/06/30\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=0\r\nKumipoVis=1\r\n"
+        "[Establish]\r\nDStartD=2078/01/01\r\nDStartW=65\r\nDStartF=25\r\nGoalW=60\r\nGoalF=20\r\n"
+        "FloatW=0\r\nFloatF=0\r\n");
+    QFile xlsFile(f->path() + QStringLiteral("Bk_Kumipo.xls"));
+    xlsFile.open(QIODevice::WriteOnly);
+    xlsFile.write(xls::writeWorkbookBytes(diaryBook(records)));
+  }
+  return *f;
+}
+
+// Runs this program again as a child that does one measurement and prints
+// its figures; returns them (empty after a failure).
+std::map<std::string, double> runChild(const QStringList& args) {
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), args);
+  p.waitForFinished(-1);
+  std::map<std::string, double> figures;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> kv = line.trimmed().split('=');
+    if (kv.size() == 2) figures[kv[0].toStdString()] = kv[1].toDouble();
+  }
+  return figures;
+}
+
+// The first load of the largest diary in a fresh process: the time, and the
+// resident memory the loaded diary holds above the process before the load.
+void BM_FirstLoadFreshProcess(benchmark::State& state) {
+  DiaryFile& file = diaryFile(65535);
+  std::map<std::string, double> f;
+  for (auto _ : state) {
+    f = runChild({QStringLiteral("--kumipo-child=first-load"), file.path});
+    if (f.empty()) state.SkipWithError("the child did not report");
+    state.SetIterationTime(f["load_ms"] / 1000.0);
+  }
+  state.counters["load_ms"] = f["load_ms"];
+  state.counters["load_cpu_ms"] = f["load_cpu_ms"];
+  state.counters["rss_above_empty_MB"] = f["rss_above_MB"];
+  state.counters["records"] = f["records"];
+}
+BENCHMARK(BM_FirstLoadFreshProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The load of a file already read once in this process.
+void BM_WarmLoad(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   DiaryFile& file = diaryFile(records);
-  platform::ScriptedDialogs dialogs;
+  store::readDiary(file.path);
   for (auto _ : state) {
-    MainState main;
-    main.paths.XlsPath = file.path;
-    auto sheet = store::makeFileSpreadsheet();
-    store::DiaryStore diary(main, *sheet);
-    diary.LoadDiary();
-    if (main.LastRow != records + 1) state.SkipWithError("diary not loaded");
-    benchmark::DoNotOptimize(main.DiaryTable);
+    store::SheetDiary loaded = store::readDiary(file.path);
+    if (loaded.diary.size() != records) state.SkipWithError("diary not loaded");
+    benchmark::DoNotOptimize(loaded);
   }
   state.counters["records"] = records;
   state.counters["file_MB"] = static_cast<double>(file.bytes.size()) / (1024.0 * 1024.0);
   state.counters["records_per_s"] =
       benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StartupLoad)->Arg(1000)->Arg(8000)->Arg(32000)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmLoad)->Arg(1000)->Arg(8000)->Arg(32000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory while the start-up load of the largest diary runs,
-// the diary kept in memory afterwards.
-void BM_StartupLoadPeakMemory(benchmark::State& state) {
-  DiaryFile& file = diaryFile(65535);
-  platform::ScriptedDialogs dialogs;
-  long before = 0, peak = 0, after = 0;
-  for (auto _ : state) {
-    MainState main;
-    main.paths.XlsPath = file.path;
-    auto sheet = store::makeFileSpreadsheet();
-    store::DiaryStore diary(main, *sheet);
-    resetPeakRss();
-    before = statusKb("VmRSS:");
-    diary.LoadDiary();
-    peak = statusKb("VmHWM:");
-    after = statusKb("VmRSS:");
-  }
-  state.counters["rss_before_MB"] = before / 1024.0;
-  state.counters["peak_rss_MB"] = peak / 1024.0;
-  state.counters["load_peak_delta_MB"] = (peak - before) / 1024.0;
-  state.counters["rss_after_MB"] = after / 1024.0;
-}
-BENCHMARK(BM_StartupLoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// One save into a loaded diary: a day before the oldest, so the sort moves
-// every row (open, same-date check, write, sort, reload, save,
-// close). The file is put back between iterations.
+// One save through the diary service into a loaded diary: a day before the
+// oldest, so the sort moves every row (check, write, sort, save, reload). The
+// file is put back between iterations.
 void BM_SaveOneDay(benchmark::State& state) {
   DiaryFile& file = diaryFile(static_cast<int>(state.range(0)));
   platform::ScriptedDialogs dialogs;
   QTemporaryDir dir;
-  MainState main;
-  main.paths.XlsPath = dir.filePath(QStringLiteral("Bk_Kumipo.xls"));
-  auto sheet = store::makeFileSpreadsheet();
-  store::DiaryStore diary(main, *sheet);
-  const store::DiaryRecord rec{QStringLiteral("1900/02/28"),
-                               QStringLiteral("64.2"),
-                               QStringLiteral("20.1"),
-                               1,
-                               1,
-                               QStringLiteral("朝はパン\r\n夜は鍋"),
-                               QStringLiteral("散歩"),
-                               QString()};
+  app::DiaryService service;
+  service.state().paths = Paths::fromFolder(dir.path() + QStringLiteral("/"));
+  const QString xlsPath = service.state().paths.XlsPath;
+  // The diet plan the body-shape level of the save's tail is measured on.
+  service.state().DStartW = service.state().DStartF = QStringLiteral("65");
+  service.state().GoalW = service.state().GoalF = QStringLiteral("60");
+  const app::DayInput day{dayNumberFromDate(QDate(1900, 2, 28)),
+                          QStringLiteral("64.2"),
+                          QStringLiteral("20.1"),
+                          model::Level::Normal,
+                          model::Level::Normal,
+                          QStringLiteral("朝はパン\r\n夜は鍋"),
+                          QStringLiteral("散歩")};
   for (auto _ : state) {
     state.PauseTiming();
     {
-      QFile::remove(main.paths.XlsPath);
-      QFile out(main.paths.XlsPath);
+      QFile::remove(xlsPath);
+      QFile out(xlsPath);
       out.open(QIODevice::WriteOnly);
       out.write(file.bytes);
     }
-    diary.LoadDiary();
+    service.loadDiary();
     state.ResumeTiming();
 
-    store::SaveTransaction tx(diary);
-    diary.OpenExcelDate();
-    int same = 0;
-    const bool isSame = diary.CheckSameDate(rec.DateText, same);
-    const auto row = diary.ChooseTargetRow(isSame, same);
-    diary.WriteExcelDate(*row, rec);
-    diary.SetExcelSort();
-    diary.SetExcelArray();
-    diary.SaveWorkbook();
-    diary.CloseExcelDate();
-    tx.commit();
+    const app::Outcome outcome = service.saveDay(
+        day, [] { return true; },
+        [] {
+          return app::PhotoStep{app::PhotoStep::Kind::Remove, {}};
+        });
+    if (!outcome.isSaved()) state.SkipWithError(outcome.message.toStdString().c_str());
   }
 }
 BENCHMARK(BM_SaveOneDay)->Arg(8000)->Arg(65534)->Unit(benchmark::kMillisecond);
+
+// The program's start-up (the main window built and shown, settings read,
+// diary loaded, graph drawn, entry filled) with the largest diary minus the
+// same with an empty diary, each in a fresh process, beside ssconvert
+// converting the same workbook to CSV.
+void BM_StartupDifferenceVsSsconvert(benchmark::State& state) {
+  ProgramFolder& full = programFolder(65535);
+  ProgramFolder& empty = programFolder(0);
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+  // Medians of several fresh starts each: wall clock and CPU time.
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  double fullMs = 0, emptyMs = 0, fullCpu = 0, emptyCpu = 0, ssconvertMs = 0, ssconvertCpu = 0;
+  for (auto _ : state) {
+    std::vector<double> a, b, ac, bc;
+    for (int i = 0; i < 5; ++i) {
+      auto f = runChild({QStringLiteral("--kumipo-child=startup"), full.path()});
+      auto e = runChild({QStringLiteral("--kumipo-child=startup"), empty.path()});
+      if (f.empty() || e.empty()) state.SkipWithError("a start-up did not complete");
+      a.push_back(f["startup_ms"]);
+      ac.push_back(f["startup_cpu_ms"]);
+      b.push_back(e["startup_ms"]);
+      bc.push_back(e["startup_cpu_ms"]);
+    }
+    fullMs = median(a);
+    emptyMs = median(b);
+    fullCpu = median(ac);
+    emptyCpu = median(bc);
+    if (!tool.isEmpty()) {
+      QTemporaryDir out;
+      rusage before{}, after{};
+      getrusage(RUSAGE_CHILDREN, &before);
+      QElapsedTimer t;
+      t.start();
+      QProcess p;
+      p.start(tool, {full.path() + QStringLiteral("Bk_Kumipo.xls"), out.filePath(QStringLiteral("out.csv"))});
+      p.waitForFinished(-1);
+      ssconvertMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      getrusage(RUSAGE_CHILDREN, &after);
+      auto ms = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + tv.tv_usec / 1e3; };
+      ssconvertCpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    }
+    state.SetIterationTime((fullMs - emptyMs) / 1000.0);
+  }
+  state.counters["startup_full_ms"] = fullMs;
+  state.counters["startup_empty_ms"] = emptyMs;
+  state.counters["difference_ms"] = fullMs - emptyMs;
+  state.counters["difference_cpu_ms"] = fullCpu - emptyCpu;
+  if (tool.isEmpty()) {
+    state.SetLabel("ssconvert is not installed; no reference figure");
+  } else {
+    state.counters["ssconvert_ms"] = ssconvertMs;
+    state.counters["ssconvert_cpu_ms"] = ssconvertCpu;
+    state.counters["ssconvert_per_difference"] = ssconvertMs / (fullMs - emptyMs);
+    state.counters["ssconvert_per_difference_cpu"] = ssconvertCpu / (fullCpu - emptyCpu);
+  }
+}
+BENCHMARK(BM_StartupDifferenceVsSsconvert)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same file read by ssconvert to CSV, when it is installed.
 void BM_SsconvertReference(benchmark::State& state) {
@@ -225,3 +324,41 @@ void BM_SsconvertReference(benchmark::State& state) {
 BENCHMARK(BM_SsconvertReference)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace kumipo::bench {
+
+// The measurements a child process makes (see runChild).
+int runChildMeasurement(const QString& kind, const QString& argument) {
+  if (kind == QLatin1String("first-load")) {
+    const long before = statusKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = cpuMs();
+    store::SheetDiary loaded = store::readDiary(argument);
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double cpu = cpuMs() - cpu0;
+    platform::releaseFreedMemory();
+    const long after = statusKb("VmRSS:");
+    std::printf("load_ms=%.3f\nload_cpu_ms=%.3f\nrss_above_MB=%.3f\nrecords=%d\n", ms, cpu, (after - before) / 1024.0,
+                loaded.diary.size());
+    return 0;
+  }
+  if (kind == QLatin1String("startup")) {
+    platform::setProgramFolderForTesting(argument);
+    platform::ScriptedDialogs dialogs;
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = cpuMs();
+    app::DiaryService service;
+    app::TFrm_Main window(service);
+    window.FormShow();
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double cpu = cpuMs() - cpu0;
+    if (!window.startupComplete()) return 1;
+    std::printf("startup_ms=%.3f\nstartup_cpu_ms=%.3f\n", ms, cpu);
+    return 0;
+  }
+  return 2;
+}
+
+}  // namespace kumipo::bench

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 #include "fuzz_check.h"
 #include "settings/IniFile.h"
 #include "settings/settings_file.h"

@@ -26,18 +26,17 @@
 
 #include "core/date_text.h"
 #include "core/errors.h"
-#include "core/main_state.h"
 #include "core/number_text.h"
+#include "model/main_state.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "settings/settings_file.h"
-#include "store/diary_store.h"
-#include "store/spreadsheet.h"
+#include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 
 namespace {
 
-using kumipo::store::DiaryRecord;
+using kumipo::store::DayEntry;
 
 constexpr int kDays = 91;  // thirteen weeks: the graph shows 1st and 15th captions
 
@@ -263,7 +262,7 @@ QByteArray bmpBytes(const QImage& img) {
 // ------------------------------------------------------------- the diary
 
 struct DemoDay {
-  DiaryRecord record;
+  DayEntry record;
   QImage photo;
 };
 
@@ -313,22 +312,22 @@ std::vector<DemoDay> makeDays(double first) {
     lastIntake = intake;
 
     DemoDay day;
-    DiaryRecord& r = day.record;
-    r.DateText = kumipo::formatDateText(first + i);
-    r.Weight = kumipo::floatToStr(weight);
+    DayEntry& r = day.record;
+    r.dateText = kumipo::formatDateText(first + i);
+    r.weight = kumipo::floatToStr(weight);
     // Body fat is sometimes not measured ("0" leaves the cell empty).
-    r.Fat = (i > 0 && d.unit() < 0.06) ? QStringLiteral("0") : kumipo::floatToStr(fat);
-    r.CalIn = intake;
-    r.CalOut = exercise;
+    r.fat = (i > 0 && d.unit() < 0.06) ? QStringLiteral("0") : kumipo::floatToStr(fat);
+    r.calIn = intake;
+    r.calOut = exercise;
     const auto& in = kIntakeComments[static_cast<size_t>(intake)];
     const auto& out = kExerciseComments[static_cast<size_t>(exercise)];
-    r.ComeIn = QString::fromUtf8(in[static_cast<size_t>(d.below(static_cast<int>(in.size())))]);
-    r.ComeOut = QString::fromUtf8(out[static_cast<size_t>(d.below(static_cast<int>(out.size())))]);
+    r.commentIn = QString::fromUtf8(in[static_cast<size_t>(d.below(static_cast<int>(in.size())))]);
+    r.commentOut = QString::fromUtf8(out[static_cast<size_t>(d.below(static_cast<int>(out.size())))]);
     if (photo) {
-      if (photo->comeIn) r.ComeIn = QString::fromUtf8(photo->comeIn);
-      if (photo->comeOut) r.ComeOut = QString::fromUtf8(photo->comeOut);
+      if (photo->comeIn) r.commentIn = QString::fromUtf8(photo->comeIn);
+      if (photo->comeOut) r.commentOut = QString::fromUtf8(photo->comeOut);
       day.photo = photo->draw();
-      r.PhotoName = kumipo::formatDate(first + i, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp");
+      r.photoName = kumipo::formatDate(first + i, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp");
     }
     days.push_back(std::move(day));
   }
@@ -357,26 +356,22 @@ void writeDemo(const QString& folder, double last) {
   // Photos first, so every name in column H has its file.
   for (const DemoDay& day : days) {
     if (day.photo.isNull()) continue;
-    kumipo::platform::writeFileAtomic(state.paths.PictureDir + day.record.PhotoName, bmpBytes(day.photo));
+    kumipo::platform::writeFileAtomic(state.paths.PictureDir + day.record.photoName, bmpBytes(day.photo));
   }
 
   // The diary, saved through the store as a day's save does it.
   writeEmptyWorkbook(state.paths.XlsPath);
-  auto sheet = kumipo::store::makeFileSpreadsheet();
-  kumipo::store::DiaryStore store(state, *sheet);
-  store.LoadDiary();
-  store.OpenExcelDate();
+  int lastRow = 0;
   for (const DemoDay& day : days) {
-    const auto row = store.ChooseTargetRow(false, 0);
-    if (!row) throw kumipo::KumipoError(QStringLiteral("日記に行を追加できません。"));
-    store.WriteExcelDate(*row, day.record);
+    const auto target =
+        kumipo::store::chooseTargetRow(kumipo::model::DiaryStatus::Loaded, lastRow, std::nullopt, state.paths.XlsPath);
+    if (!target) throw kumipo::KumipoError(QStringLiteral("日記に行を追加できません。"));
+    kumipo::store::writeDay(state.paths.XlsPath, *target, day.record);
+    lastRow = target->lastRow;
   }
-  store.SetExcelSort();
-  store.SaveWorkbook();
-  store.CloseExcelDate();
 
   // Settings: the whole period on the graph, weight above body fat.
-  const DiaryRecord& start = days.front().record;
+  const DayEntry& start = days.front().record;
   state.WUpper = QStringLiteral("70");
   state.WDown = QStringLiteral("60");
   state.FUpper = QStringLiteral("40");
@@ -388,9 +383,9 @@ void writeDemo(const QString& folder, double last) {
   state.LineClF = 0x008000;  // green
   state.BckGrnd = 11;        // blue sky
   state.KumipoVis = 1;       // the body-shape companion is not part of the demo
-  state.DStartD = start.DateText;
-  state.DStartW = start.Weight;
-  state.DStartF = start.Fat;
+  state.DStartD = start.dateText;
+  state.DStartW = start.weight;
+  state.DStartF = start.fat;
   state.GoalW = QStringLiteral("63");
   state.GoalF = QStringLiteral("24");
   state.FloatW = 0;

@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "platform/file_ops.h"
-#include "store/diary_store.h"
+#include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 
 int main(int argc, char** argv) {

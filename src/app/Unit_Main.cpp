@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 
 #include "app/companions.h"
+#include "app/diary_service.h"
 #include "app/key_caps.h"
 #include "app/owner_drawn_tabs.h"
 #include "core/errors.h"
@@ -21,10 +23,6 @@
 #include "platform/ui_style.h"
 #include "settings/Unit_Establish.h"
 #include "settings/settings_file.h"
-#include "store/diary_store.h"
-#include "store/spreadsheet.h"
-
-#include <QLineEdit>
 
 namespace kumipo::app {
 
@@ -45,8 +43,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
 }
 
 void clearSeriesLists(MainState& s) {
-  for (QStringList* list : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels,
-                            &s.CalInDates, &s.CalOutLevels, &s.CalOutDates}) {
+  for (QStringList* list : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels, &s.CalInDates,
+                            &s.CalOutLevels, &s.CalOutDates}) {
     list->clear();
   }
 }
@@ -61,7 +59,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
+TFrm_Main::TFrm_Main(DiaryService& service, QWidget* parent)
+    : QWidget(parent), service(service), state(service.state()) {
   setObjectName(QStringLiteral("Frm_Main"));
   setWindowTitle(QStringLiteral("クミポ"));
   setFont(tahoma(8));
@@ -70,9 +69,6 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::Window, kSkyBlue);
   setPalette(pal);
   resize(872, 669);
-
-  spreadsheet_ = store::makeFileSpreadsheet();
-  store_ = std::make_unique<store::DiaryStore>(state, *spreadsheet_);
 
   auto* pageControl = new OwnerDrawnPageControl(this);
   Pg_Cntrl = pageControl;
@@ -83,7 +79,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
   Pg_Cntrl->setGeometry(4, 393, 738, 276);
   Pg_Cntrl->setDocumentMode(false);
 
-  Tab_Enter = new entry::TTab_Enter(state, *store_);
+  Tab_Enter = new entry::TTab_Enter(service);
   Tab_Enter->setObjectName(QStringLiteral("Tab_Enter"));
   Tab_Grph_Estb = new graph::TTab_Grph_Estb(state);
   Tab_Grph_Estb->setObjectName(QStringLiteral("Tab_Grph_Estb"));
@@ -99,14 +95,11 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
 
   graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
 
-  Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) {
-    graphView_->SetPlotPicture(picture);
-  };
+  Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) { graphView_->SetPlotPicture(picture); };
   Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
-  Tab_Enter->onSaved = [this] {
-    redrawGraph();
-    SaveTail(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->Edt_Fat->text(), Tab_Enter->enterDate());
-  };
+  // Every change of the diary shows at once (the start-up load is drawn by
+  // the start-up sequence itself).
+  connect(&service, &DiaryService::diaryChanged, this, [this] { redrawGraph(); });
 
   buildButtons();
 
@@ -150,11 +143,11 @@ void TFrm_Main::buildBoxingTab() {
     QSize art;
   };
   const Key keys[] = {
-      {"Img_V", "V", {18, 29, 125, 25}, {378, 84}},        {"Img_B", "B", {18, 60, 125, 25}, {378, 84}},
-      {"Img_C", "C", {19, 91, 125, 25}, {378, 84}},        {"Img_N", "N", {18, 122, 125, 25}, {378, 85}},
-      {"Img_M", "M", {18, 153, 125, 25}, {378, 85}},       {"Img_Space", "Space", {18, 184, 71, 25}, {217, 85}},
-      {"Img_YajiLeft", "←", {266, 29, 100, 25}, {318, 84}}, {"Img_YajiUp", "↑", {266, 60, 100, 25}, {318, 84}},
-      {"Img_YajiDown", "↓", {266, 91, 100, 25}, {318, 84}}, {"Img_YajiRight", "→", {266, 122, 100, 25}, {318, 84}},
+      {"Img_V", "V", {18, 29, 125, 25}, {378, 84}},           {"Img_B", "B", {18, 60, 125, 25}, {378, 84}},
+      {"Img_C", "C", {19, 91, 125, 25}, {378, 84}},           {"Img_N", "N", {18, 122, 125, 25}, {378, 85}},
+      {"Img_M", "M", {18, 153, 125, 25}, {378, 85}},          {"Img_Space", "Space", {18, 184, 71, 25}, {217, 85}},
+      {"Img_YajiLeft", "←", {266, 29, 100, 25}, {318, 84}},   {"Img_YajiUp", "↑", {266, 60, 100, 25}, {318, 84}},
+      {"Img_YajiDown", "↓", {266, 91, 100, 25}, {318, 84}},   {"Img_YajiRight", "→", {266, 122, 100, 25}, {318, 84}},
       {"Img_YajiDown2", "↓", {266, 153, 100, 25}, {318, 85}}, {"Img_C2", "C", {408, 153, 125, 25}, {378, 84}},
       {"Img_YajiDown3", "↓", {266, 184, 100, 25}, {318, 85}}, {"Img_N2", "N", {408, 184, 125, 25}, {378, 85}},
   };
@@ -171,13 +164,20 @@ void TFrm_Main::buildBoxingTab() {
     int left, top;
   };
   const Caption captions[] = {
-      {"Lbl_LeftJab", "・・・左ジャブ", 150, 33},       {"Lbl_RightStraight", "・・・右ストレート", 149, 65},
-      {"Lbl_LeftHook", "・・・左フック", 150, 97},      {"Lbl_RightHook", "・・・右フック", 150, 129},
-      {"Lbl_RightUpper", "・・・右アッパー", 150, 161}, {"Lbl_Guard", "・・・ガード", 149, 193},
-      {"Lbl_Fore", "・・・前に出る", 381, 33},          {"Lbl_SripAway", "・・・スウェー", 381, 65},
-      {"Lbl_Dukking", "・・・ダッキング", 381, 97},     {"Lbl_Back", "・・・後ろに下がる", 381, 129},
-      {"Lbl_Plus", "＋", 381, 158},                     {"Lbl_LeftBody", "・・・左ボディ", 549, 162},
-      {"Lbl_Plus2", "＋", 381, 189},                    {"Lbl_RightBody", "・・・右ボディ", 549, 193},
+      {"Lbl_LeftJab", "・・・左ジャブ", 150, 33},
+      {"Lbl_RightStraight", "・・・右ストレート", 149, 65},
+      {"Lbl_LeftHook", "・・・左フック", 150, 97},
+      {"Lbl_RightHook", "・・・右フック", 150, 129},
+      {"Lbl_RightUpper", "・・・右アッパー", 150, 161},
+      {"Lbl_Guard", "・・・ガード", 149, 193},
+      {"Lbl_Fore", "・・・前に出る", 381, 33},
+      {"Lbl_SripAway", "・・・スウェー", 381, 65},
+      {"Lbl_Dukking", "・・・ダッキング", 381, 97},
+      {"Lbl_Back", "・・・後ろに下がる", 381, 129},
+      {"Lbl_Plus", "＋", 381, 158},
+      {"Lbl_LeftBody", "・・・左ボディ", 549, 162},
+      {"Lbl_Plus2", "＋", 381, 189},
+      {"Lbl_RightBody", "・・・右ボディ", 549, 193},
   };
   for (const Caption& c : captions) makeLabel(t, c.name, QString::fromUtf8(c.text), c.left, c.top, tahoma(13));
 }
@@ -193,7 +193,9 @@ void TFrm_Main::showEvent(QShowEvent* event) {
   FormShow();
 }
 
-void TFrm_Main::FormShow() { platform::runGuarded([this] { runStartup(); }); }
+void TFrm_Main::FormShow() {
+  platform::runGuarded([this] { runStartup(); });
+}
 
 void TFrm_Main::runStartup() {
   state.paths = Paths::fromFolder(platform::programFolder());
@@ -206,13 +208,15 @@ void TFrm_Main::runStartup() {
     platform::AplStop(errorText(e), 2);
   }
   Tab_Grph_Estb->SetGraph();
-  store_->LoadDiary();
+  const Outcome loaded = service.loadDiary();
+  if (loaded.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(loaded.message);
+  if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
   graphView_->PrepareStartup();
   graphReady_ = true;
   clearSeriesLists(state);
   graphView_->GraphAllView();
   Tab_Enter->FillFromNewestRecord();
-  if (state.LastRow >= 2) BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
+  if (!state.diary.isEmpty()) BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
   startupComplete_ = true;
 }
 

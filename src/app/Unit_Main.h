@@ -5,14 +5,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 
 class QLabel;
 
-namespace kumipo::store {
-class Spreadsheet;
-class DiaryStore;
-}  // namespace kumipo::store
 namespace kumipo::graph {
 class GraphView;
 class TTab_Grph_Estb;
@@ -23,12 +19,14 @@ class TTab_Enter;
 
 namespace kumipo::app {
 
+class DiaryService;
+
 // The diary's one long-lived window. It owns all diary state for the life of
 // the process, runs the start-up sequence on its first showing and wires the
 // tabs, the graph and the buttons together.
 class TFrm_Main : public QWidget {
  public:
-  explicit TFrm_Main(QWidget* parent = nullptr);
+  explicit TFrm_Main(DiaryService& service, QWidget* parent = nullptr);
   ~TFrm_Main() override;
 
   // The start-up sequence (runs once, on the first showing).
@@ -43,10 +41,10 @@ class TFrm_Main : public QWidget {
   void BtBtn_DefaultClick();
   void BtBtn_CloseClick();
 
-  MainState state;
+  DiaryService& service;
+  MainState& state;
 
   graph::GraphView* graphView() const { return graphView_.get(); }
-  store::DiaryStore& diaryStore() const { return *store_; }
 
   QTabWidget* Pg_Cntrl = nullptr;
   entry::TTab_Enter* Tab_Enter = nullptr;
@@ -69,8 +67,6 @@ class TFrm_Main : public QWidget {
   void redrawGraph();
   bool requireDiary();
 
-  std::unique_ptr<store::Spreadsheet> spreadsheet_;
-  std::unique_ptr<store::DiaryStore> store_;
   std::unique_ptr<graph::GraphView> graphView_;
   bool shown_ = false;
   bool graphReady_ = false;

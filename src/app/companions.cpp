@@ -19,10 +19,20 @@ int LevelJudge(double Start, double Goal, double Current) {
 }
 
 double ZeroValue(const MainState& s, int Kind, double Day) {
-  const int c = Kind == 0 ? 2 : 3;
-  for (int i = s.LastRow - 1; i >= 1; --i) {
-    if (s.DiaryTable.at(i, 1).toDate() > Day) continue;
-    const double v = s.DiaryTable.at(i, c).toDouble();
+  const int column = Kind == 0 ? 2 : 3;
+  const auto& records = s.diary.records();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    const model::DayRecord& r = *it;
+    double v = 0;
+    if (r.storedCells) {
+      // A row written elsewhere: its cells as stored decide (a text that is no
+      // number raises).
+      if (r.cell(1).toDate() > Day) continue;
+      v = r.cell(column).toDouble();
+    } else {
+      if (r.day > Day) continue;
+      v = (Kind == 0 ? r.weight : r.fat).value_or(0.0);
+    }
     if (v != 0) return v;
   }
   return strToFloat(Kind == 0 ? s.DStartW : s.DStartF);
@@ -38,7 +48,9 @@ int levelOf(const MainState& s, const QString& startText, const QString& goalTex
             double day) {
   const double start = strToFloat(startText);
   const double goal = strToFloat(goalText);
-  double current = strToFloat(currentText);
+  // An empty measure is not measured, like "0": both are stored as an empty
+  // cell, and the newest recorded value stands in.
+  double current = currentText.isEmpty() ? 0.0 : strToFloat(currentText);
   if (current == 0) current = ZeroValue(s, kind, day);
   return LevelJudge(start, goal, current);
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 
 // The companion pieces beside the diary (help page, boxing game, body-shape
 // viewer) and the two exchange files through which the diary tells them how

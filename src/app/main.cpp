@@ -4,11 +4,13 @@
 #include <exception>
 
 #include "app/Unit_Main.h"
+#include "app/diary_service.h"
 #include "core/errors.h"
 #include "graph/Unit_BckGrnd.h"
 #include "platform/desktop_setup.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ QIcon programIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kumipo::platform::prepareHeapForLoading();
   KumipoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kumipo"));
   QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
@@ -45,7 +48,9 @@ int main(int argc, char** argv) {
   kumipo::platform::loadLayoutFonts();
   kumipo::platform::installQtJapaneseTexts(&app);
 
-  kumipo::app::TFrm_Main Frm_Main;
+  // The diary's owner comes first and outlives every window.
+  kumipo::app::DiaryService service;
+  kumipo::app::TFrm_Main Frm_Main(service);
   kumipo::graph::Frm_BckGrnd();
   Frm_Main.setAttribute(Qt::WA_QuitOnClose);
   Frm_Main.show();

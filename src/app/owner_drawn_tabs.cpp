@@ -28,8 +28,7 @@ void OwnerDrawnTabBar::paintEvent(QPaintEvent*) {
   }
 }
 
-OwnerDrawnPageControl::OwnerDrawnPageControl(QWidget* parent)
-    : QTabWidget(parent), bar_(new OwnerDrawnTabBar(this)) {
+OwnerDrawnPageControl::OwnerDrawnPageControl(QWidget* parent) : QTabWidget(parent), bar_(new OwnerDrawnTabBar(this)) {
   setTabBar(bar_);
 }
 

@@ -14,11 +14,10 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "app/diary_service.h"
 #include "core/date_text.h"
+#include "core/day_number.h"
 #include "core/errors.h"
-#include "core/main_state.h"
-#include "core/number_text.h"
-#include "entry/day_photo.h"
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
 #include "platform/clock.h"
@@ -27,19 +26,13 @@
 #include "platform/file_ops.h"
 #include "platform/ui_style.h"
 #include "settings/radio_group.h"
-#include "store/diary_store.h"
+#include "store/day_photo.h"
 
 namespace kumipo::entry {
 
 namespace {
 
 const QString kOverwriteQuestion = QStringLiteral("選択された日のデータが存在します\r\n上書きしますか？");
-const QString kNotLoadedMessage = QStringLiteral(
-    "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls を確認してから、もう一度起動してください。");
-const QString kWeightNotNumber = QStringLiteral("体重には数値を入力してください。");
-const QString kFatNotNumber = QStringLiteral("体脂肪には数値を入力してください。");
-const QString kWeightOutOfRange = QStringLiteral("体重には 0 より大きく 1000 未満の数値（kg）を入力してください。");
-const QString kFatOutOfRange = QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。");
 const QString kPictureKindRefused =
     QStringLiteral("この形式の写真は保存できません。\r\nbmp、jpg、jpeg、gif、ico のファイルを選んでください。");
 
@@ -49,35 +42,6 @@ template <typename W>
 W* named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
-}
-
-// A weight or body-fat text the diary can hold: empty, "0" (not measured) or
-// a decimal number.
-bool isStorableMeasure(const QString& text) {
-  if (text.isEmpty() || text == QLatin1String("0")) return true;
-  const std::optional<long double> value = parseDecimal(text);
-  return value && std::isfinite(static_cast<double>(*value));
-}
-
-// A calorie level of the diary as an item index; anything but 0, 1 or 2 (a
-// text, a number out of range) shows as "ふつう".
-// A storable measure within (0, upper), or (0, upper] when the upper bound
-// is allowed; 0 and an empty text mean "not measured" and always pass. A
-// value outside this range could not be placed on the graph.
-bool isWithin(const QString& text, long double upper, bool upperAllowed) {
-  if (text.isEmpty()) return true;
-  const long double v = parseDecimal(text).value_or(0);
-  if (v == 0) return true;
-  return v > 0 && (upperAllowed ? v <= upper : v < upper);
-}
-
-int levelOf(const Cell& cell) {
-  try {
-    const int level = cell.toInt();
-    if (level >= 0 && level <= 2) return level;
-  } catch (const ConversionError&) {
-  }
-  return 1;
 }
 
 // Comments travel with CR LF line breaks, as the diary has always held them;
@@ -92,12 +56,6 @@ QString commentForDiary(const QString& edited) {
   QString text = edited;
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return text;
-}
-
-QDate qdateFromSerial(double serial) {
-  const Ymd ymd = ymdFromSerial(serial);
-  return QDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-               static_cast<int>(static_cast<unsigned>(ymd.day())));
 }
 
 // The date picker: Tab leaves it for the next control instead of stepping
@@ -126,8 +84,7 @@ class DayPicker : public QDateEdit {
 
 }  // namespace
 
-TTab_Enter::TTab_Enter(MainState& state, store::DiaryStore& store, QWidget* parent)
-    : QWidget(parent), state_(state), store_(store) {
+TTab_Enter::TTab_Enter(app::DiaryService& service, QWidget* parent) : QWidget(parent), service_(service) {
   setObjectName(QStringLiteral("Tab_Enter"));
   setWindowTitle(QStringLiteral("入力"));
   setFont(pixelFont(13));
@@ -277,17 +234,13 @@ bool TTab_Enter::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-double TTab_Enter::enterDate() const {
-  const QDate d = Dt_Enter_Day->date();
-  return serialFromYmd(std::chrono::year{d.year()} / std::chrono::month{static_cast<unsigned>(d.month())} /
-                       std::chrono::day{static_cast<unsigned>(d.day())});
-}
+double TTab_Enter::enterDate() const { return dayNumberFromDate(Dt_Enter_Day->date()); }
 
 QString TTab_Enter::enterDateText() const { return formatDateText(enterDate()); }
 
 void TTab_Enter::setEnterDate(double serial) {
   const QSignalBlocker block(Dt_Enter_Day);
-  Dt_Enter_Day->setDate(qdateFromSerial(serial));
+  Dt_Enter_Day->setDate(dateFromDayNumber(static_cast<DayNumber>(std::floor(serial))));
 }
 
 void TTab_Enter::setPhoto(const QImage& image) {
@@ -313,28 +266,35 @@ void TTab_Enter::SetEnter() {
 }
 
 void TTab_Enter::FillFromNewestRecord() {
-  if (state_.LastRow < 2) {
+  const model::Diary& diary = service_.diary();
+  if (diary.isEmpty()) {
     Edt_Weight->setText(QStringLiteral("0"));
     Edt_Fat->setText(QStringLiteral("0"));
     SetEnter();
     return;
   }
-  const int newest = state_.LastRow - 1;
-  const DiaryTable& table = state_.DiaryTable;
-  Edt_Weight->setText(table.at(newest, 2).toText());
-  Edt_Fat->setText(table.at(newest, 3).toText());
+  const model::DayRecord& newest = diary.newest();
+  Edt_Weight->setText(newest.cell(2).toText());
+  Edt_Fat->setText(newest.cell(3).toText());
   RdoGrp_Day->setItemIndex(0);
   setEnterDate(platform::now());
   Dt_Enter_Day->setEnabled(false);
-  if (table.at(newest, 1).toText() == formatDateText(platform::today())) {
-    RdoGrp_Cal_In->setItemIndex(levelOf(table.at(newest, 4)));
-    RdoGrp_Cal_Out->setItemIndex(levelOf(table.at(newest, 5)));
-    RcEdt_ComeIn->setPlainText(commentForEdit(table.at(newest, 6).toText()));
-    RcEdt_ComeOut->setPlainText(commentForEdit(table.at(newest, 7).toText()));
-    loadDayPhoto(newest);
+  if (newest.cell(1).toText() == formatDateText(platform::today())) {
+    showRecord(diary.size() - 1);
   } else {
     SetEnter();
   }
+}
+
+// Levels, comments and photo of a record (weight and body fat are the
+// caller's).
+void TTab_Enter::showRecord(int index) {
+  const model::DayRecord& record = service_.diary()[index];
+  RdoGrp_Cal_In->setItemIndex(static_cast<int>(record.calIn));
+  RdoGrp_Cal_Out->setItemIndex(static_cast<int>(record.calOut));
+  RcEdt_ComeIn->setPlainText(commentForEdit(record.commentIn));
+  RcEdt_ComeOut->setPlainText(commentForEdit(record.commentOut));
+  loadDayPhoto(record.photoName);
 }
 
 void TTab_Enter::RdoGrp_DayClick() {
@@ -354,16 +314,12 @@ void TTab_Enter::RdoGrp_Cal_InClick() {
 }
 
 void TTab_Enter::ChangeDay() {
-  int row = 0;
-  if (store_.CheckSameDate(enterDateText(), row)) {
-    const DiaryTable& table = state_.DiaryTable;
-    Edt_Weight->setText(table.at(row, 2).toText());
-    Edt_Fat->setText(table.at(row, 3).toText());
-    RdoGrp_Cal_In->setItemIndex(levelOf(table.at(row, 4)));
-    RdoGrp_Cal_Out->setItemIndex(levelOf(table.at(row, 5)));
-    RcEdt_ComeIn->setPlainText(commentForEdit(table.at(row, 6).toText()));
-    RcEdt_ComeOut->setPlainText(commentForEdit(table.at(row, 7).toText()));
-    loadDayPhoto(row);
+  const DayNumber day = dayNumberFromDate(Dt_Enter_Day->date());
+  if (const std::optional<int> index = service_.diary().indexOf(day)) {
+    const model::DayRecord& record = service_.diary()[*index];
+    Edt_Weight->setText(record.cell(2).toText());
+    Edt_Fat->setText(record.cell(3).toText());
+    showRecord(*index);
   } else {
     // A new day: weight and body fat stay as a starting point.
     RdoGrp_Cal_In->setItemIndex(1);
@@ -374,12 +330,11 @@ void TTab_Enter::ChangeDay() {
   }
 }
 
-void TTab_Enter::loadDayPhoto(int row) {
-  const QString name = state_.DiaryTable.at(row, 8).toText();
-  const QString path = state_.paths.PictureDir + name;
-  if (isPlainPhotoName(name) && platform::fileExists(path)) {
+void TTab_Enter::loadDayPhoto(const QString& name) {
+  const QString path = service_.state().paths.PictureDir + name;
+  if (store::isPlainPhotoName(name) && platform::fileExists(path)) {
     try {
-      setPhoto(loadPicture(path));
+      setPhoto(store::loadPicture(path));
       photoSource_ = path;
       return;
     } catch (const KumipoError&) {
@@ -402,136 +357,70 @@ void TTab_Enter::SpdBtn_FdwnClick() {
   if (auto text = spinStep(SpinButton::FatDown, Edt_Fat->text())) Edt_Fat->setText(*text);
 }
 
-QString TTab_Enter::pictureFilter() { return pictureFileFilter(); }
+QString TTab_Enter::pictureFilter() { return store::pictureFileFilter(); }
 
 void TTab_Enter::BtBtn_PicSelClick() {
-  const QString picked = platform::dialogs().openPictureFile(pictureFileFilter());
+  const QString picked = platform::dialogs().openPictureFile(store::pictureFileFilter());
   if (picked.isEmpty()) return;
   const QString path = QFileInfo(picked).absoluteFilePath();
-  if (photoSourceKind(path) == PhotoSource::Unknown) {
+  if (store::photoSourceKind(path) == store::PhotoSource::Unknown) {
     platform::dialogs().showMessage(kPictureKindRefused);
     return;
   }
   // The source name follows the picture only once it has loaded, so a file that
   // fails to load never makes a later save store the old picture as this one.
-  const QImage picture = loadPicture(path);
+  const QImage picture = store::loadPicture(path);
   setPhoto(picture);
   photoSource_ = path;
 }
 
 void TTab_Enter::BtBtn_PicClearClick() { clearPhoto(); }
 
-void TTab_Enter::SavePicture(int Mode) {
-  const QString name = photoFileName(enterDate());
-  const QString target = state_.paths.PictureDir + name;
-  pendingPhoto_.reset();
-  if (Mode == 1) {
-    pendingPhoto_ = DayPhotoChange::remove(target);
-    photoSource_.clear();
-    return;
-  }
-  switch (photoSourceKind(photoSource_)) {
-    case PhotoSource::Shown:
-      pendingPhoto_ = DayPhotoChange::write(target, bitmapFileBytes(photo_));
-      photoSource_ = name;
-      break;
-    case PhotoSource::Icon: {
+app::PhotoStep TTab_Enter::SavePicture() {
+  using Kind = app::PhotoStep::Kind;
+  if (!hasPhoto()) return {Kind::Remove, {}};
+  switch (store::photoSourceKind(photoSource_)) {
+    case store::PhotoSource::Shown:
+      return {Kind::Store, store::bitmapFileBytes(photo_)};
+    case store::PhotoSource::Icon: {
       // An icon is read again from its file and stored at its own size.
-      const QImage icon = loadPicture(photoSource_);
+      const QImage icon = store::loadPicture(photoSource_);
       Image1->setPixmap(QPixmap::fromImage(icon));
-      pendingPhoto_ = DayPhotoChange::write(target, bitmapFileBytes(icon));
-      photoSource_ = name;
-      break;
+      return {Kind::Store, store::bitmapFileBytes(icon)};
     }
-    case PhotoSource::Unknown:
-      // Nothing can be stored, so the record names no photo.
-      photoSource_.clear();
+    case store::PhotoSource::Unknown:
       break;
   }
+  // Nothing can be stored, so the record names no photo.
+  return {Kind::Nothing, {}};
 }
 
 void TTab_Enter::BtBtn_Save_TodayClick() {
   auto& dialogs = platform::dialogs();
-  if (state_.diaryStatus == DiaryStatus::Full) {
-    dialogs.showMessage(store::capacityMessageText());
-    return;
+  const app::DayInput input{dayNumberFromDate(Dt_Enter_Day->date()),
+                            Edt_Weight->text(),
+                            Edt_Fat->text(),
+                            static_cast<model::Level>(RdoGrp_Cal_In->itemIndex()),
+                            static_cast<model::Level>(RdoGrp_Cal_Out->itemIndex()),
+                            commentForDiary(RcEdt_ComeIn->toPlainText()),
+                            commentForDiary(RcEdt_ComeOut->toPlainText())};
+  const app::Outcome outcome = service_.saveDay(
+      input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return SavePicture(); });
+  if (outcome.dayWritten) {
+    photoSource_ = outcome.photoName;
+    if (!hasPhoto()) clearPhoto();
   }
-  if (state_.diaryStatus != DiaryStatus::Loaded) {
-    dialogs.showMessage(kNotLoadedMessage);
-    return;
+  switch (outcome.kind) {
+    case app::Outcome::Kind::Refused:
+      dialogs.showMessage(outcome.message);
+      break;
+    case app::Outcome::Kind::Failed:
+      dialogs.showError(outcome.message);
+      break;
+    case app::Outcome::Kind::Saved:
+    case app::Outcome::Kind::Cancelled:
+      break;
   }
-  if (!isStorableMeasure(Edt_Weight->text())) {
-    dialogs.showMessage(kWeightNotNumber);
-    return;
-  }
-  if (!isStorableMeasure(Edt_Fat->text())) {
-    dialogs.showMessage(kFatNotNumber);
-    return;
-  }
-  if (!isWithin(Edt_Weight->text(), 1000, false)) {
-    dialogs.showMessage(kWeightOutOfRange);
-    return;
-  }
-  if (!isWithin(Edt_Fat->text(), 100, true)) {
-    dialogs.showMessage(kFatOutOfRange);
-    return;
-  }
-
-  const QString dateText = enterDateText();
-  // A save that stops anywhere below leaves the diary, the photo folder and
-  // the photo's source name as they were.
-  store::SaveTransaction transaction(store_);
-  const QString sourceBefore = photoSource_;
-  struct Undo {
-    TTab_Enter& tab;
-    const QString& source;
-    bool done = false;
-    ~Undo() {
-      if (done) return;
-      tab.pendingPhoto_.reset();
-      tab.photoSource_ = source;
-    }
-  } undo{*this, sourceBefore};
-
-  store_.OpenExcelDate();
-  int row = 0;
-  const bool sameDate = store_.CheckSameDate(dateText, row);
-  if (sameDate && !dialogs.confirm(kOverwriteQuestion)) {
-    store_.CloseExcelDate();
-    return;
-  }
-  const std::optional<int> target = store_.ChooseTargetRow(sameDate, row);
-  if (!target) {
-    store_.CloseExcelDate();
-    return;
-  }
-  SavePicture(hasPhoto() ? 0 : 1);
-
-  store::DiaryRecord record;
-  record.DateText = dateText;
-  record.Weight = Edt_Weight->text();
-  record.Fat = Edt_Fat->text();
-  record.CalIn = RdoGrp_Cal_In->itemIndex();
-  record.CalOut = RdoGrp_Cal_Out->itemIndex();
-  record.ComeIn = commentForDiary(RcEdt_ComeIn->toPlainText());
-  record.ComeOut = commentForDiary(RcEdt_ComeOut->toPlainText());
-  record.PhotoName = photoSource_;
-  store_.WriteExcelDate(*target, record);
-  store_.SetExcelSort();
-  store_.SetExcelArray();
-
-  // The photo goes in place before the workbook is saved, and comes back out
-  // if that save fails: column H never names a file the save did not write.
-  if (pendingPhoto_) pendingPhoto_->apply();
-  store_.SaveWorkbook();
-  transaction.commit();
-  if (pendingPhoto_) pendingPhoto_->finish();
-  pendingPhoto_.reset();
-  undo.done = true;
-  if (!hasPhoto()) clearPhoto();
-  store_.CloseExcelDate();
-
-  if (onSaved) onSaved();
 }
 
 }  // namespace kumipo::entry

@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 class QDateEdit;
 class QLabel;
@@ -13,26 +11,22 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-namespace kumipo {
-struct MainState;
-}
-namespace kumipo::store {
-class DiaryStore;
-}
+namespace kumipo::app {
+class DiaryService;
+struct PhotoStep;
+}  // namespace kumipo::app
 namespace kumipo::settings {
 class RadioGroup;
 }
 
 namespace kumipo::entry {
 
-class DayPhotoChange;
-
 // The entry page "入力": one day's weight, body fat, calorie levels, comments
 // and photo, for today or a chosen day, and the button that saves it into the
 // diary. Every control is a public member whose objectName is its own name.
 class TTab_Enter : public QWidget {
  public:
-  TTab_Enter(MainState& state, store::DiaryStore& store, QWidget* parent = nullptr);
+  explicit TTab_Enter(app::DiaryService& service, QWidget* parent = nullptr);
   ~TTab_Enter() override;
 
   // Entry reset: today, picker disabled, levels "ふつう", comments and photo
@@ -42,10 +36,6 @@ class TTab_Enter : public QWidget {
   // comments and photo too when that record is today's ("0" and a reset when
   // the diary holds no record).
   void FillFromNewestRecord();
-
-  // Run after a successful save has closed the workbook: the graph redraw and
-  // the save tail of the main window.
-  std::function<void()> onSaved;
 
   // Controls, in the order of the page.
   settings::RadioGroup* RdoGrp_Day = nullptr;
@@ -99,9 +89,9 @@ class TTab_Enter : public QWidget {
   void BtBtn_Save_TodayClick();
   void BtBtn_PicSelClick();
   void BtBtn_PicClearClick();
-  // The photo step of a save: Mode 0 stores the shown picture as the day's
-  // bitmap, Mode 1 removes the day's bitmap.
-  void SavePicture(int Mode);
+  // The photo step of a save: the shown picture as the day's bitmap, or the
+  // day's bitmap removed when the photo box is empty.
+  app::PhotoStep SavePicture();
 
   // The file filter of the picture-open dialog.
   static QString pictureFilter();
@@ -113,16 +103,13 @@ class TTab_Enter : public QWidget {
   void buildControls();
   void setPhoto(const QImage& image);
   void clearPhoto();
-  void loadDayPhoto(int row);
+  void loadDayPhoto(const QString& name);
+  void showRecord(int index);
   void setEnterDate(double serial);
 
-  MainState& state_;
-  store::DiaryStore& store_;
+  app::DiaryService& service_;
   QString photoSource_;
   QImage photo_;
-  // The photo step of the running save, put in place once the record is
-  // written and undone when the workbook save fails.
-  std::unique_ptr<DayPhotoChange> pendingPhoto_;
 };
 
 }  // namespace kumipo::entry

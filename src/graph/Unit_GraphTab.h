@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 #include "graph/graph_inputs.h"
 
 class QComboBox;

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 
 // The run-time controls of the graph's axes: one label per caption and one
 // background image per axis. Each is created with its panel as parent and

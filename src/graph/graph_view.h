@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 #include "graph/Unit_KumipoClass.h"
 #include "graph/graph_inputs.h"
 

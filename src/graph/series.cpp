@@ -1,7 +1,5 @@
 #include "graph/series.h"
 
-#include <algorithm>
-
 #include "core/date_text.h"
 #include "core/number_text.h"
 
@@ -15,19 +13,31 @@ constexpr int kFatColumn = 3;
 constexpr int kCalInColumn = 4;
 constexpr int kCalOutColumn = 5;
 
-// The record rows to scan: 1..LastRow-1, never past the rows the table holds.
-int lastRecordRow(const MainState& s) { return std::min(s.LastRow - 1, s.DiaryTable.rowCount()); }
-
 QString dateText(double date) { return formatDate(date, QStringLiteral("yyyy/mm/dd")); }
+
+// The date of a record as a date-time: a row written elsewhere may carry a
+// time of day, or a text that has to read as a number.
+double recordDate(const model::DayRecord& r) {
+  return r.storedCells ? r.cell(kDateColumn).toDouble() : static_cast<double>(r.day);
+}
+
+double measureValue(const model::DayRecord& r, int column) {
+  if (!r.storedCells) return (column == kWeightColumn ? r.weight : r.fat).value_or(0.0);
+  const Cell cell = r.cell(column);
+  return cell.toText().isEmpty() ? 0.0 : cell.toDouble();
+}
+
+QString levelText(const model::DayRecord& r, int column) {
+  if (!r.storedCells) return QString::number(static_cast<int>(column == kCalInColumn ? r.calIn : r.calOut));
+  return r.cell(column).toText();
+}
 
 void selectValues(const MainState& s, int column, double Start, double End, QStringList& values, QStringList& dates) {
   values.clear();
   dates.clear();
-  const int last = lastRecordRow(s);
-  for (int r = 1; r <= last; ++r) {
-    const double date = s.DiaryTable.at(r, kDateColumn).toDouble();
-    const Cell& cell = s.DiaryTable.at(r, column);
-    const double value = cell.toText().isEmpty() ? 0.0 : cell.toDouble();
+  for (const model::DayRecord& r : s.diary.records()) {
+    const double date = recordDate(r);
+    const double value = measureValue(r, column);
     if (Start <= date && date <= End && value > 0) {
       dates.append(dateText(date));
       values.append(floatToStr(value));
@@ -38,13 +48,11 @@ void selectValues(const MainState& s, int column, double Start, double End, QStr
 void selectLevels(const MainState& s, int column, double Start, double End, QStringList& levels, QStringList& dates) {
   levels.clear();
   dates.clear();
-  const int last = lastRecordRow(s);
-  for (int r = 1; r <= last; ++r) {
-    const double date = s.DiaryTable.at(r, kDateColumn).toDouble();
-    const QString level = s.DiaryTable.at(r, column).toText();
+  for (const model::DayRecord& r : s.diary.records()) {
+    const double date = recordDate(r);
     if (Start <= date && date <= End) {
       dates.append(dateText(date));
-      levels.append(level);
+      levels.append(levelText(r, column));
     }
   }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 
 // Selection of the records of a date range into the series lists of the
-// graph. Each operation clears its pair of lists and scans DiaryTable rows
-// 1..LastRow-1 in table order; both date bounds are inclusive, nothing is
+// graph. Each operation clears its pair of lists and scans the diary's records
+// in sheet order; both date bounds are inclusive, nothing is
 // sorted and duplicate dates are kept. A date cell or a non-empty value cell
 // that is not a number raises ConversionError; the lists then keep the entries
 // appended so far.

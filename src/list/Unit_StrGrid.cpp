@@ -16,8 +16,8 @@
 
 #include "core/date_text.h"
 #include "list/photo_cache.h"
-#include "platform/ui_style.h"
 #include "platform/error_boundary.h"
+#include "platform/ui_style.h"
 
 namespace kumipo::list {
 
@@ -27,8 +27,8 @@ const QColor kSkyBlue = platform::skyBlue();
 const QColor kHeaderText(0, 0, 255);
 
 constexpr int kColWidths[8] = {70, 60, 60, 70, 70, 170, 170, PicColWidth};
-const char16_t* const kHeaders[8] = {u"日", u"体重", u"体脂肪率", u"摂取カロリー", u"消費カロリー",
-                                     u"コメント（摂取）", u"コメント（消費）", u"写真"};
+const char16_t* const kHeaders[8] = {
+    u"日", u"体重", u"体脂肪率", u"摂取カロリー", u"消費カロリー", u"コメント（摂取）", u"コメント（消費）", u"写真"};
 
 constexpr int kColLevelIn = 3;
 constexpr int kColLevelOut = 4;
@@ -169,10 +169,9 @@ TFrm_StrGrid::TFrm_StrGrid(const MainState& main, double Start, double End, QWid
   BtBtn_One = button("BtBtn_One", 680, 39, 97, 25, QStringLiteral("１行表示"));
   BtBtn_Close = button("BtBtn_Close", 800, 39, 89, 25, QStringLiteral("閉じる"));
 
-  QWidget* order[] = {StrGrd,           BtBtn_Wrap,      BtBtn_Picture,    Edt_StartDay,
-                      Edt_EndDay,       Edt_CalIn_Little, Edt_CalIn_Stand, Edt_CalIn_Many,
-                      Edt_CalOut_Little, Edt_CalOut_Stand, Edt_CalOut_Many, BtBtn_One,
-                      BtBtn_Close};
+  QWidget* order[] = {StrGrd,           BtBtn_Wrap,      BtBtn_Picture,  Edt_StartDay,      Edt_EndDay,
+                      Edt_CalIn_Little, Edt_CalIn_Stand, Edt_CalIn_Many, Edt_CalOut_Little, Edt_CalOut_Stand,
+                      Edt_CalOut_Many,  BtBtn_One,       BtBtn_Close};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Centred on the screen, not over the main window.
@@ -212,7 +211,7 @@ void TFrm_StrGrid::FormShow() { SetMLStrGrd(); }
 
 void TFrm_StrGrid::SetMLStrGrd() {
   StrGrd->move(0, 75);
-  StrGrd->setRowCount(std::max(main_.LastRow, 1));
+  StrGrd->setRowCount(std::max(main_.diary.lastRow(), 1));
   StrGrd->setColCount(8);
   for (int c = 0; c < 8; ++c) StrGrd->setColWidth(c, kColWidths[c]);
   StrGrd->setRowHeight(0, HeaderRowHeight);
@@ -226,21 +225,21 @@ void TFrm_StrGrid::SetMLStrGrd() {
 void TFrm_StrGrid::DataToStrGrd(int Mode) {
   int counts[2][3] = {};
   int g = 0;
-  StrGrd->setRowCount(std::max(main_.LastRow, 1));
+  StrGrd->setRowCount(std::max(main_.diary.lastRow(), 1));
   commentHeight_.assign(static_cast<size_t>(StrGrd->rowCount()), LineHeight);
   pendingHeights_.clear();
   const double start = strToDate(Edt_StartDay->text());
   const double end = strToDate(Edt_EndDay->text());
   const bool wrap = Mode == 1 || Mode == 2;
 
-  for (int r = 1; r <= main_.LastRow - 1; ++r) {
-    const double day = recordDay(main_.DiaryTable.at(r, 1));
+  for (int r = 1; r <= main_.diary.lastRow() - 1; ++r) {
+    const double day = recordDay(main_.diary[r - 1].cell(1));
     if (day < start || day > end) continue;
     ++g;
     int height = LineHeight;
     int h5 = LineHeight;
     for (int col = 0; col < 8; ++col) {
-      QString t = main_.DiaryTable.at(r, col + 1).toText();
+      QString t = main_.diary[r - 1].cell(col + 1).toText();
       switch (col) {
         case kColLevelIn:
         case kColLevelOut:
@@ -313,8 +312,8 @@ PictureFit TFrm_StrGrid::SetPicture(const QString& Name) {
 
 int TFrm_StrGrid::photoRowHeight(int row, const PictureFit& fit) const {
   if (ShowMode == 2) {
-    const int comments = row < static_cast<int>(commentHeight_.size()) ? commentHeight_[static_cast<size_t>(row)]
-                                                                        : LineHeight;
+    const int comments =
+        row < static_cast<int>(commentHeight_.size()) ? commentHeight_[static_cast<size_t>(row)] : LineHeight;
     return std::max(comments, fit.rowHeight());
   }
   return fit.rowHeight();
@@ -402,8 +401,8 @@ void TFrm_StrGrid::StrGrdClick() {
   // The full comment of the row's record, found by its date.
   auto fullComment = [&] {
     const QString date = StrGrd->cell(0, r);
-    for (int i = 1; i <= main_.LastRow - 1; ++i) {
-      if (main_.DiaryTable.at(i, 1).toText() == date) return main_.DiaryTable.at(i, c + 1).toText();
+    for (int i = 1; i <= main_.diary.lastRow() - 1; ++i) {
+      if (main_.diary[i - 1].cell(1).toText() == date) return main_.diary[i - 1].cell(c + 1).toText();
     }
     return t;
   };

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 #include "list/list_rules.h"
 #include "list/string_grid.h"
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 
 class QDateEdit;
 class QLabel;

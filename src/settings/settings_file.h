@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/main_state.h"
+#include "model/main_state.h"
 
 namespace kumipo::settings {
 

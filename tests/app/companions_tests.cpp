@@ -31,15 +31,10 @@ namespace {
 // A diary of three records: 2010/01/01 70kg 30%, 2010/01/05 no weight, 2010/01/10 68kg.
 MainState diary() {
   MainState s;
-  s.DiaryTable = DiaryTable(3);
   const double d1 = *parseDateText("2010/01/01");
-  s.DiaryTable.at(1, 1) = Cell::date(d1);
-  s.DiaryTable.at(1, 2) = Cell::number(70);
-  s.DiaryTable.at(1, 3) = Cell::number(30);
-  s.DiaryTable.at(2, 1) = Cell::date(d1 + 4);
-  s.DiaryTable.at(3, 1) = Cell::date(d1 + 9);
-  s.DiaryTable.at(3, 2) = Cell::number(68);
-  s.LastRow = 4;
+  s.diary = kumipo::testing::diaryOfCells({{Cell::date(d1), Cell::number(70), Cell::number(30)},
+                                           {Cell::date(d1 + 4)},
+                                           {Cell::date(d1 + 9), Cell::number(68)}});
   s.DStartW = "80";
   s.GoalW = "70";
   s.DStartF = "30";
@@ -120,9 +115,13 @@ TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
 }
 
 TEST_F(ExchangeFiles, ZeroWeightUsesTheNewestRecordedWeight) {
-  // 68 kg is the newest weight on or before the day: (80-68)/10*10 = 12 -> 10
-  BeforedataWrite(s, "0", *parseDateText("2010/01/10"));
-  EXPECT_EQ(s.BeforeLevel, 10);
+  // 68 kg is the newest weight on or before the day: (80-68)/10*10 = 12 -> 10.
+  // An empty weight is not measured either (a save stores both as empty).
+  for (const char* notMeasured : {"0", ""}) {
+    s.BeforeLevel = 0;
+    BeforedataWrite(s, notMeasured, *parseDateText("2010/01/10"));
+    EXPECT_EQ(s.BeforeLevel, 10) << '"' << notMeasured << '"';
+  }
   // before any record: the start weight itself, level 1
   BeforedataWrite(s, "0", *parseDateText("2009/12/01"));
   EXPECT_EQ(s.BeforeLevel, 1);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <QDateEdit>
-
 #include "app/Unit_Main.h"
+#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "entry/Unit_EntryTab.h"
 #include "graph/graph_view.h"
@@ -90,7 +90,8 @@ class StartUp : public ::testing::Test {
 TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
   const auto before = snapshot(folder.path());
-  app::TFrm_Main w;
+  app::DiaryService service;
+  app::TFrm_Main w(service);
   w.FormShow();
   EXPECT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.messages(), QStringList{"Not Found \"Kumipo.ini\"\r\nforced termination"});
@@ -103,10 +104,11 @@ TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
 TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
   folder.write("Kumipo.ini", kIni);
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
-  app::TFrm_Main w;
+  app::DiaryService service;
+  app::TFrm_Main w(service);
   w.FormShow();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
-  EXPECT_EQ(w.state.LastRow, 0);
+  EXPECT_EQ(w.state.diary.lastRow(), 0);
   EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "0");
   EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "0");
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("0\r\n"));
@@ -124,10 +126,11 @@ TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
     SCOPED_TRACE(c.newest);
     folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 0, "a", "b", ""},
                                               {c.newest, 75, 27.5, 2, 0, "朝はパン", "散歩30分", ""}}));
-    app::TFrm_Main w;
+    app::DiaryService service;
+    app::TFrm_Main w(service);
     w.FormShow();
     ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
-    EXPECT_EQ(w.state.LastRow, 3);
+    EXPECT_EQ(w.state.diary.lastRow(), 3);
     EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "75");
     EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "27.5");
     EXPECT_EQ(w.Tab_Enter->RdoGrp_Day->itemIndex(), 0);
@@ -144,7 +147,8 @@ TEST_F(StartUp, UnreadableDiaryEndsStartUpInTheErrorBoxAndRefusesDiaryActions) {
   folder.write("Kumipo.ini", kIni);
   folder.write("Bk_Kumipo.xls", "this is not a workbook");
   const QByteArray original = folder.read("Bk_Kumipo.xls");
-  app::TFrm_Main w;
+  app::DiaryService service;
+  app::TFrm_Main w(service);
   w.FormShow();
   EXPECT_FALSE(w.startupComplete());
   EXPECT_FALSE(platform::exitRequested());
@@ -160,7 +164,8 @@ TEST_F(StartUp, MainWindowGrab) {
   folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
                                             {"2010/01/28", 75, 27.5, 2, 0, "", "", ""}}));
-  app::TFrm_Main w;
+  app::DiaryService service;
+  app::TFrm_Main w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(w.size(), QSize(872, 669));

@@ -5,7 +5,6 @@
 
 #include "core/cell.h"
 #include "core/date_text.h"
-#include "core/diary_table.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 
@@ -16,8 +15,11 @@ TEST(NumberText, ShortestGeneralForm) {
     double value;
     const char* text;
   } cases[] = {
-      {65.3 + 0.1, "65.4"}, {99.95 + 0.1, "100.05"}, {66, "66"},      {65.5, "65.5"},     {-0.5, "-0.5"},
-      {0.0001, "0.0001"},   {0.00001, "1E-5"},      {1.5e20, "1.5E20"}, {1e15, "1E15"},   {123456789012345, "123456789012345"},
+      {65.3 + 0.1, "65.4"}, {99.95 + 0.1, "100.05"},
+      {66, "66"},           {65.5, "65.5"},
+      {-0.5, "-0.5"},       {0.0001, "0.0001"},
+      {0.00001, "1E-5"},    {1.5e20, "1.5E20"},
+      {1e15, "1E15"},       {123456789012345, "123456789012345"},
       {0.1 + 0.2, "0.3"},   {-0.0, "0"},
   };
   for (const auto& c : cases) {
@@ -32,11 +34,10 @@ TEST(NumberText, DecimalParsingAcceptsOnlyDecimals) {
     bool ok;
     double value;
   } cases[] = {
-      {"65.3", true, 65.3},  {" 72.5 ", true, 72.5}, {"-1", true, -1},   {"+2", true, 2}, {".5", true, 0.5},
-      {"5.", true, 5},       {"1e3", true, 1000},    {"1E-2", true, 0.01},
-      {"", false, 0},        {"abc", false, 0},      {"65,3", false, 0}, {"1,000", false, 0},
-      {"nan", false, 0},     {"inf", false, 0},      {"1e", false, 0},   {"--1", false, 0},
-      {"1.2.3", false, 0},   {"６５", false, 0},     {"1e99999", false, 0},
+      {"65.3", true, 65.3}, {" 72.5 ", true, 72.5}, {"-1", true, -1},     {"+2", true, 2},       {".5", true, 0.5},
+      {"5.", true, 5},      {"1e3", true, 1000},    {"1E-2", true, 0.01}, {"", false, 0},        {"abc", false, 0},
+      {"65,3", false, 0},   {"1,000", false, 0},    {"nan", false, 0},    {"inf", false, 0},     {"1e", false, 0},
+      {"--1", false, 0},    {"1.2.3", false, 0},    {"６５", false, 0},   {"1e99999", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -77,9 +78,21 @@ TEST(NumberText, IniIntegers) {
     const char* text;
     int value;
   } cases[] = {
-      {"0", 0},        {"2", 2},          {"-16777201", -16777201}, {"abc", 0},     {"0xFF", 255},
-      {"0XfF", 255},   {"$FF", 255},      {"$FF00000F", -16777201}, {"", 0},        {"12abc", 0},
-      {" 7", 7},       {"99999999999", 0}, {"0x", 0},               {"1.5", 0},     {"-2147483648", -2147483648LL},
+      {"0", 0},
+      {"2", 2},
+      {"-16777201", -16777201},
+      {"abc", 0},
+      {"0xFF", 255},
+      {"0XfF", 255},
+      {"$FF", 255},
+      {"$FF00000F", -16777201},
+      {"", 0},
+      {"12abc", 0},
+      {" 7", 7},
+      {"99999999999", 0},
+      {"0x", 0},
+      {"1.5", 0},
+      {"-2147483648", -2147483648LL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -120,14 +133,4 @@ TEST(CellConversions, ByKind) {
   EXPECT_THROW(Cell::text("abc").toDouble(), ConversionError);
   EXPECT_THROW(Cell::text("abc").toInt(), ConversionError);
   EXPECT_THROW(Cell::number(1e300).toInt(), ConversionError);
-}
-
-TEST(DiaryTableAccess, OneBasedAndChecked) {
-  DiaryTable t(2);
-  t.at(2, 8) = Cell::text("20100128.bmp");
-  EXPECT_EQ(t.at(2, 8).toText(), "20100128.bmp");
-  EXPECT_TRUE(t.at(1, 1).isEmpty());
-  EXPECT_THROW(t.at(0, 1), std::out_of_range);
-  EXPECT_THROW(t.at(3, 1), std::out_of_range);
-  EXPECT_THROW(t.at(1, 9), std::out_of_range);
 }

@@ -17,13 +17,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/diary_service.h"
 #include "core/date_text.h"
-#include "core/main_state.h"
 #include "entry/Unit_EntryTab.h"
+#include "model/main_state.h"
 #include "platform/test_doubles.h"
 #include "settings/radio_group.h"
-#include "store/diary_store.h"
-#include "store/spreadsheet.h"
 #include "store/xls/workbook.h"
 #include "test_support.h"
 
@@ -42,8 +41,8 @@ struct Record {
   QString comeIn, comeOut, photo;
 };
 
-// A temporary program folder with a real workbook, the store over it and the
-// entry page, at 10:30 on 2010/01/28, with the dialogs scripted.
+// A temporary program folder with a real workbook, the diary service over it
+// and the entry page, at 10:30 on 2010/01/28, with the dialogs scripted.
 class EntryTabFixture : public ::testing::Test {
  protected:
   static double today() { return day(2010, 1, 28); }
@@ -51,11 +50,10 @@ class EntryTabFixture : public ::testing::Test {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{today() + 0.4375};
-  MainState state;
-  std::unique_ptr<store::Spreadsheet> sheet = store::makeFileSpreadsheet();
-  std::unique_ptr<store::DiaryStore> store;
+  app::DiaryService service;
+  MainState& state = service.state();
   std::unique_ptr<TTab_Enter> tab;
-  int saves = 0;  // calls of the redraw-and-tail callback
+  int saves = 0;  // changes of the diary after start-up
 
   QString xlsPath() const { return folder.file(QStringLiteral("Bk_Kumipo.xls")); }
   QString pictureDir() const { return folder.file(QStringLiteral("Picture/")); }
@@ -86,10 +84,15 @@ class EntryTabFixture : public ::testing::Test {
   void start(const std::vector<Record>& records = {}) {
     writeDiary(records);
     state.paths = Paths::fromFolder(folder.path());
-    store = std::make_unique<store::DiaryStore>(state, *sheet);
-    store->LoadDiary();
-    tab = std::make_unique<TTab_Enter>(state, *store);
-    tab->onSaved = [this] { ++saves; };
+    // The diet plan the save's body-shape level is measured on.
+    state.DStartW = QStringLiteral("70");
+    state.GoalW = QStringLiteral("60");
+    state.DStartF = QStringLiteral("30");
+    state.GoalF = QStringLiteral("20");
+    const app::Outcome loaded = service.loadDiary();
+    ASSERT_NE(loaded.kind, app::Outcome::Kind::Failed) << loaded.message.toStdString();
+    QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++saves; });
+    tab = std::make_unique<TTab_Enter>(service);
     tab->FillFromNewestRecord();
     tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));

@@ -7,9 +7,10 @@
 #include <QProcess>
 
 #include "core/errors.h"
-#include "entry/day_photo.h"
 #include "entry_fixture.h"
 #include "platform/file_ops.h"
+#include "store/day_photo.h"
+#include "store/diary_sheet.h"
 
 namespace kumipo::entry::testing {
 namespace {
@@ -292,10 +293,10 @@ TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
   dialogs.confirmAnswers.push_back(true);
   save();
   EXPECT_EQ(dialogs.texts(platform::ScriptedDialogs::Kind::Confirm), QStringList{kOverwrite});
-  EXPECT_EQ(state.LastRow, 3);
-  EXPECT_EQ(state.DiaryTable.at(1, 2).toText(), QStringLiteral("69"));
-  EXPECT_EQ(state.DiaryTable.at(1, 6).toText(), QStringLiteral("今日"));
-  EXPECT_EQ(state.DiaryTable.at(2, 6).toText(), QStringLiteral("今日"));
+  EXPECT_EQ(state.diary.lastRow(), 3);
+  EXPECT_EQ(state.diary[1 - 1].cell(2).toText(), QStringLiteral("69"));
+  EXPECT_EQ(state.diary[1 - 1].cell(6).toText(), QStringLiteral("今日"));
+  EXPECT_EQ(state.diary[2 - 1].cell(6).toText(), QStringLiteral("今日"));
   EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
 }
 
@@ -311,7 +312,7 @@ TEST_F(EntryTabFixture, SavesAppendNewDaysAndSortAnEarlierDayIntoPlaceWithItsPho
   setText(tab->RcEdt_ComeOut, QStringLiteral("1/2"));
   save();
   ASSERT_TRUE(dialogs.shown.empty()) << "a new day asks nothing";
-  EXPECT_EQ(state.LastRow, 2);
+  EXPECT_EQ(state.diary.lastRow(), 2);
   EXPECT_EQ(saves, 1);
   {
     const xls::Sheet sh = fileSheet();
@@ -331,13 +332,13 @@ TEST_F(EntryTabFixture, SavesAppendNewDaysAndSortAnEarlierDayIntoPlaceWithItsPho
   pickDay(day(2010, 1, 29));
   setText(tab->Edt_Weight, QStringLiteral("65"));
   save();
-  EXPECT_EQ(state.LastRow, 3);
+  EXPECT_EQ(state.diary.lastRow(), 3);
 
   pickDay(day(2010, 1, 20));
   pickPicture(writeImage(QStringLiteral("photo.jpg"), filled(64, 40, Qt::darkGreen), "JPEG"));
   setText(tab->Edt_Weight, QStringLiteral("66.1"));
   save();
-  EXPECT_EQ(state.LastRow, 4);
+  EXPECT_EQ(state.diary.lastRow(), 4);
   EXPECT_EQ(saves, 3);
   EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
 
@@ -347,11 +348,11 @@ TEST_F(EntryTabFixture, SavesAppendNewDaysAndSortAnEarlierDayIntoPlaceWithItsPho
   const xls::Sheet sh = fileSheet();
   for (int r = 1; r <= 3; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(state.DiaryTable.at(r, 1).toDate(), days[r - 1]);
-    EXPECT_EQ(state.DiaryTable.at(r, 2).toText(), QString::fromLatin1(weights[r - 1]));
+    EXPECT_EQ(state.diary[r - 1].cell(1).toDate(), days[r - 1]);
+    EXPECT_EQ(state.diary[r - 1].cell(2).toText(), QString::fromLatin1(weights[r - 1]));
     EXPECT_EQ(sh.cell(r - 1, 0), xls::Value::date(days[r - 1]));
   }
-  EXPECT_EQ(state.DiaryTable.at(1, 8).toText(), QStringLiteral("20100120.bmp"));
+  EXPECT_EQ(state.diary[1 - 1].cell(8).toText(), QStringLiteral("20100120.bmp"));
   EXPECT_EQ(sh.cell(0, 7), xls::Value::str(QStringLiteral("20100120.bmp")));
   EXPECT_EQ(sh.cell(1, 5), xls::Value::str(QStringLiteral("朝食\r\nパン")));
   EXPECT_TRUE(platform::fileExists(picture(QStringLiteral("20100120.bmp"))));
@@ -367,12 +368,12 @@ TEST_P(OverwriteTest, ADayWithARecordIsRewrittenOnlyAfterYes) {
   start({{day(2010, 1, 27), xls::Value::num(61), xls::Value::num(21), 1, 1, "", "", ""},
          {today(), xls::Value::num(60), xls::Value::num(20), 0, 2, "パン", "", ""}});
   const QByteArray before = readFile(xlsPath());
-  const DiaryTable tableBefore = state.DiaryTable;
+  const model::Diary diaryBefore = state.diary;
   setText(tab->Edt_Weight, QStringLiteral("59.5"));
   dialogs.confirmAnswers.push_back(yes);
   save();
   EXPECT_EQ(dialogs.texts(platform::ScriptedDialogs::Kind::Confirm), QStringList{kOverwrite});
-  EXPECT_EQ(state.LastRow, 3);
+  EXPECT_EQ(state.diary.lastRow(), 3);
   EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("59.5"));
   if (yes) {
     EXPECT_EQ(saves, 1);
@@ -383,7 +384,7 @@ TEST_P(OverwriteTest, ADayWithARecordIsRewrittenOnlyAfterYes) {
   } else {
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(readFile(xlsPath()), before);
-    EXPECT_EQ(state.DiaryTable, tableBefore);
+    EXPECT_EQ(state.diary, diaryBefore);
   }
   EXPECT_TRUE(dialogs.errors().isEmpty());
 }
@@ -463,7 +464,7 @@ TEST_F(EntryTabFixture, ASaveThatCannotBeDoneChangesNothingAndSaysWhy) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(readFile(xlsPath()), before);
     EXPECT_EQ(folderFiles(pictureDir()), picturesBefore);
-    EXPECT_EQ(state.LastRow, 2);
+    EXPECT_EQ(state.diary.lastRow(), 2);
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(QFileInfo(tab->photoSourceName()).fileName(), QStringLiteral("p.jpg"));
   }
@@ -490,7 +491,7 @@ TEST_P(FailingSaveTest, LeavesWorkbookPhotosAndDiaryAsTheyWere) {
   pickDay(saved);
   pickPicture(writeImage(QStringLiteral("new.jpg"), filled(30, 10, Qt::yellow), "JPEG"));
   const QString sourceBefore = tab->photoSourceName();
-  const QString target = picture(photoFileName(saved));
+  const QString target = picture(store::photoFileName(saved));
   switch (failure) {
     case Failure::PictureFolderIsAFile:
       QDir(pictureDir()).removeRecursively();
@@ -505,8 +506,8 @@ TEST_P(FailingSaveTest, LeavesWorkbookPhotosAndDiaryAsTheyWere) {
       break;
   }
   const auto filesBefore = folderFiles(folder.path());
-  const DiaryTable tableBefore = state.DiaryTable;
-  const int lastRowBefore = state.LastRow;
+  const model::Diary diaryBefore = state.diary;
+  const int lastRowBefore = state.diary.lastRow();
 
   dialogs.confirmAnswers.push_back(true);
   save();
@@ -514,8 +515,8 @@ TEST_P(FailingSaveTest, LeavesWorkbookPhotosAndDiaryAsTheyWere) {
 
   EXPECT_EQ(dialogs.errors().size(), 1u);
   EXPECT_EQ(folderFiles(folder.path()), filesBefore);
-  EXPECT_EQ(state.LastRow, lastRowBefore);
-  EXPECT_EQ(state.DiaryTable, tableBefore);
+  EXPECT_EQ(state.diary.lastRow(), lastRowBefore);
+  EXPECT_EQ(state.diary, diaryBefore);
   EXPECT_EQ(tab->photoSourceName(), sourceBefore);
   EXPECT_TRUE(tab->hasPhoto());
   EXPECT_EQ(saves, 0);
@@ -526,7 +527,7 @@ TEST_P(FailingSaveTest, LeavesWorkbookPhotosAndDiaryAsTheyWere) {
     dialogs.confirmAnswers.push_back(true);
     save();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
-    EXPECT_EQ(state.LastRow, overwrite ? 2 : 3);
+    EXPECT_EQ(state.diary.lastRow(), overwrite ? 2 : 3);
     EXPECT_EQ(QImage(target).size(), QSize(30, 10));
   }
 }

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "core/date_text.h"
-#include "core/main_state.h"
 #include "graph/Unit_GraphTab.h"
 #include "graph/backgrounds.h"
 #include "graph/color_box.h"
+#include "model/main_state.h"
 #include "platform/test_doubles.h"
 #include "settings/IniFile.h"
 #include "settings/radio_group.h"

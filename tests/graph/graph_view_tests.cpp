@@ -12,6 +12,7 @@
 #include "graph/Unit_BckGrnd.h"
 #include "graph/graph_view.h"
 #include "graph/scale.h"
+#include "test_support.h"
 
 namespace kumipo::graph {
 namespace {
@@ -55,17 +56,9 @@ class GraphViewTest : public ::testing::Test {
   }
 
   void setRecords(const std::vector<Record>& records) {
-    DiaryTable table(static_cast<int>(records.size()));
-    for (size_t i = 0; i < records.size(); ++i) {
-      const int r = static_cast<int>(i) + 1;
-      table.at(r, 1) = Cell::date(records[i].date);
-      table.at(r, 2) = records[i].weight;
-      table.at(r, 3) = records[i].fat;
-      table.at(r, 4) = records[i].in;
-      table.at(r, 5) = records[i].out;
-    }
-    state.DiaryTable = table;
-    state.LastRow = records.empty() ? 0 : static_cast<int>(records.size()) + 1;
+    std::vector<std::vector<Cell>> rows;
+    for (const Record& r : records) rows.push_back({Cell::date(r.date), r.weight, r.fat, r.in, r.out});
+    state.diary = kumipo::testing::diaryOfCells(rows);
   }
 
   // Captions on a panel, ordered by position (x for the date axis, y for the value axes).
@@ -467,7 +460,7 @@ TEST_F(GraphViewTest, DateCaptionRule) {
       {-1, day(2011, 1, 1), false, ""},      {0, day(2010, 4, 1) + 0.75, true, "4/1"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << formatDateText(c.date).toStdString());
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " " << formatDateText(c.date).toStdString());
     QString caption;
     ASSERT_EQ(view.GetCaptionX(c.mode, caption, c.date), c.shown);
     if (c.shown) {
@@ -554,7 +547,7 @@ TEST_F(GraphViewTest, ValueCaptionRule) {
       {-1, 100.0, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " value " << c.value);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " value " << c.value);
     QString w, f;
     ASSERT_EQ(view.GetCaptionY_W(c.mode, w, c.value), c.weight != nullptr);
     ASSERT_EQ(view.GetCaptionY_F(c.mode, f, c.value), c.fat != nullptr);

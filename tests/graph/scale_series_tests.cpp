@@ -4,9 +4,10 @@
 
 #include "core/date_text.h"
 #include "core/errors.h"
-#include "core/main_state.h"
 #include "graph/scale.h"
 #include "graph/series.h"
+#include "model/main_state.h"
+#include "test_support.h"
 
 // Readable failure output for Qt values.
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -35,7 +36,7 @@ TEST(GetPixel, FiguresOfTheScalingRule) {
       {0, 0, 0, 0},     {3, -1, 312, -103}, {10, 5, 774, 387},  {10, -1, 312, -31}, {7, 7, 312, 312}, {1, 1, 774, 774},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "GetPixel(" << c.span << ", " << c.offset << ", " << c.extent << ")");
+    SCOPED_TRACE(::testing::Message() << "GetPixel(" << c.span << ", " << c.offset << ", " << c.extent << ")");
     EXPECT_EQ(GetPixel(c.span, c.offset, c.extent), c.pixel);
   }
 }
@@ -58,7 +59,7 @@ TEST(DayCount, RoundsHalvesAwayFromZero) {
       {40207.66457417824, 40214.66565179398, 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.start << " .. " << c.end);
+    SCOPED_TRACE(::testing::Message() << c.start << " .. " << c.end);
     EXPECT_EQ(DayCount(c.start, c.end), c.count);
   }
 }
@@ -96,7 +97,7 @@ TEST(ValueToY, LimitsMapToTheEdgesAndNothingIsClamped) {
       {"25.5", "30", "20", 140},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value << " in " << c.down << ".." << c.up);
+    SCOPED_TRACE(::testing::Message() << c.value << " in " << c.down << ".." << c.up);
     EXPECT_EQ(ValueToY(QString::fromLatin1(c.value), QString::fromLatin1(c.up), QString::fromLatin1(c.down), 312), c.y);
   }
   EXPECT_THROW(ValueToY(QStringLiteral("abc"), QStringLiteral("70"), QStringLiteral("60"), 312), ConversionError);
@@ -112,17 +113,10 @@ struct Row {
 };
 
 MainState diary(const std::vector<Row>& rows) {
+  std::vector<std::vector<Cell>> cells;
+  for (const Row& row : rows) cells.push_back({row.date, row.weight, row.fat, row.calIn, row.calOut});
   MainState s;
-  s.DiaryTable = DiaryTable(static_cast<int>(rows.size()));
-  for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
-    const Row& row = rows[static_cast<size_t>(r - 1)];
-    s.DiaryTable.at(r, 1) = row.date;
-    s.DiaryTable.at(r, 2) = row.weight;
-    s.DiaryTable.at(r, 3) = row.fat;
-    s.DiaryTable.at(r, 4) = row.calIn;
-    s.DiaryTable.at(r, 5) = row.calOut;
-  }
-  s.LastRow = rows.empty() ? 0 : static_cast<int>(rows.size()) + 1;
+  s.diary = kumipo::testing::diaryOfCells(cells);
   return s;
 }
 
@@ -183,31 +177,22 @@ TEST(Selection, BoundsAreInclusiveWithoutTimeOfDay) {
 }
 
 TEST(Selection, EmptyDiaryClearsTheLists) {
-  for (int lastRow : {0, 1}) {
-    SCOPED_TRACE(lastRow);
-    MainState s = diary({{Cell::date(day(2010, 1, 2)), num(65), num(25), num(1), num(1)}});
-    s.LastRow = lastRow;
-    s.WeightValues = s.WeightDates = s.FatValues = s.FatDates = list({"old"});
-    s.CalInLevels = s.CalInDates = s.CalOutLevels = s.CalOutDates = list({"old"});
-    selectAll(s, 0, day(2100, 1, 1));
-    for (const QStringList* l : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels,
-                                 &s.CalInDates, &s.CalOutLevels, &s.CalOutDates}) {
-      EXPECT_TRUE(l->isEmpty());
-    }
+  MainState s = diary({});
+  s.WeightValues = s.WeightDates = s.FatValues = s.FatDates = list({"old"});
+  s.CalInLevels = s.CalInDates = s.CalOutLevels = s.CalOutDates = list({"old"});
+  selectAll(s, 0, day(2100, 1, 1));
+  for (const QStringList* l : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels,
+                               &s.CalInDates, &s.CalOutLevels, &s.CalOutDates}) {
+    EXPECT_TRUE(l->isEmpty());
   }
 }
 
-TEST(Selection, OnlyRowsBeforeLastRowAreRecords) {
-  MainState s = diary({{Cell::date(day(2010, 1, 2)), num(65), num(25), num(1), num(1)},
-                       {Cell::date(day(2010, 1, 3)), num(64), num(24), num(1), num(1)},
+TEST(Selection, EveryRecordIsReadInSheetOrder) {
+  MainState s = diary({{Cell::date(day(2010, 1, 3)), num(64), num(24), num(1), num(1)},
+                       {Cell::date(day(2010, 1, 2)), num(65), num(25), num(1), num(1)},
                        {Cell::date(day(2010, 1, 4)), num(63), num(23), num(1), num(1)}});
-  s.LastRow = 3;
   selectAll(s, 0, day(2100, 1, 1));
-  EXPECT_EQ(s.WeightValues, list({"65", "64"}));
-  // A LastRow past the table reads the rows there are and no more.
-  s.LastRow = 10;
-  selectAll(s, 0, day(2100, 1, 1));
-  EXPECT_EQ(s.WeightValues, list({"65", "64", "63"}));
+  EXPECT_EQ(s.WeightValues, list({"64", "65", "63"}));
 }
 
 TEST(Selection, TextThatIsNotANumberStopsWithEntriesSoFarKept) {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/date_text.h"
-#include "core/main_state.h"
 #include "list/Unit_StrGrid.h"
 #include "list/string_grid.h"
+#include "model/main_state.h"
 #include "platform/test_doubles.h"
 #include "test_support.h"
 
@@ -143,18 +143,13 @@ TEST(ListWindowAccessibility, TheRecordsOfTheRangeReadAsRows) {
   MainState state;
   state.paths = Paths::fromFolder(folder.path());
   const char* dates[] = {"2024/02/29", "2024/03/01", "2024/03/02"};
-  state.DiaryTable = DiaryTable(3);
-  state.LastRow = 4;
+  std::vector<std::vector<Cell>> records;
   for (int r = 1; r <= 3; ++r) {
-    state.DiaryTable.at(r, 1) = Cell::date(strToDate(QString::fromLatin1(dates[r - 1])));
-    state.DiaryTable.at(r, 2) = Cell::number(60 + r);
-    state.DiaryTable.at(r, 3) = Cell::number(20 + r);
-    state.DiaryTable.at(r, 4) = Cell::number(0);
-    state.DiaryTable.at(r, 5) = Cell::number(2);
-    state.DiaryTable.at(r, 6) = Cell::text(QStringLiteral("朝はパン"));
-    state.DiaryTable.at(r, 7) = Cell::empty();
-    state.DiaryTable.at(r, 8) = r == 3 ? Cell::text(QStringLiteral("20240302.bmp")) : Cell::empty();
+    records.push_back({Cell::date(strToDate(QString::fromLatin1(dates[r - 1]))), Cell::number(60 + r),
+                    Cell::number(20 + r), Cell::number(0), Cell::number(2), Cell::text(QStringLiteral("朝はパン")),
+                    Cell::empty(), r == 3 ? Cell::text(QStringLiteral("20240302.bmp")) : Cell::empty()});
   }
+  state.diary = kumipo::testing::diaryOfCells(records);
   TFrm_StrGrid window(state, strToDate(QStringLiteral("2024/03/01")), strToDate(QStringLiteral("2024/03/31")));
   window.show();
   QCoreApplication::processEvents();

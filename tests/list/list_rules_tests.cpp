@@ -50,7 +50,7 @@ TEST(WrapText, ACharacterWiderThanTheColumnTakesALineOfItsOwn) {
 }
 
 TEST(WrapText, APieceIsAsWideAsTheRoundedSumOfItsAdvances) {
-  EXPECT_EQ(wrapText("abc", 30, [](QStringView) { return 10.1; }).text, "abc");       // 30.3 draws 30 wide
+  EXPECT_EQ(wrapText("abc", 30, [](QStringView) { return 10.1; }).text, "abc");      // 30.3 draws 30 wide
   EXPECT_EQ(wrapText("abc", 30, [](QStringView) { return 10.2; }).text, "ab\r\nc");  // 30.6 draws 31 wide
 }
 
@@ -62,14 +62,14 @@ TEST(FitPicture, ScalesToFullHeightOrFullWidth) {
     int rowHeight;
   };
   const Case cases[] = {
-      {640, 480, 0, 164, {164, 123}, 123},   // 123 * 640 / 480 = 164.0
-      {1000, 200, 1, 44, {220, 44}, 44},     // 615 wide at full height: too wide
-      {2000, 100, 1, 11, {220, 11}, 17},     // lower than a line: one line and one pixel
-      {2000, 145, 1, 15, {220, 15}, 17},     // 15.95 truncates
-      {2000, 146, 1, 16, {220, 16}, 16},     // exactly a line
-      {220, 123, 0, 220, {220, 123}, 123},   // exactly the column: still full height
-      {221, 123, 1, 122, {220, 122}, 122},   // one pixel wider
-      {100, 1000, 0, 12, {12, 123}, 123},    // tall and narrow
+      {640, 480, 0, 164, {164, 123}, 123},  // 123 * 640 / 480 = 164.0
+      {1000, 200, 1, 44, {220, 44}, 44},    // 615 wide at full height: too wide
+      {2000, 100, 1, 11, {220, 11}, 17},    // lower than a line: one line and one pixel
+      {2000, 145, 1, 15, {220, 15}, 17},    // 15.95 truncates
+      {2000, 146, 1, 16, {220, 16}, 16},    // exactly a line
+      {220, 123, 0, 220, {220, 123}, 123},  // exactly the column: still full height
+      {221, 123, 1, 122, {220, 122}, 122},  // one pixel wider
+      {100, 1000, 0, 12, {12, 123}, 123},   // tall and narrow
       {0, 0, -1, 0, {}, 16},
   };
   for (const Case& c : cases) {
@@ -96,8 +96,8 @@ TEST(CalorieWord, ZeroAndOneAreNamedAndEverythingElseIsMany) {
 
 TEST(IsPlainFileName, OnlyANameInsideThePictureFolder) {
   const std::pair<const char*, bool> cases[] = {
-      {"20240105.bmp", true}, {"写真.bmp", true},  {"", false},           {".", false},
-      {"..", false},          {"../a.bmp", false}, {"/etc/passwd", false}, {"sub\\a.bmp", false},
+      {"20240105.bmp", true}, {"写真.bmp", true},     {"", false},           {".", false}, {"..", false},
+      {"../a.bmp", false},    {"/etc/passwd", false}, {"sub\\a.bmp", false},
   };
   for (const auto& [name, plain] : cases) {
     SCOPED_TRACE(name);

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/date_text.h"
-#include "core/main_state.h"
 #include "list/Unit_StrGrid.h"
+#include "model/main_state.h"
 #include "platform/test_doubles.h"
 #include "test_support.h"
 
@@ -62,20 +62,14 @@ class ListWindow : public ::testing::Test {
   void SetUp() override { state.paths = Paths::fromFolder(folder.path()); }
 
   void setRecords(const std::vector<Record>& records) {
-    const int n = static_cast<int>(records.size());
-    state.DiaryTable = DiaryTable(n);
-    state.LastRow = n == 0 ? 0 : n + 1;
-    for (int r = 1; r <= n; ++r) {
-      const Record& rec = records[static_cast<size_t>(r - 1)];
-      state.DiaryTable.at(r, 1) = rec.date;
-      state.DiaryTable.at(r, 2) = Cell::number(60.5 + r);
-      state.DiaryTable.at(r, 3) = Cell::number(20 + r);
-      state.DiaryTable.at(r, 4) = rec.levelIn;
-      state.DiaryTable.at(r, 5) = rec.levelOut;
-      state.DiaryTable.at(r, 6) = textCell(rec.commentIn);
-      state.DiaryTable.at(r, 7) = textCell(rec.commentOut);
-      state.DiaryTable.at(r, 8) = textCell(rec.photo);
+    std::vector<std::vector<Cell>> rows;
+    int r = 0;
+    for (const Record& rec : records) {
+      ++r;
+      rows.push_back({rec.date, Cell::number(60.5 + r), Cell::number(20 + r), rec.levelIn, rec.levelOut,
+                      textCell(rec.commentIn), textCell(rec.commentOut), textCell(rec.photo)});
     }
+    state.diary = kumipo::testing::diaryOfCells(rows);
   }
 
   // A photo of one flat colour, stored as a bitmap in the picture folder.
@@ -225,7 +219,8 @@ TEST_F(ListWindow, ControlsSitWhereTheyBelong) {
   EXPECT_EQ(w.StrGrd->colCount(), 8);
   EXPECT_EQ(w.StrGrd->rowHeight(0), 20);
   const int widths[] = {70, 60, 60, 70, 70, 170, 170, 220};
-  const char* headers[] = {"日", "体重", "体脂肪率", "摂取カロリー", "消費カロリー", "コメント（摂取）", "コメント（消費）", "写真"};
+  const char* headers[] = {
+      "日", "体重", "体脂肪率", "摂取カロリー", "消費カロリー", "コメント（摂取）", "コメント（消費）", "写真"};
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(w.StrGrd->colWidth(c), widths[c]) << c;
     EXPECT_EQ(w.StrGrd->cell(c, 0), QString::fromUtf8(headers[c])) << c;
@@ -269,7 +264,8 @@ TEST_F(ListWindow, LevelsShowAsWordsOnShadesAndAreCounted) {
     SCOPED_TRACE(c.name);
     std::vector<Record> records;
     const char* dates[] = {"2024/05/01", "2024/05/02", "2024/05/03"};
-    for (size_t i = 0; i < c.rows.size(); ++i) records.push_back(rec(on(dates[i]), {}, {}, {}, c.rows[i].in, c.rows[i].out));
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      records.push_back(rec(on(dates[i]), {}, {}, {}, c.rows[i].in, c.rows[i].out));
     setRecords(records);
     open("2024/05/01", "2024/05/31");
     EXPECT_EQ(counts(), c.counts);
@@ -289,8 +285,9 @@ TEST_F(ListWindow, LevelsShowAsWordsOnShadesAndAreCounted) {
         for (int x = cell.left(); x < cell.left() + 45 && !inked; ++x) {
           for (int y = cell.top(); y <= cell.bottom() && !inked; ++y) {
             const QColor p = image.pixelColor(x, y);
-            inked = std::abs(p.red() - ink.red()) + std::abs(p.green() - ink.green()) +
-                        std::abs(p.blue() - ink.blue()) <= 60;
+            inked =
+                std::abs(p.red() - ink.red()) + std::abs(p.green() - ink.green()) + std::abs(p.blue() - ink.blue()) <=
+                60;
           }
         }
         EXPECT_TRUE(inked) << col;
@@ -398,8 +395,8 @@ TEST_F(ListWindow, PictureModeDrawsEachPhotoToSize) {
       {"2024/07/04", "20240704.bmp", "", 16, {}},  // no such file
       {"2024/07/05", "", "", 16, {}},
       {"2024/07/06", "20240706.bmp", threeLineComment(), 52, {220, 44}},  // the comment is taller
-      {"2024/07/07", "20240707.bmp", "", 16, {}},    // not a picture
-      {"2024/07/08", "../outside.bmp", "", 16, {}},  // outside the picture folder
+      {"2024/07/07", "20240707.bmp", "", 16, {}},                         // not a picture
+      {"2024/07/08", "../outside.bmp", "", 16, {}},                       // outside the picture folder
   };
   std::vector<Record> records;
   for (const Row& r : rows) records.push_back(rec(on(r.date), r.comment, {}, QString::fromLatin1(r.photo)));
@@ -506,7 +503,7 @@ TEST_F(ListWindow, ADateThatDoesNotConvertStopsTheFillAndKeepsTheRowsSoFar) {
   ASSERT_EQ(dialogs.errors().size(), 1);
   EXPECT_TRUE(dialogs.errors().front().contains("いつか"));
   // Rows 1 and 2 were filled; the row count and the counts were not updated.
-  EXPECT_EQ(window->StrGrd->rowCount(), state.LastRow);
+  EXPECT_EQ(window->StrGrd->rowCount(), state.diary.lastRow());
   EXPECT_EQ(column(0), QStringList({"2024/11/01", "2024/11/02", "", ""}));
   EXPECT_EQ(counts(), QStringList({"", "", "", "", "", ""}));
   EXPECT_TRUE(window->isVisible());

@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 #include "app/Unit_Main.h"
+#include "app/diary_service.h"
 #include "crash_scenarios.h"
 #include "entry/Unit_EntryTab.h"
 #include "graph/Unit_GraphTab.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
   platform::RecordingShell shell;
   platform::setProgramFolderForTesting(QString::fromLocal8Bit(argv[1]));
 
-  app::TFrm_Main window;
+  app::DiaryService service;
+  app::TFrm_Main window(service);
   window.show();  // the start-up sequence runs on the first showing
   if (!window.startupComplete()) {
     report(dialogs);

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "app/Unit_Main.h"
+#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "crash_scenarios.h"
 #include "platform/error_boundary.h"
@@ -281,11 +282,12 @@ void checkRestart(const QString& folder, const FolderState& before, const Folder
   platform::FixedClock clock(kNewestDay + 5);
   platform::setProgramFolderForTesting(folder);
   {
-    app::TFrm_Main window;
+    app::DiaryService service;
+    app::TFrm_Main window(service);
     window.FormShow();
     EXPECT_TRUE(window.startupComplete()) << dialogs.errors().join("\n").toStdString();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
-    const int records = window.state.LastRow - 1;
+    const int records = window.state.diary.size();
     EXPECT_TRUE(records == static_cast<int>(before.rows.size()) || records == static_cast<int>(after.rows.size()))
         << records << " records";
   }

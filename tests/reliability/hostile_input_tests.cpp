@@ -28,6 +28,7 @@
 #include <set>
 
 #include "app/Unit_Main.h"
+#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "crash_scenarios.h"
@@ -64,6 +65,7 @@ struct Program {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{kToday + 0.5};
   platform::RecordingShell shell;
+  std::unique_ptr<app::DiaryService> service;
   std::unique_ptr<app::TFrm_Main> window;
 
   Program() {
@@ -72,6 +74,7 @@ struct Program {
   }
   ~Program() {
     window.reset();
+    service.reset();
     platform::setFaultHook(nullptr);
     platform::setProgramFolderForTesting({});
     platform::resetExitRequest();
@@ -83,7 +86,8 @@ struct Program {
 
   // Starts as the program does: the window shows and runs its start-up.
   void start() {
-    window = std::make_unique<app::TFrm_Main>();
+    service = std::make_unique<app::DiaryService>();
+    window = std::make_unique<app::TFrm_Main>(*service);
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -317,16 +321,22 @@ std::vector<HostileCase> hostileCases() {
       {"weight a lone minus", {}, weight("-"), "体重には数値を入力してください。", Records::Unchanged},
       {"weight beyond a double", {}, weight("1e309"), "体重には数値を入力してください。", Records::Unchanged},
       {"weight in hexadecimal", {}, weight("0x41"), "体重には数値を入力してください。", Records::Unchanged},
-      // A number is stored as typed; a graph that cannot place it says so.
-      {"weight 1e308", {}, weight("1e308"), "座標が範囲外です。", Records::DayAdded, Next::Saves, storedWeight(1e308)},
+      // A number the graph cannot place is refused with the range it takes.
+      {"weight 1e308",
+       {},
+       weight("1e308"),
+       "体重には 0 より大きく 1000 未満の数値（kg）を入力してください。",
+       Records::Unchanged},
       {"weight of thirty digits",
        {},
        weight("999999999999999999999999999999"),
-       "座標が範囲外です。",
-       Records::DayAdded,
-       Next::Saves,
-       storedWeight(1e30)},
-      {"negative weight", {}, weight("-5"), nullptr, Records::DayAdded, Next::Saves, storedWeight(-5)},
+       "体重には 0 より大きく 1000 未満の数値（kg）を入力してください。",
+       Records::Unchanged},
+      {"negative weight",
+       {},
+       weight("-5"),
+       "体重には 0 より大きく 1000 未満の数値（kg）を入力してください。",
+       Records::Unchanged},
       {"weight below the smallest double",
        {},
        weight("1e-400"),
@@ -339,10 +349,8 @@ std::vector<HostileCase> hostileCases() {
       {"body fat -1e308",
        {},
        fat("-1e308"),
-       nullptr,
-       Records::DayAdded,
-       Next::Saves,
-       [](Program& p) { EXPECT_EQ(cellOf(rowOf(readDiaryRows(p.book()), kToday), 2), Value::num(-1e308)); }},
+       "体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。",
+       Records::Unchanged},
 
       // Dates typed into the entry's picker: a year it cannot show is not
       // taken, the other parts are (2009/12/31 is a new day, 2009/01/01 has a

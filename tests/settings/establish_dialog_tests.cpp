@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/date_text.h"
-#include "core/main_state.h"
+#include "model/main_state.h"
 #include "platform/test_doubles.h"
 #include "settings/Unit_Establish.h"
 #include "settings/radio_group.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/errors.h"
-#include "core/main_state.h"
+#include "model/main_state.h"
 #include "platform/file_ops.h"
 #include "settings/settings_file.h"
 #include "test_support.h"

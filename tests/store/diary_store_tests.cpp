@@ -1,5 +1,5 @@
-// The diary operations over the file spreadsheet: LastRow and DiaryTable,
-// the target-row choice, writing, ordering and saving records.
+// The diary sheet and the typed diary: which rows are records, the
+// target-row choice, writing, ordering and saving a day.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/file_ops.h"
 #include "platform/test_doubles.h"
 #include "store/cell_values.h"
-#include "store/diary_store.h"
+#include "store/diary_sheet.h"
 #include "store_test_support.h"
 #include "test_support.h"
 
@@ -30,56 +30,50 @@ using xls::Value;
 
 class DiaryStoreTest : public ::testing::Test {
  protected:
-  DiaryStoreTest() { state.paths = Paths::fromFolder(folder.path()); }
+  QString path() const { return folder.file(QStringLiteral("Bk_Kumipo.xls")); }
 
-  QString path() const { return state.paths.XlsPath; }
-
-  // The save flow as the entry tab runs it: open, same-date check, target
-  // row, write, sort, reload, save, close; nothing changes unless it all
-  // succeeds. Returns the row written, or nothing when the store refused.
-  std::optional<int> saveDay(const DiaryRecord& rec) {
-    SaveTransaction tx(store);
-    store.OpenExcelDate();
-    int sameRow = 0;
-    const bool same = store.CheckSameDate(rec.DateText, sameRow);
-    const std::optional<int> row = store.ChooseTargetRow(same, sameRow);
-    if (!row) {
-      store.CloseExcelDate();
-      tx.commit();
-      return std::nullopt;
-    }
-    store.WriteExcelDate(*row, rec);
-    store.SetExcelSort();
-    store.SetExcelArray();
-    store.SaveWorkbook();
-    store.CloseExcelDate();
-    tx.commit();
-    return row;
+  // The start-up load: the diary and how the load ended; a failure raises.
+  void load() {
+    status = DiaryStatus::LoadFailed;
+    SheetDiary loaded = readDiary(path());
+    diary = std::move(loaded.diary);
+    status = loaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
   }
 
-  static DiaryRecord dayRecord(const QString& date, const QString& weight = QStringLiteral("64.2")) {
-    return DiaryRecord{date,
-                       weight,
-                       QStringLiteral("20.1"),
-                       0,
-                       2,
-                       QStringLiteral("朝：パン\r\n夜：鍋"),
-                       QStringLiteral("散歩"),
-                       QString(date).remove(u'/') + QStringLiteral(".bmp")};
+  // The save of a day as the diary service runs it: same-date check, target
+  // row, then write, sort and save in one step that changes nothing unless
+  // it succeeds. Returns the row written, or nothing when the sheet is full.
+  std::optional<int> saveDay(const DayEntry& rec) {
+    const std::optional<int> same = diary.indexOf(static_cast<DayNumber>(*parseDateText(rec.dateText)));
+    const std::optional<TargetRow> target =
+        chooseTargetRow(status, diary.lastRow(), same ? std::optional<int>(*same + 1) : std::nullopt, path());
+    if (!target) return std::nullopt;
+    diary = writeDay(path(), *target, rec);
+    return target->row;
   }
 
-  // Column A of DiaryTable as date text.
+  static DayEntry dayRecord(const QString& date, const QString& weight = QStringLiteral("64.2")) {
+    return DayEntry{date,
+                    weight,
+                    QStringLiteral("20.1"),
+                    0,
+                    2,
+                    QStringLiteral("朝：パン\r\n夜：鍋"),
+                    QStringLiteral("散歩"),
+                    QString(date).remove(u'/') + QStringLiteral(".bmp")};
+  }
+
+  // Column A of the loaded diary as date text.
   QStringList loadedDates() const {
     QStringList out;
-    for (int r = 1; r <= state.LastRow - 1; ++r) out << state.DiaryTable.at(r, 1).toText();
+    for (const model::DayRecord& r : diary.records()) out << r.cell(1).toText();
     return out;
   }
 
   TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
-  MainState state;
-  std::unique_ptr<Spreadsheet> sheet = makeFileSpreadsheet();
-  DiaryStore store{state, *sheet};
+  model::Diary diary;
+  DiaryStatus status = DiaryStatus::NotLoaded;
 };
 
 TEST_F(DiaryStoreTest, LastRowAndTableFollowColumnA) {
@@ -101,70 +95,59 @@ TEST_F(DiaryStoreTest, LastRowAndTableFollowColumnA) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     writeDiary(path(), c.rows);
-    const kumipo::DiaryTable before(7);  // what an earlier load left
-    state.DiaryTable = before;
-    state.LastRow = 0;
-    store.LoadDiary();
-    EXPECT_EQ(state.LastRow, c.lastRow);
-    EXPECT_EQ(state.diaryStatus, DiaryStatus::Loaded);
-    if (c.lastRow == 0) {
-      EXPECT_EQ(state.DiaryTable, before);
-      continue;
-    }
-    ASSERT_EQ(state.DiaryTable.rowCount(), c.lastRow - 1);
+    load();
+    EXPECT_EQ(diary.lastRow(), c.lastRow);
+    EXPECT_EQ(status, DiaryStatus::Loaded);
+    ASSERT_EQ(diary.size(), std::max(c.lastRow - 1, 0));
     for (int r = 1; r < c.lastRow; ++r) {
       for (int col = 1; col <= 8; ++col) {
         const auto& cells = c.rows[static_cast<std::size_t>(r - 1)];
         const Value v =
             cells.size() >= static_cast<std::size_t>(col) ? cells[static_cast<std::size_t>(col - 1)] : Value();
-        EXPECT_EQ(state.DiaryTable.at(r, col), cellFromValue(v)) << r << "," << col;
+        EXPECT_EQ(diary[r - 1].cell(col), cellFromValue(v)) << r << "," << col;
       }
     }
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(DiaryStoreTest, LoadingAFullSheetShowsTheCapacityMessageAndSavesNothing) {
+TEST_F(DiaryStoreTest, AFullSheetLoadsNoRecordAndSavesNothing) {
   writeDiary(path(), consecutiveDays(kSheetRows));
   const QByteArray before = readFile(path());
-  store.LoadDiary();
-  EXPECT_EQ(dialogs.messages(), QStringList{capacityMessageText()});
+  load();
   EXPECT_EQ(capacityMessageText(),
             QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。"));
-  EXPECT_EQ(state.LastRow, 0);
-  EXPECT_TRUE(state.DiaryTable.isEmpty());
-  EXPECT_EQ(state.diaryStatus, DiaryStatus::Full);
+  EXPECT_EQ(diary.lastRow(), 0);
+  EXPECT_TRUE(diary.isEmpty());
+  EXPECT_EQ(status, DiaryStatus::Full);
 
-  dialogs.clear();
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2024/01/05"))), std::nullopt);
-  EXPECT_EQ(dialogs.messages(), QStringList{capacityMessageText()});
   EXPECT_EQ(readFile(path()), before);
+  EXPECT_TRUE(dialogs.shown.empty()) << "the store shows nothing";
 }
 
 // The last row of the sheet can take a record; after that a new day is
 // refused with the capacity message, and an existing day can still be saved.
 TEST_F(DiaryStoreTest, TheLastSheetRowFillsAndThenNewDaysAreRefused) {
   writeDiary(path(), consecutiveDays(kSheetRows - 1));
-  store.LoadDiary();
-  ASSERT_EQ(state.LastRow, kSheetRows);
+  load();
+  ASSERT_EQ(diary.lastRow(), kSheetRows);
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2199/01/01"))), kSheetRows);
-  EXPECT_EQ(state.LastRow, kSheetRows + 1);
-  EXPECT_EQ(state.DiaryTable.rowCount(), kSheetRows);
+  EXPECT_EQ(diary.lastRow(), kSheetRows + 1);
+  EXPECT_EQ(diary.size(), kSheetRows);
   const QByteArray full = readFile(path());
 
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2199/01/02"))), std::nullopt);
-  EXPECT_EQ(dialogs.messages(), QStringList{capacityMessageText()});
   EXPECT_EQ(readFile(path()), full);
-  EXPECT_EQ(state.LastRow, kSheetRows + 1);
+  EXPECT_EQ(diary.lastRow(), kSheetRows + 1);
 
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2000/01/01"), QStringLiteral("70"))), 1);
   EXPECT_EQ(readDiarySheet(path()).cell(0, 1), Value::num(70));
   EXPECT_EQ(readDiarySheet(path()).cell(kSheetRows - 1, 0), Value::date(day(2199, 1, 1)));
 }
 
-// A workbook that cannot be read, or has no diary sheet: the opening is
-// silent, the first step that needs the workbook raises with the reason, and
-// no save may write into that diary afterwards.
+// A workbook that cannot be read, or has no diary sheet: the load raises
+// with the reason, and no save may write into that diary afterwards.
 TEST_F(DiaryStoreTest, AFailedLoadRaisesOnceAndBlocksSaving) {
   const struct {
     const char* what;
@@ -195,30 +178,30 @@ TEST_F(DiaryStoreTest, AFailedLoadRaisesOnceAndBlocksSaving) {
     QFile::remove(path());
     c.make(path());
     const QByteArray before = readFile(path());
-    state.LastRow = 0;
+    diary = {};
     try {
-      store.LoadDiary();
+      load();
       ADD_FAILURE() << "loaded";
     } catch (const KumipoError& e) {
       EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reasonContains))) << e.message().toStdString();
     }
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(state.diaryStatus, DiaryStatus::LoadFailed);
-    EXPECT_EQ(state.LastRow, 0);
+    EXPECT_EQ(status, DiaryStatus::LoadFailed);
+    EXPECT_EQ(diary.lastRow(), 0);
     EXPECT_THROW(saveDay(dayRecord(QStringLiteral("2024/01/05"))), KumipoError);
     EXPECT_EQ(readFile(path()), before);
-    EXPECT_EQ(state.LastRow, 0);
+    EXPECT_EQ(diary.lastRow(), 0);
   }
 }
 
 TEST_F(DiaryStoreTest, SavingIntoAnEmptySheetAndThenAnEarlierDay) {
   writeDiary(path(), {});
-  store.LoadDiary();
-  ASSERT_EQ(state.LastRow, 0);
+  load();
+  ASSERT_EQ(diary.lastRow(), 0);
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2024/01/05"))), 1);
-  EXPECT_EQ(state.LastRow, 2);
+  EXPECT_EQ(diary.lastRow(), 2);
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2024/01/03"))), 2);
-  EXPECT_EQ(state.LastRow, 3);
+  EXPECT_EQ(diary.lastRow(), 3);
   EXPECT_EQ(loadedDates(), (QStringList{QStringLiteral("2024/01/03"), QStringLiteral("2024/01/05")}));
 
   const xls::Sheet back = readDiarySheet(path());
@@ -231,33 +214,31 @@ TEST_F(DiaryStoreTest, SavingIntoAnEmptySheetAndThenAnEarlierDay) {
 
 TEST_F(DiaryStoreTest, ADayBeforeTheNewestMovesToItsPlaceWithItsPhoto) {
   writeDiary(path(), {record(day(2024, 1, 1)), record(day(2024, 1, 4)), record(day(2024, 1, 9))});
-  store.LoadDiary();
+  load();
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2024/01/06"))), 4);
-  EXPECT_EQ(state.LastRow, 5);
+  EXPECT_EQ(diary.lastRow(), 5);
   EXPECT_EQ(loadedDates(), (QStringList{QStringLiteral("2024/01/01"), QStringLiteral("2024/01/04"),
                                         QStringLiteral("2024/01/06"), QStringLiteral("2024/01/09")}));
-  EXPECT_EQ(state.DiaryTable.at(3, 8).toText(), QStringLiteral("20240106.bmp"));
-  EXPECT_EQ(state.DiaryTable.at(4, 8).toText(), QStringLiteral("20240109.bmp"));
-  EXPECT_EQ(state.DiaryTable.at(3, 2), Cell::number(64.2));
-  EXPECT_EQ(state.DiaryTable.at(state.LastRow - 1, 1), Cell::date(day(2024, 1, 9)));
+  EXPECT_EQ(diary[2].photoName, QStringLiteral("20240106.bmp"));
+  EXPECT_EQ(diary[3].photoName, QStringLiteral("20240109.bmp"));
+  EXPECT_EQ(diary[2].weight, 64.2);
+  EXPECT_EQ(diary.newest().cell(1), Cell::date(day(2024, 1, 9)));
 }
 
 TEST_F(DiaryStoreTest, AnExistingDayIsRewrittenInPlace) {
   writeDiary(path(), {record(day(2024, 1, 1)), record(day(2024, 1, 4)), record(day(2024, 1, 9))});
-  store.LoadDiary();
-  int row = 0;
-  ASSERT_TRUE(store.CheckSameDate(QStringLiteral("2024/01/04"), row));
-  EXPECT_EQ(row, 2);
-  DiaryRecord rec{QStringLiteral("2024/01/04"),
-                  QStringLiteral("0"),
-                  QStringLiteral("0.0"),
-                  2,
-                  0,
-                  QString(),
-                  QStringLiteral("3"),
-                  QString()};
+  load();
+  ASSERT_EQ(diary.indexOf(static_cast<DayNumber>(day(2024, 1, 4))), 1);
+  DayEntry rec{QStringLiteral("2024/01/04"),
+               QStringLiteral("0"),
+               QStringLiteral("0.0"),
+               2,
+               0,
+               QString(),
+               QStringLiteral("3"),
+               QString()};
   EXPECT_EQ(saveDay(rec), 2);
-  EXPECT_EQ(state.LastRow, 4);
+  EXPECT_EQ(diary.lastRow(), 4);
 
   const xls::Sheet back = readDiarySheet(path());
   EXPECT_EQ(back.cell(1, 0), Value::date(day(2024, 1, 4)));
@@ -272,24 +253,23 @@ TEST_F(DiaryStoreTest, AnExistingDayIsRewrittenInPlace) {
   EXPECT_EQ(back.cell(2, 7), Value::str(QStringLiteral("20240109.bmp")));
 }
 
+// The same-date check: a date cell matches by its day (a time of day
+// aside), a text only when it is the day's "YYYY/MM/DD" text.
 TEST_F(DiaryStoreTest, SameDateCheckComparesDaysAndTexts) {
-  int row = -1;
-  EXPECT_FALSE(store.CheckSameDate(QStringLiteral("2024/01/05"), row));
-  EXPECT_EQ(row, 0);
+  EXPECT_EQ(diary.indexOf(static_cast<DayNumber>(day(2024, 1, 5))), std::nullopt);
 
   writeDiary(path(), {{Value::date(day(2024, 1, 4) + 0.75)},
                       {Value::str(QStringLiteral("2024/1/5"))},
+                      {Value::str(QStringLiteral("2024/01/06"))},
                       {Value::date(day(2024, 1, 5))}});
-  store.LoadDiary();
+  load();
   const struct {
-    const char* text;
-    bool same;
-    int row;
-  } cases[] = {{"2024/01/04", true, 1}, {"2024/1/5", true, 2}, {"2024/01/05", true, 3}, {"2024/01/06", false, 0}};
+    double day;
+    std::optional<int> index;
+  } cases[] = {{day(2024, 1, 4), 0}, {day(2024, 1, 5), 3}, {day(2024, 1, 6), 2}, {day(2024, 1, 7), std::nullopt}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(store.CheckSameDate(QString::fromLatin1(c.text), row), c.same);
-    EXPECT_EQ(row, c.row);
+    SCOPED_TRACE(formatDateText(c.day).toStdString());
+    EXPECT_EQ(diary.indexOf(static_cast<DayNumber>(c.day)), c.index);
   }
 }
 
@@ -299,19 +279,18 @@ void failBeforeRename(const char* step) {
 
 TEST_F(DiaryStoreTest, AFailedSaveChangesNeitherFileNorState) {
   writeDiary(path(), {record(day(2024, 1, 1)), record(day(2024, 1, 9))});
-  store.LoadDiary();
+  load();
   const QByteArray fileBefore = readFile(path());
-  const kumipo::DiaryTable tableBefore = state.DiaryTable;
+  const model::Diary diaryBefore = diary;
 
   platform::setFaultHook(failBeforeRename);
   EXPECT_THROW(saveDay(dayRecord(QStringLiteral("2024/01/05"))), KumipoError);
   platform::setFaultHook(nullptr);
   EXPECT_EQ(readFile(path()), fileBefore);
-  EXPECT_EQ(state.LastRow, 3);
-  EXPECT_EQ(state.DiaryTable, tableBefore);
+  EXPECT_EQ(diary, diaryBefore);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("Bk_Kumipo.xls")});
 
-  // The connection was ended: the next save starts from the file again.
+  // The next save starts from the file again.
   EXPECT_EQ(saveDay(dayRecord(QStringLiteral("2024/01/05"))), 3);
   EXPECT_EQ(readDiarySheet(path()).rowEnd(), 3);
 }
@@ -320,10 +299,10 @@ TEST_F(DiaryStoreTest, AFailedSaveChangesNeitherFileNorState) {
 // number, comments that look like dates or numbers stay texts.
 TEST_F(DiaryStoreTest, ASavedDiaryReadsTypedInAnIndependentReader) {
   writeDiary(path(), {});
-  store.LoadDiary();
-  DiaryRecord rec = dayRecord(QStringLiteral("2024/01/05"));
-  rec.ComeIn = QStringLiteral("1/2");
-  rec.ComeOut = QStringLiteral("3");
+  load();
+  DayEntry rec = dayRecord(QStringLiteral("2024/01/05"));
+  rec.commentIn = QStringLiteral("1/2");
+  rec.commentOut = QStringLiteral("3");
   saveDay(rec);
 
   const QString script =

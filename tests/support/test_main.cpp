@@ -1,5 +1,6 @@
-#include <QApplication>
 #include <gmock/gmock.h>
+
+#include <QApplication>
 
 // Every test binary runs with a QApplication so widget and image code works;
 // the offscreen platform is forced when no platform was chosen.

@@ -34,4 +34,14 @@ QString assetsDir() {
   return d;
 }
 
+model::Diary diaryOfCells(const std::vector<std::vector<Cell>>& rows) {
+  std::vector<model::DayRecord> records;
+  for (const std::vector<Cell>& row : rows) {
+    model::RowCells cells;
+    for (std::size_t c = 0; c < row.size() && c < cells.size(); ++c) cells[c] = row[c];
+    records.push_back(model::DayRecord::fromCells(cells));
+  }
+  return model::Diary(std::move(records));
+}
+
 }  // namespace kumipo::testing

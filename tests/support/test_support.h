@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
+
+#include "core/cell.h"
+#include "model/diary.h"
 
 namespace kumipo::testing {
 
@@ -21,6 +25,10 @@ class TempProgramFolder {
   QTemporaryDir dir_;
   QString path_;
 };
+
+// A diary of rows of cells as a workbook holds them: columns A.. in order,
+// missing cells empty.
+model::Diary diaryOfCells(const std::vector<std::vector<Cell>>& rows);
 
 // Reads a whole file (empty when missing).
 QByteArray readFile(const QString& path);

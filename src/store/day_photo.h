@@ -10,7 +10,7 @@ class QSaveFile;
 
 // The day's photo as the diary stores it: one Windows bitmap per day in the
 // picture folder, named "YYYYMMDD.bmp" after the day.
-namespace kumipo::entry {
+namespace kumipo::store {
 
 // How a picked picture becomes the stored bitmap, told by the upper-cased
 // extension of its source name.
@@ -94,4 +94,4 @@ class DayPhotoChange {
   bool finished_ = false;
 };
 
-}  // namespace kumipo::entry
+}  // namespace kumipo::store

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/diary_table.h"
+#include "model/diary.h"
 
 namespace kumipo {
 
@@ -19,16 +19,13 @@ struct Paths {
 
   // folder must end with a path separator.
   static Paths fromFolder(const QString& folder) {
-    return Paths{folder + QStringLiteral("Kumipo.ini"), folder + QStringLiteral("Bk_Kumipo.xls"),
-                 folder + QStringLiteral("Picture/"),   folder + QStringLiteral("BkGrnd/"),
+    return Paths{folder + QStringLiteral("Kumipo.ini"),  folder + QStringLiteral("Bk_Kumipo.xls"),
+                 folder + QStringLiteral("Picture/"),    folder + QStringLiteral("BkGrnd/"),
                  folder + QStringLiteral("BoxingGame/"), folder + QStringLiteral("Help/")};
   }
 };
 
-// How the start-up load of the diary ended. A save may append rows only when
-// the diary was loaded: LastRow 0 after a failed or full load must never make
-// a save overwrite the rows the sheet holds.
-enum class DiaryStatus { NotLoaded, Loaded, LoadFailed, Full };
+using model::DiaryStatus;
 
 // All state of the main window, named as the settings keys and the diary
 // readers name it. Numbers and dates travel as text and are converted where
@@ -48,10 +45,8 @@ struct MainState {
 
   Paths paths;
 
-  // The diary: records are DiaryTable rows 1..LastRow-1; LastRow is 0 when the
-  // diary holds no record.
-  kumipo::DiaryTable DiaryTable;
-  int LastRow = 0;
+  // The diary as loaded at start-up and after each save.
+  model::Diary diary;
   DiaryStatus diaryStatus = DiaryStatus::NotLoaded;
 
   // Series lists of the graph, index-aligned in pairs.

@@ -1,4 +1,4 @@
-#include "entry/day_photo.h"
+#include "store/day_photo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 
-namespace kumipo::entry {
+namespace kumipo::store {
 
 namespace {
 
@@ -202,4 +202,4 @@ void DayPhotoChange::undo() {
   wroteNew_ = false;
 }
 
-}  // namespace kumipo::entry
+}  // namespace kumipo::store

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 
 #include "core/errors.h"
-#include "entry/day_photo.h"
 #include "platform/test_doubles.h"
+#include "store/day_photo.h"
 #include "test_support.h"
 
-namespace kumipo::entry {
+namespace kumipo::store {
 namespace {
 
 using ::kumipo::testing::readFile;
@@ -140,4 +140,4 @@ TEST(PhotoSourceTest, OnlyAPlainFileNameInTheDiaryNamesAPhoto) {
 }
 
 }  // namespace
-}  // namespace kumipo::entry
+}  // namespace kumipo::store

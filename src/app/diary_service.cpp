@@ -1,0 +1,145 @@
+#include "app/diary_service.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include "app/companions.h"
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "core/number_text.h"
+#include "platform/memory.h"
+#include "settings/settings_file.h"
+#include "store/day_photo.h"
+#include "store/diary_sheet.h"
+
+namespace kumipo::app {
+
+namespace {
+
+// A weight or body-fat text the diary can hold: empty, "0" (not measured) or
+// a decimal number.
+bool isStorableMeasure(const QString& text) {
+  if (text.isEmpty() || text == QLatin1String("0")) return true;
+  const std::optional<long double> value = parseDecimal(text);
+  return value && std::isfinite(static_cast<double>(*value));
+}
+
+// A storable measure within (0, upper), or (0, upper] when the upper bound
+// is allowed; 0 and an empty text mean "not measured" and always pass. A
+// value outside this range could not be placed on the graph.
+bool isWithin(const QString& text, long double upper, bool upperAllowed) {
+  if (text.isEmpty()) return true;
+  const long double v = parseDecimal(text).value_or(0);
+  if (v == 0) return true;
+  return v > 0 && (upperAllowed ? v <= upper : v < upper);
+}
+
+}  // namespace
+
+QString notLoadedMessage() {
+  return QStringLiteral(
+      "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls "
+      "を確認してから、もう一度起動してください。");
+}
+QString weightNotNumberMessage() { return QStringLiteral("体重には数値を入力してください。"); }
+QString fatNotNumberMessage() { return QStringLiteral("体脂肪には数値を入力してください。"); }
+QString weightOutOfRangeMessage() {
+  return QStringLiteral("体重には 0 より大きく 1000 未満の数値（kg）を入力してください。");
+}
+QString fatOutOfRangeMessage() { return QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。"); }
+
+DiaryService::DiaryService(QObject* parent) : QObject(parent) {}
+DiaryService::~DiaryService() = default;
+
+Outcome DiaryService::loadDiary() {
+  state_.diaryStatus = DiaryStatus::LoadFailed;
+  try {
+    store::SheetDiary loaded = store::readDiary(state_.paths.XlsPath);
+    // The reader's memory goes back to the system; the diary stays.
+    platform::releaseFreedMemory();
+    state_.diary = std::move(loaded.diary);
+    state_.diaryStatus = loaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
+    emit diaryChanged();
+    return loaded.full ? Outcome::refused(store::capacityMessageText()) : Outcome::saved();
+  } catch (const std::exception& e) {
+    return Outcome::failed(errorText(e));
+  }
+}
+
+Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
+                              const std::function<PhotoStep()>& photoStep) {
+  if (state_.diaryStatus == DiaryStatus::Full) return Outcome::refused(store::capacityMessageText());
+  if (state_.diaryStatus != DiaryStatus::Loaded) return Outcome::refused(notLoadedMessage());
+  if (!isStorableMeasure(input.weight)) return Outcome::refused(weightNotNumberMessage());
+  if (!isStorableMeasure(input.fat)) return Outcome::refused(fatNotNumberMessage());
+  if (!isWithin(input.weight, 1000, false)) return Outcome::refused(weightOutOfRangeMessage());
+  if (!isWithin(input.fat, 100, true)) return Outcome::refused(fatOutOfRangeMessage());
+
+  try {
+    const std::optional<int> same = state_.diary.indexOf(input.day);
+    if (same && !confirmOverwrite()) return Outcome::cancelled();
+    const std::optional<store::TargetRow> target =
+        store::chooseTargetRow(state_.diaryStatus, state_.diary.lastRow(),
+                               same ? std::optional<int>(*same + 1) : std::nullopt, state_.paths.XlsPath);
+    if (!target) return Outcome::refused(store::capacityMessageText());
+
+    // The photo goes in place just before the workbook is replaced, and comes
+    // back out if that fails: column H never names a file the save did not
+    // write, and a removal happens only once the workbook no longer names it.
+    const QString photoName = store::photoFileName(input.day);
+    const QString photoPath = state_.paths.PictureDir + photoName;
+    const PhotoStep photo = photoStep();
+    std::unique_ptr<store::DayPhotoChange> change;
+    QString storedName;
+    switch (photo.kind) {
+      case PhotoStep::Kind::Remove:
+        change = store::DayPhotoChange::remove(photoPath);
+        break;
+      case PhotoStep::Kind::Store:
+        change = store::DayPhotoChange::write(photoPath, photo.bitmap);
+        storedName = photoName;
+        break;
+      case PhotoStep::Kind::Nothing:
+        break;
+    }
+
+    const store::DayEntry entry{
+        formatDateText(input.day),      input.weight,    input.fat,        static_cast<int>(input.calIn),
+        static_cast<int>(input.calOut), input.commentIn, input.commentOut, storedName};
+    model::Diary saved = store::writeDay(state_.paths.XlsPath, *target, entry, [&change] {
+      if (change) change->apply();
+    });
+    if (change) change->finish();
+    state_.diary = std::move(saved);
+
+    // The day is saved. The windows redraw, then the exchange file tells the
+    // companions the new level; a failure there is reported, the day stays.
+    Outcome outcome = Outcome::saved();
+    try {
+      emit diaryChanged();
+      SaveTail(state_, input.weight, input.fat, input.day);
+    } catch (const std::exception& e) {
+      outcome = Outcome::failed(errorText(e));
+    }
+    outcome.photoName = storedName;
+    outcome.dayWritten = true;
+    return outcome;
+  } catch (const std::exception& e) {
+    return Outcome::failed(errorText(e));
+  }
+}
+
+Outcome DiaryService::saveGraphSettings() {
+  settings::WriteIni_Graph(state_, state_.paths.IniPath);
+  emit settingsChanged();
+  return Outcome::saved();
+}
+
+Outcome DiaryService::saveDietPlan() {
+  settings::WriteIni_Establish(state_, state_.paths.IniPath);
+  emit settingsChanged();
+  return Outcome::saved();
+}
+
+}  // namespace kumipo::app

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "model/main_state.h"
+
+namespace kumipo::app {
+
+// How an operation of the diary service ended. The window shows the message:
+// a refusal in a plain box, a failure in the standard error box.
+struct Outcome {
+  enum class Kind { Saved, Cancelled, Refused, Failed };
+  Kind kind = Kind::Saved;
+  QString message;          // Refused: the text to show; Failed: the error's text
+  QString photoName;        // a saved day: the photo name its record holds
+  bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
+
+  static Outcome saved() { return {}; }
+  static Outcome cancelled() { return with(Kind::Cancelled, {}); }
+  static Outcome refused(const QString& text) { return with(Kind::Refused, text); }
+  static Outcome failed(const QString& text) { return with(Kind::Failed, text); }
+  bool isSaved() const { return kind == Kind::Saved; }
+
+ private:
+  static Outcome with(Kind kind, const QString& text) {
+    Outcome o;
+    o.kind = kind;
+    o.message = text;
+    return o;
+  }
+};
+
+// One day as the entry tab holds it: the texts of weight and body fat as
+// typed ("0" means not measured), the two levels, the comments with CR LF
+// line breaks.
+struct DayInput {
+  DayNumber day = 0;
+  QString weight, fat;
+  model::Level calIn = model::Level::Normal;
+  model::Level calOut = model::Level::Normal;
+  QString commentIn, commentOut;
+};
+
+// The photo part of a save of a day, asked for once the row is settled.
+struct PhotoStep {
+  enum class Kind {
+    Remove,   // the day has no photo: its bitmap goes
+    Store,    // bitmap holds the bitmap file to store as the day's photo
+    Nothing,  // no photo can be stored: the record names none, no file changes
+  };
+  Kind kind = Kind::Remove;
+  QByteArray bitmap;
+};
+
+// The one owner of the diary and of every save. Created before any window
+// and outliving them all: it loads the diary at start-up, saves a day
+// (workbook, photo and exchange file as one step that changes nothing when it
+// fails) and the two settings sections, and tells the windows through its
+// signals when the diary or the settings changed. It never shows a dialog.
+class DiaryService : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DiaryService(QObject* parent = nullptr);
+  ~DiaryService() override;
+
+  MainState& state() { return state_; }
+  const MainState& state() const { return state_; }
+  const model::Diary& diary() const { return state_.diary; }
+  DiaryStatus diaryStatus() const { return state_.diaryStatus; }
+
+  // The start-up load of the workbook: Saved when the diary was read,
+  // Refused with the capacity message when the sheet is full (the diary then
+  // shows empty and takes no save), Failed with the error when the workbook
+  // cannot be read.
+  Outcome loadDiary();
+
+  // Saves one day. In order: the diary must have been loaded (a full sheet
+  // refuses with the capacity message); weight and body fat must be numbers
+  // the graph can place; an existing day is overwritten only when
+  // confirmOverwrite says yes (Cancelled otherwise); a full sheet refuses
+  // with the capacity message; then photoStep tells the photo, the row is
+  // written, the rows sorted by date, the workbook and the photo replaced
+  // together, the diary reloaded (diaryChanged), and the body-shape level
+  // written to the exchange file. A failure before the workbook is replaced
+  // leaves the files and the diary as they were.
+  Outcome saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
+                  const std::function<PhotoStep()>& photoStep);
+
+  // Writes the graph section / the diet-plan section of the settings file
+  // from the state (settingsChanged on success).
+  Outcome saveGraphSettings();
+  Outcome saveDietPlan();
+
+ signals:
+  void diaryChanged();
+  void settingsChanged();
+
+ private:
+  MainState state_;
+};
+
+// Texts of the refusals of a save.
+QString notLoadedMessage();
+QString weightNotNumberMessage();
+QString fatNotNumberMessage();
+QString weightOutOfRangeMessage();
+QString fatOutOfRangeMessage();
+
+}  // namespace kumipo::app

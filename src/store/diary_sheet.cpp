@@ -1,0 +1,210 @@
+#include "store/diary_sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/errors.h"
+#include "platform/file_ops.h"
+#include "store/cell_values.h"
+#include "store/xls/workbook.h"
+
+namespace kumipo::store {
+
+namespace {
+
+model::RowCells rowCells(const xls::Sheet::Row& row) {
+  model::RowCells cells;
+  for (const xls::Sheet::Entry& e : row.cells) {
+    if (e.col >= static_cast<int>(cells.size())) break;
+    cells[static_cast<std::size_t>(e.col)] = cellFromValue(e.value);
+  }
+  return cells;
+}
+
+xls::Sheet& diarySheet(xls::Workbook& book, const QString& path) {
+  if (xls::Sheet* sheet = book.sheet(diarySheetName())) return *sheet;
+  throw KumipoError(QStringLiteral("ブック \"%1\" にシート \"%2\" がありません。").arg(path, diarySheetName()));
+}
+
+// The order of column A when sorting: numbers and dates by value, then texts
+// in their order, then booleans and errors, then empty cells.
+struct SortKey {
+  int rank;
+  double value;
+};
+
+SortKey sortKey(const xls::Value& v) {
+  switch (v.kind) {
+    case xls::Value::Kind::Number:
+    case xls::Value::Kind::Date:
+      return {0, v.number};
+    case xls::Value::Kind::Text:
+      return {v.text.isEmpty() ? 3 : 1, 0.0};
+    case xls::Value::Kind::Bool:
+    case xls::Value::Kind::Error:
+      return {2, 0.0};
+    case xls::Value::Kind::Empty:
+      break;
+  }
+  return {3, 0.0};
+}
+
+// Sorts rows 1..lastRow ascending by column A; whole rows move, every column
+// included, and rows of equal keys keep their order.
+void sortRows(xls::Sheet& s, int lastRow) {
+  const int n = std::min(lastRow, xls::kMaxRows);
+  if (n < 2) return;
+  std::vector<xls::Sheet::Row> rows = s.takeRows();
+  const auto split =
+      std::lower_bound(rows.begin(), rows.end(), n, [](const xls::Sheet::Row& r, int i) { return r.index < i; });
+  std::vector<std::vector<xls::Sheet::Entry>> bins(static_cast<std::size_t>(n));
+  for (auto it = rows.begin(); it != split; ++it) bins[static_cast<std::size_t>(it->index)] = std::move(it->cells);
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::vector<SortKey> keys(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    order[static_cast<std::size_t>(i)] = i;
+    const auto& cells = bins[static_cast<std::size_t>(i)];
+    keys[static_cast<std::size_t>(i)] =
+        (!cells.empty() && cells.front().col == 0) ? sortKey(cells.front().value) : SortKey{3, 0.0};
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const SortKey& ka = keys[static_cast<std::size_t>(a)];
+    const SortKey& kb = keys[static_cast<std::size_t>(b)];
+    if (ka.rank != kb.rank) return ka.rank < kb.rank;
+    return ka.rank == 0 && ka.value < kb.value;
+  });
+  std::vector<xls::Sheet::Row> sorted;
+  sorted.reserve(rows.size());
+  for (int i = 0; i < n; ++i) {
+    auto& cells = bins[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    if (!cells.empty()) sorted.push_back(xls::Sheet::Row{i, std::move(cells)});
+  }
+  for (auto it = split; it != rows.end(); ++it) sorted.push_back(std::move(*it));
+  s.setRows(std::move(sorted));
+}
+
+void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
+  xls::Value v = valueForColumn(col, input);
+  if (v.kind == xls::Value::Kind::Text && v.text.size() > xls::kMaxTextLength) {
+    throw KumipoError(QStringLiteral("セル %1%2 に %3 文字を超える文字列は書き込めません。")
+                          .arg(QChar(u'A' + col))
+                          .arg(row + 1)
+                          .arg(xls::kMaxTextLength));
+  }
+  s.setCell(row, col, std::move(v));
+}
+
+// Before the first save replaces a workbook that this program did not write,
+// the file as it is goes beside it; an existing copy is kept.
+void keepOriginal(const QString& path) {
+  const QString copy = originalCopyPath(path);
+  if (platform::fileExists(copy) || !platform::fileExists(path)) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw KumipoError(QStringLiteral("ブック \"%1\" の控えを作れません。\r\n%2").arg(path, file.errorString()));
+  }
+  const QByteArray original = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    throw KumipoError(QStringLiteral("ブック \"%1\" の控えを作れません。\r\n%2").arg(path, file.errorString()));
+  }
+  platform::writeFileAtomic(copy, original);
+}
+
+}  // namespace
+
+QString capacityMessageText() {
+  return QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。");
+}
+
+SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
+  std::vector<model::DayRecord> records;
+  records.reserve(sheet.rows().size());
+  int next = 0;
+  for (const xls::Sheet::Row& row : sheet.rows()) {
+    if (row.index != next || row.cells.empty() || row.cells.front().col != 0) break;
+    model::RowCells cells = rowCells(row);
+    if (cells[0].isEmpty()) break;
+    records.push_back(model::DayRecord::fromCells(cells));
+    ++next;
+  }
+  if (next >= kSheetRows) return {model::Diary(), true};
+  return {model::Diary(std::move(records)), false};
+}
+
+SheetDiary readDiary(const QString& path) {
+  xls::Workbook book = xls::readWorkbook(path);
+  return diaryFromSheet(diarySheet(book, path));
+}
+
+std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::optional<int> sameRow,
+                                         const QString& workbookPath) {
+  switch (status) {
+    case DiaryStatus::NotLoaded:
+    case DiaryStatus::LoadFailed:
+      throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、保存できません。\r\n"
+                                       "ブック \"%1\" を確かめてから、起動し直してください。")
+                            .arg(workbookPath));
+    case DiaryStatus::Full:
+      return std::nullopt;
+    case DiaryStatus::Loaded:
+      break;
+  }
+  if (sameRow) {
+    if (*sameRow < 1 || *sameRow >= lastRow) {
+      throw KumipoError(QStringLiteral("上書きする行 %1 が日記の範囲にありません。").arg(*sameRow));
+    }
+    return TargetRow{*sameRow, lastRow};
+  }
+  if (lastRow < 2) return TargetRow{1, 2};
+  // Every row of the sheet holds a record: nothing may be overwritten.
+  if (lastRow > kSheetRows) return std::nullopt;
+  return TargetRow{lastRow, lastRow + 1};
+}
+
+model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
+                      const std::function<void()>& beforeReplace) {
+  if (target.row < 1 || target.row > kSheetRows) {
+    throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(target.row));
+  }
+  xls::Workbook book = xls::readWorkbook(path);
+  xls::Sheet& sheet = diarySheet(book, path);
+  const int r = target.row - 1;
+  auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
+  setCell(sheet, r, 0, entry.dateText);
+  setCell(sheet, r, 1, zeroIsEmpty(entry.weight));
+  setCell(sheet, r, 2, zeroIsEmpty(entry.fat));
+  setCell(sheet, r, 3, entry.calIn);
+  setCell(sheet, r, 4, entry.calOut);
+  setCell(sheet, r, 5, entry.commentIn);
+  setCell(sheet, r, 6, entry.commentOut);
+  setCell(sheet, r, 7, entry.photoName);
+  sortRows(sheet, target.lastRow);
+
+  const QByteArray bytes = xls::writeWorkbookBytes(book);
+  if (beforeReplace) beforeReplace();
+  if (!book.writtenByUs) keepOriginal(path);
+  platform::writeFileAtomic(path, bytes);
+
+  // The records read back as the block of rows 1..LastRow-1; a row without
+  // cells is a record of empty cells.
+  const std::size_t count = static_cast<std::size_t>(target.lastRow - 1);
+  std::vector<model::DayRecord> records;
+  records.reserve(count);
+  for (const xls::Sheet::Row& row : sheet.rows()) {
+    if (static_cast<std::size_t>(row.index) >= count) break;
+    while (records.size() < static_cast<std::size_t>(row.index)) records.push_back(model::DayRecord::fromCells({}));
+    records.push_back(model::DayRecord::fromCells(rowCells(row)));
+  }
+  while (records.size() < count) records.push_back(model::DayRecord::fromCells({}));
+  return model::Diary(std::move(records));
+}
+
+QString originalCopyPath(const QString& workbookPath) {
+  const QFileInfo info(workbookPath);
+  const QString suffix = info.suffix().isEmpty() ? QStringLiteral("xls") : info.suffix();
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".original.") + suffix);
+}
+
+}  // namespace kumipo::store

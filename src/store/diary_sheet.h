@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "model/diary.h"
+
+namespace kumipo::xls {
+class Sheet;
+}
+
+// The diary sheet of the workbook and the typed diary: reading the records,
+// choosing the row of a save, writing one day, keeping the rows in date order.
+namespace kumipo::store {
+
+// The sheet that holds the diary, and how many rows a sheet offers.
+inline QString diarySheetName() { return QStringLiteral("St_Kumipo"); }
+inline constexpr int kSheetRows = 65536;
+
+// The message shown when the sheet can take no more records.
+QString capacityMessageText();
+
+using model::DiaryStatus;
+
+// The diary of a sheet. Column A alone decides which rows are records: rows
+// 1, 2, ... up to the row before the first whose A cell is empty (a text of
+// length 0 is empty; a blank or a zero is not). When all 65,536 rows hold a
+// record the sheet is full and no record is taken (the diary shows empty and
+// takes no save).
+struct SheetDiary {
+  model::Diary diary;
+  bool full = false;
+};
+SheetDiary diaryFromSheet(const xls::Sheet& sheet);
+
+// Reads the workbook at path and its diary sheet. Raises KumipoError with the
+// message for the user when the file is missing or unreadable or has no
+// diary sheet.
+SheetDiary readDiary(const QString& path);
+
+// One day as the entry tab hands it over: the day as date text, the weight
+// and body-fat texts as typed, the two calorie levels (0, 1, 2), the two
+// comments and the photo's file name (empty when the day has no photo).
+struct DayEntry {
+  QString dateText, weight, fat;
+  int calIn = 1, calOut = 1;
+  QString commentIn, commentOut, photoName;
+};
+
+// Where a save writes: the row, and the LastRow after it.
+struct TargetRow {
+  int row = 0;
+  int lastRow = 0;
+};
+
+// The row a save writes. sameRow is the row (from 1) of the day's record when
+// it has one. Returns nothing when the sheet is full (the capacity message is
+// the caller's to show). Raises KumipoError when the diary was not loaded at
+// start-up, so LastRow cannot be trusted, and when sameRow lies outside the
+// records.
+std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::optional<int> sameRow,
+                                         const QString& workbookPath);
+
+// Writes entry into row of the workbook at path, sorts rows 1..lastRow by
+// column A (whole rows, stable, every column moves with its row), and
+// replaces the file atomically; a workbook this program did not write is
+// kept beside it first (see originalCopyPath). Kinds of the written cells:
+// A date text becomes a date; B and C decimal text a number ("0" and ""
+// empty the cell, other text stays text); D and E are numbers; F to H stay
+// text. beforeReplace runs once the new file is ready, just before it replaces
+// the old one (a save that spans other files puts them in place there).
+// Returns the diary as saved: the rows 1..LastRow-1. Raises KumipoError and
+// leaves the file as it was when anything fails.
+model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
+                      const std::function<void()>& beforeReplace = {});
+
+// The name of the copy of a foreign workbook kept before the first save.
+QString originalCopyPath(const QString& workbookPath);
+
+}  // namespace kumipo::store
