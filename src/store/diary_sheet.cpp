@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
+#include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/file_ops.h"
 #include "store/cell_values.h"
@@ -21,6 +23,46 @@ model::RowCells rowCells(const xls::Sheet::Row& row) {
     cells[static_cast<std::size_t>(e.col)] = cellFromValue(e.value);
   }
   return cells;
+}
+
+// The record of a row. A row in the plain form this program writes maps
+// straight to the typed fields; any other row goes through its cells.
+model::DayRecord recordOf(const xls::Sheet::Row& row) {
+  model::DayRecord r;
+  bool hasDay = false, hasIn = false, hasOut = false;
+  for (const xls::Sheet::Entry& e : row.cells) {
+    const xls::Value& v = e.value;
+    bool plain = true;
+    switch (e.col) {
+      case 0:
+        plain = v.kind == xls::Value::Kind::Date && v.number == std::floor(v.number) && isRepresentableDate(v.number);
+        r.day = static_cast<DayNumber>(v.number);
+        hasDay = true;
+        break;
+      case 1:
+      case 2:
+        plain = v.kind == xls::Value::Kind::Number;
+        (e.col == 1 ? r.weight : r.fat) = v.number;
+        break;
+      case 3:
+      case 4:
+        plain = v.kind == xls::Value::Kind::Number && (v.number == 0.0 || v.number == 1.0 || v.number == 2.0);
+        (e.col == 3 ? r.calIn : r.calOut) = static_cast<model::Level>(static_cast<int>(v.number));
+        (e.col == 3 ? hasIn : hasOut) = true;
+        break;
+      case 5:
+      case 6:
+      case 7:
+        plain = v.kind == xls::Value::Kind::Text;
+        (e.col == 5 ? r.commentIn : e.col == 6 ? r.commentOut : r.photoName) = v.text;
+        break;
+      default:
+        break;
+    }
+    if (!plain) return model::DayRecord::fromCells(rowCells(row));
+  }
+  if (!hasDay || !hasIn || !hasOut) return model::DayRecord::fromCells(rowCells(row));
+  return r;
 }
 
 xls::Sheet& diarySheet(xls::Workbook& book, const QString& path) {
@@ -124,9 +166,8 @@ SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
   int next = 0;
   for (const xls::Sheet::Row& row : sheet.rows()) {
     if (row.index != next || row.cells.empty() || row.cells.front().col != 0) break;
-    model::RowCells cells = rowCells(row);
-    if (cells[0].isEmpty()) break;
-    records.push_back(model::DayRecord::fromCells(cells));
+    if (cellFromValue(row.cells.front().value).isEmpty()) break;
+    records.push_back(recordOf(row));
     ++next;
   }
   if (next >= kSheetRows) return {model::Diary(), true};
@@ -195,7 +236,7 @@ model::Diary writeDay(const QString& path, const TargetRow& target, const DayEnt
   for (const xls::Sheet::Row& row : sheet.rows()) {
     if (static_cast<std::size_t>(row.index) >= count) break;
     while (records.size() < static_cast<std::size_t>(row.index)) records.push_back(model::DayRecord::fromCells({}));
-    records.push_back(model::DayRecord::fromCells(rowCells(row)));
+    records.push_back(recordOf(row));
   }
   while (records.size() < count) records.push_back(model::DayRecord::fromCells({}));
   return model::Diary(std::move(records));
