@@ -81,7 +81,7 @@ TFrm_Main::TFrm_Main(DiaryService& service, QWidget* parent)
 
   Tab_Enter = new entry::TTab_Enter(service);
   Tab_Enter->setObjectName(QStringLiteral("Tab_Enter"));
-  Tab_Grph_Estb = new graph::TTab_Grph_Estb(state);
+  Tab_Grph_Estb = new graph::TTab_Grph_Estb(service);
   Tab_Grph_Estb->setObjectName(QStringLiteral("Tab_Grph_Estb"));
   buildBoxingTab();
   for (QWidget* page : {static_cast<QWidget*>(Tab_Enter), static_cast<QWidget*>(Tab_Grph_Estb), Tab_Boxing}) {

@@ -47,7 +47,9 @@ QString fatNotNumberMessage() { return QStringLiteral("体脂肪には数値を�
 QString weightOutOfRangeMessage() {
   return QStringLiteral("体重には 0 より大きく 1000 未満の数値（kg）を入力してください。");
 }
-QString fatOutOfRangeMessage() { return QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。"); }
+QString fatOutOfRangeMessage() {
+  return QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。");
+}
 
 DiaryService::DiaryService(QObject* parent) : QObject(parent) {}
 DiaryService::~DiaryService() = default;
@@ -131,13 +133,17 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
 }
 
 Outcome DiaryService::saveGraphSettings() {
-  settings::WriteIni_Graph(state_, state_.paths.IniPath);
+  if (const auto reason = settings::WriteIni_Graph(state_, state_.paths.IniPath)) {
+    return Outcome::failed(settings::settingsNotSavedMessage(*reason));
+  }
   emit settingsChanged();
   return Outcome::saved();
 }
 
 Outcome DiaryService::saveDietPlan() {
-  settings::WriteIni_Establish(state_, state_.paths.IniPath);
+  if (const auto reason = settings::WriteIni_Establish(state_, state_.paths.IniPath)) {
+    return Outcome::failed(settings::settingsNotSavedMessage(*reason));
+  }
   emit settingsChanged();
   return Outcome::saved();
 }

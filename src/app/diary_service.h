@@ -91,7 +91,8 @@ class DiaryService : public QObject {
                   const std::function<PhotoStep()>& photoStep);
 
   // Writes the graph section / the diet-plan section of the settings file
-  // from the state (settingsChanged on success).
+  // from the state (settingsChanged on success). A failure changes nothing
+  // and carries the message that says so and why (shown in a plain box).
   Outcome saveGraphSettings();
   Outcome saveDietPlan();
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
@@ -134,7 +135,8 @@ W* place(W* w, const char* name, int left, int top, int width, int height) {
 
 }  // namespace
 
-TTab_Grph_Estb::TTab_Grph_Estb(MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
+TTab_Grph_Estb::TTab_Grph_Estb(app::DiaryService& service, QWidget* parent)
+    : QWidget(parent), service_(service), state_(service.state()) {
   setObjectName(QStringLiteral("Tab_Grph_Estb"));
   setWindowTitle(QStringLiteral("グラフ設定"));
   setFont(platform::tahomaPixels(13));
@@ -452,9 +454,8 @@ void TTab_Grph_Estb::CmbBx_BkGrndClick() {
 
 void TTab_Grph_Estb::BtBtn_Save_GraphClick() {
   if (setPlotBackground) setPlotBackground(bkGrndPicture_);
-  if (const auto reason = settings::WriteIni_Graph(state_, state_.paths.IniPath)) {
-    platform::dialogs().showMessage(settings::settingsNotSavedMessage(*reason));
-  }
+  const app::Outcome saved = service_.saveGraphSettings();
+  if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
   if (redraw) redraw();
 }
 

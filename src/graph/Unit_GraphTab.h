@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "model/main_state.h"
 #include "graph/graph_inputs.h"
+#include "model/main_state.h"
 
 class QComboBox;
 class QDateEdit;
@@ -16,6 +16,10 @@ class QToolButton;
 
 namespace kumipo::settings {
 class RadioGroup;
+}
+
+namespace kumipo::app {
+class DiaryService;
 }
 
 namespace kumipo::graph {
@@ -29,7 +33,7 @@ class ColorBox;
 class TTab_Grph_Estb : public QWidget {
   Q_OBJECT
  public:
-  TTab_Grph_Estb(MainState& state, QWidget* parent = nullptr);
+  explicit TTab_Grph_Estb(app::DiaryService& service, QWidget* parent = nullptr);
   ~TTab_Grph_Estb() override;
 
   // Settings -> controls (start-up). Runs no handler.
@@ -96,6 +100,7 @@ class TTab_Grph_Estb : public QWidget {
   void connectHandlers();
   void showPicture(const QImage& picture);
 
+  app::DiaryService& service_;
   MainState& state_;
   QImage bkGrndPicture_;
 };

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "graph/Unit_GraphTab.h"
 #include "graph/backgrounds.h"
@@ -74,7 +75,7 @@ class GraphTab : public ::testing::Test {
 
   // Builds the tab, fills it from the state and shows it as the active window.
   void open() {
-    tab = std::make_unique<TTab_Grph_Estb>(state);
+    tab = std::make_unique<TTab_Grph_Estb>(service);
     tab->SetGraph();
     tab->show();
     QApplication::setActiveWindow(tab.get());
@@ -113,7 +114,8 @@ class GraphTab : public ::testing::Test {
   testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{serial(2010, 2, 1) + 0.5};
-  MainState state;
+  app::DiaryService service;
+  MainState& state = service.state();
   std::unique_ptr<TTab_Grph_Estb> tab;
 };
 
