@@ -1,9 +1,11 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kumipo::platform {
@@ -29,8 +31,8 @@ class QtDialogs final : public Dialogs {
     box.exec();
   }
   bool confirm(const QString& text) override {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(text),
-                    QMessageBox::Yes | QMessageBox::No, ownerWindow());
+    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    ownerWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
   }
@@ -40,6 +42,20 @@ class QtDialogs final : public Dialogs {
   }
   QString openPictureFile(const QString& nameFilter) override {
     return QFileDialog::getOpenFileName(ownerWindow(), QString(), QString(), nameFilter);
+  }
+  QString openFile(const QString& caption, const QString& nameFilter) override {
+    return QFileDialog::getOpenFileName(ownerWindow(), caption, QString(), nameFilter);
+  }
+  QString saveFile(const QString& caption, const QString& nameFilter, const QString& suggestedName) override {
+    return QFileDialog::getSaveFileName(ownerWindow(), caption, suggestedName, nameFilter);
+  }
+  int choose(const QString& text, const QStringList& buttons) override {
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::NoButton, ownerWindow());
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) added << box.addButton(caption, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
   }
 };
 

@@ -96,6 +96,11 @@ QByteArray diaryCsv(const MainState& state, std::optional<DayRange> range) {
 }
 
 void exportDiaryCsv(const MainState& state, const QString& path, std::optional<DayRange> range) {
+  if (state.diaryStatus != DiaryStatus::Loaded) {
+    throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、書き出せません。\r\n"
+                                     "ブック \"%1\" を確かめてから、起動し直してください。")
+                          .arg(state.paths.XlsPath));
+  }
   platform::writeFileAtomic(path, diaryCsv(state, range));
 }
 

@@ -33,7 +33,8 @@ struct DayRange {
 
 // The diary (or the days of range) as a CSV file.
 QByteArray diaryCsv(const MainState& state, std::optional<DayRange> range = std::nullopt);
-// Writes diaryCsv to path atomically; raises KumipoError when it can't.
+// Writes diaryCsv to path atomically; raises KumipoError when it can't, or
+// when the diary was not loaded (a full sheet included).
 void exportDiaryCsv(const MainState& state, const QString& path, std::optional<DayRange> range = std::nullopt);
 
 // An import read and compared with the diary. When refusal is not empty the
