@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fontconfig
   xvfb xauth xdg-utils
-  libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl perl
+  libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl libtext-csv-perl perl
   imagemagick
 )
 
