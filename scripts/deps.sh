@@ -10,8 +10,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fontconfig
   xvfb xauth xdg-utils
-  libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl libtext-csv-perl perl
+  libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl perl
   imagemagick
+  libtext-csv-perl
 )
 
 missing=()
