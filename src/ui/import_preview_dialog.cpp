@@ -103,7 +103,7 @@ QTableView* recordTable(const char* name, const std::vector<DayRecord>& records,
 
 }  // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* parent) : QDialog(parent), plan_(plan) {
+ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Frm_ImportPreview"));
   setWindowTitle(QStringLiteral("CSV読み込みの確認"));
   resize(820, 520);

@@ -19,6 +19,7 @@ namespace kumipo::ui {
 // chooses once whether the diary's or the file's version stays.
 class ImportPreviewDialog : public QDialog {
  public:
+  // The dialog shows plan as it is: plan must outlive it.
   explicit ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* parent = nullptr);
 
   // The choice for differing days.
@@ -35,9 +36,6 @@ class ImportPreviewDialog : public QDialog {
   QRadioButton* RdoBtn_TakeFile = nullptr;
   QPushButton* Btn_ImportOk = nullptr;
   QPushButton* Btn_ImportCancel = nullptr;
-
- private:
-  const csv::ImportPlan& plan_;
 };
 
 }  // namespace kumipo::ui
