@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <exception>
 
 #include "app/Unit_Main.h"
+#include "app/command_line.h"
 #include "core/errors.h"
 #include "graph/Unit_BckGrnd.h"
 #include "platform/desktop_setup.h"
@@ -37,6 +39,15 @@ QIcon programIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  if (kumipo::app::isCommandLine(args)) {
+    // No window: the command line needs no display.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kumipo"));
+    return kumipo::app::runCommandLine(args);
+  }
+
   KumipoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kumipo"));
   QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
