@@ -1,6 +1,9 @@
 #include "model/statistics.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "core/number_text.h"
 
 namespace kumipo::model {
 
@@ -75,6 +78,14 @@ int recordDaysIn(std::span<const DayRecord> records, DayNumber from, DayNumber t
 }
 
 }  // namespace
+
+std::optional<double> planNumber(const QString& text) {
+  const std::optional<long double> v = parseDecimal(text);
+  if (!v) return std::nullopt;
+  const double d = static_cast<double>(*v);
+  if (!std::isfinite(d) || d <= 0.0) return std::nullopt;
+  return d;
+}
 
 Statistics rangeStatistics(std::span<const DayRecord> records, DayNumber from, DayNumber to,
                            std::span<const Measurement> weights, std::span<const Measurement> fats,

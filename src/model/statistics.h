@@ -47,6 +47,10 @@ struct Goals {
   std::optional<double> startWeight, startFat;
 };
 
+// A number of the diet plan (a goal or a starting value): a decimal number
+// above 0, or nothing for an empty text, 0 or anything else.
+std::optional<double> planNumber(const QString& text);
+
 // An average over a week (Monday to Sunday) or a calendar month.
 struct PeriodAverage {
   DayNumber first = 0, last = 0;
