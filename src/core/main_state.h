@@ -19,8 +19,8 @@ struct Paths {
 
   // folder must end with a path separator.
   static Paths fromFolder(const QString& folder) {
-    return Paths{folder + QStringLiteral("Kumipo.ini"),  folder + QStringLiteral("Bk_Kumipo.xls"),
-                 folder + QStringLiteral("Picture/"),    folder + QStringLiteral("BkGrnd/"),
+    return Paths{folder + QStringLiteral("Kumipo.ini"), folder + QStringLiteral("Bk_Kumipo.xls"),
+                 folder + QStringLiteral("Picture/"),   folder + QStringLiteral("BkGrnd/"),
                  folder + QStringLiteral("BoxingGame/"), folder + QStringLiteral("Help/")};
   }
 };
