@@ -258,6 +258,12 @@ void GraphView::GraphAllView() {
   if (!background.isNull()) plot_ = background.convertToFormat(QImage::Format_RGB32);
 
   // Each series: its goal line under the data, the day line, its trend line.
+  redrawRecords_.reset();
+  if (state_.TrendVis != 0) redrawRecords_ = model::measuresFromTable(state_.DiaryTable, state_.LastRow);
+  struct ForgetRecords {
+    std::optional<std::vector<model::DayRecord>>& records;
+    ~ForgetRecords() { records.reset(); }
+  } forget{redrawRecords_};
   const auto weight = [this] {
     {
       const GraphInputs in = inputs_();
@@ -543,8 +549,9 @@ void GraphView::drawLineSeries(const QStringList& values, const QStringList& dat
 }
 
 void GraphView::drawTrend(model::Measure measure, const QString& upText, const QString& downText, int color) {
-  const std::vector<model::DayRecord> records = model::measuresFromTable(state_.DiaryTable, state_.LastRow);
-  const model::Trend trend = model::computeTrend(records, measure);
+  std::vector<model::DayRecord> own;
+  if (!redrawRecords_) own = model::measuresFromTable(state_.DiaryTable, state_.LastRow);
+  const model::Trend trend = model::computeTrend(redrawRecords_ ? *redrawRecords_ : own, measure);
   if (trend.empty()) return;
   const int width = Img_Main->width();
   const int height = Img_Main->height();
@@ -563,7 +570,8 @@ void GraphView::drawTrend(model::Measure measure, const QString& upText, const Q
   for (auto d = static_cast<kumipo::DayNumber>(first); d <= static_cast<kumipo::DayNumber>(last); ++d) {
     const int x = dateX(dayCount, DayNumber(in.Start, d), width);
     const double b = r - (*trend.at(d) - down);
-    points << QPoint(x, GetPixel(r, b, height));
+    const QPoint p(x, GetPixel(r, b, height));
+    if (points.isEmpty() || points.back() != p) points << p;  // days that share a pixel
   }
 
   ensurePlotCanvas();
@@ -600,7 +608,6 @@ void GraphView::drawGoal(const QString& goalText, const QString& upText, const Q
   const QRgb rgb = colorFromValue(color).rgb();
   auto* row = reinterpret_cast<QRgb*>(plot_.scanLine(y));
   for (int x = 0; x < plot_.width(); x += 2) row[x] = rgb;
-  showPlot();
 }
 
 void GraphView::drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/main_state.h"
@@ -61,7 +62,8 @@ class GraphView : public QObject {
   void SetTrendView_W();
   void SetTrendView_F();
   // The goal of the diet plan (GoalW, GoalF) as a dotted 1-pixel row in the
-  // series colour, when it lies within the series' limits.
+  // series colour, when it lies within the series' limits. Drawn before the
+  // day line, which shows the plot.
   void SetGoalView_W();
   void SetGoalView_F();
 
@@ -98,6 +100,8 @@ class GraphView : public QObject {
   std::vector<int> xMemo_;  // x by day number for xMemoDayCount_ and xMemoWidth_; -1 not yet known
   int xMemoDayCount_ = -1;
   int xMemoWidth_ = -1;
+  // The diary's measures, read once per redraw for both trend lines.
+  std::optional<std::vector<model::DayRecord>> redrawRecords_;
 };
 
 }  // namespace kumipo::graph
