@@ -125,7 +125,8 @@ Forecast forecastGoal(const Trend& trend, DayNumber day, std::optional<double> g
     return f;
   }
   const double days = std::floor(gap / slope);
-  const DayNumber limit = dayNumberFromDate(dateFromDayNumber(day).addYears(kForecastYears));
+  const QDate limitDate = dateFromDayNumber(day).addYears(kForecastYears);
+  const DayNumber limit = limitDate.isValid() ? dayNumberFromDate(limitDate) : day + 365 * kForecastYears;
   if (!(days <= static_cast<double>(limit - day))) {
     f.kind = Forecast::Kind::TooFar;
     return f;

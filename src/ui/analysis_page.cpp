@@ -111,6 +111,7 @@ AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Tab_Analysis"));
   setFont(platform::tahomaPixels(13));
   buildControls();
+  refresh(MainState{}, 0.0, 0.0);  // nothing loaded yet
 }
 
 AnalysisPage::~AnalysisPage() = default;
