@@ -20,6 +20,9 @@ class TTab_Grph_Estb;
 namespace kumipo::entry {
 class TTab_Enter;
 }
+namespace kumipo::ui {
+class AnalysisPage;
+}
 
 namespace kumipo::app {
 
@@ -52,6 +55,7 @@ class TFrm_Main : public QWidget {
   entry::TTab_Enter* Tab_Enter = nullptr;
   graph::TTab_Grph_Estb* Tab_Grph_Estb = nullptr;
   QWidget* Tab_Boxing = nullptr;
+  ui::AnalysisPage* Tab_Analysis = nullptr;
   QPushButton* Btn_GridView = nullptr;
   QPushButton* BtBtn_Boxing = nullptr;
   QPushButton* Btn_Help = nullptr;
@@ -67,6 +71,7 @@ class TFrm_Main : public QWidget {
   void buildBoxingTab();
   void runStartup();
   void redrawGraph();
+  void refreshAnalysis();
   bool requireDiary();
 
   std::unique_ptr<store::Spreadsheet> spreadsheet_;

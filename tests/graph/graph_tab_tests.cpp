@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -157,6 +158,8 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
       {"CmbBx_BkGrnd", 532, 74, 175, 24},
       {"Img_BkGrnd", 494, 102, 233, 102},
       {"BtBtn_Save_Graph", 494, 210, 115, 31},
+      {"ChkBx_TrendVis", 250, 212, 100, 20},
+      {"ChkBx_GoalVis", 360, 212, 100, 20},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.name);
@@ -172,15 +175,29 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
     EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w->font().pixelSize(), 13);
   }
+  // The two check boxes lie in the free area: over no other control, inside the page.
+  for (QCheckBox* box : {tab->ChkBx_TrendVis, tab->ChkBx_GoalVis}) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_GE(box->width(), box->sizeHint().width());  // caption not cut off
+    EXPECT_LE(box->geometry().bottom(), 276 - 25 - 4);
+    for (QWidget* other : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other != box) {
+        EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(tab->ChkBx_TrendVis->text(), QStringLiteral("トレンド線"));
+  EXPECT_EQ(tab->ChkBx_GoalVis->text(), QStringLiteral("目標線"));
   EXPECT_EQ(tab->CmbBx_BkGrnd->maxVisibleItems(), 5);
   EXPECT_EQ(tab->Dt_Grph_StartD->displayFormat(), QStringLiteral("yyyy/MM/dd"));
   EXPECT_TRUE(tab->Dt_Grph_StartD->calendarPopup());
   for (QToolButton* b : tab->findChildren<QToolButton*>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
   // Tabbing from the first edit visits the controls in their tab order.
-  const QWidget* order[] = {tab->Edt_UpWlimit, tab->Edt_DwnWlimit, tab->Edt_UpFlimit,     tab->Edt_DwnFlimit,
-                            tab->CmbBx_BkGrnd, tab->RdoGrp_WorF,   tab->RdoGrp_KumipoVis, tab->Dt_Grph_StartD,
-                            tab->Dt_Grph_EndD, tab->ClrBx_W,       tab->ClrBx_F,          tab->BtBtn_Save_Graph};
+  const QWidget* order[] = {tab->Edt_UpWlimit,   tab->Edt_DwnWlimit, tab->Edt_UpFlimit,     tab->Edt_DwnFlimit,
+                            tab->CmbBx_BkGrnd,   tab->RdoGrp_WorF,   tab->RdoGrp_KumipoVis, tab->Dt_Grph_StartD,
+                            tab->Dt_Grph_EndD,   tab->ClrBx_W,       tab->ClrBx_F,          tab->BtBtn_Save_Graph,
+                            tab->ChkBx_TrendVis, tab->ChkBx_GoalVis};
   tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
   QStringList visited;
   for (size_t i = 0; i < std::size(order); ++i) {
@@ -202,8 +219,11 @@ TEST_F(GraphTab, SetGraphFillsTheControlsAndRunsNoHandler) {
   state.KumipoVis = 1;
   state.BckGrnd = 2;
   state.LineClW = -16777201;  // the button face, a system colour
+  state.TrendVis = 0;
   const MainState before = state;
   open();
+  EXPECT_FALSE(tab->ChkBx_TrendVis->isChecked());
+  EXPECT_TRUE(tab->ChkBx_GoalVis->isChecked());
   EXPECT_EQ(tab->Edt_UpWlimit->text(), QStringLiteral("80.5"));
   EXPECT_EQ(tab->Edt_DwnFlimit->text(), QStringLiteral("60"));
   EXPECT_EQ(tab->RdoGrp_WorF->itemIndex(), 1);
@@ -539,6 +559,9 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
   const int fatColour = tab->ClrBx_F->selectedColor();
   EXPECT_NE(fatColour, 16711680);
   pickDate(tab->Dt_Grph_EndD, QDate(2010, 3, 31));
+  QTest::mouseClick(tab->ChkBx_TrendVis, Qt::LeftButton);
+  EXPECT_EQ(state.TrendVis, 0);
+  EXPECT_EQ(state.GoalVis, 1);
   // A value typed and not confirmed: pressing the button moves the focus, so
   // the exit check runs before the save.
   type(tab->Edt_UpWlimit, QStringLiteral("70"));
@@ -548,6 +571,7 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
   EXPECT_TRUE(dialogs.shown.empty());
   const QByteArray after = folder.read(QStringLiteral("Kumipo.ini"));
   EXPECT_TRUE(after.endsWith(kEstablishSection)) << after.constData();
+  EXPECT_TRUE(after.contains("\r\nKumipoVis=1\r\nTrendVis=0\r\nGoalVis=1\r\n\r\n[Establish]")) << after.constData();
   struct Key {
     const char* key;
     QString value;
