@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace kumipo::platform {
 namespace {
@@ -28,7 +31,10 @@ class DateTyping final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != picker_ || event->type() != QEvent::KeyPress) return false;
+    if (watched != picker_) return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      return strayPress(static_cast<QMouseEvent*>(event));
+    if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) && text.size() == 1;
@@ -58,6 +64,22 @@ class DateTyping final : public QObject {
   }
 
  private:
+  // A press on the picker's frame or margin, outside its text and its drop-down
+  // button, would step the current part (the date edit takes it for its up or
+  // down button). It only gives the picker the focus.
+  bool strayPress(QMouseEvent* press) const {
+    if (!picker_->calendarPopup()) return false;
+    QStyleOptionComboBox option;
+    option.initFrom(picker_);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QStyle::SubControl hit =
+        picker_->style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, press->position().toPoint(), picker_);
+    if (hit == QStyle::SC_ComboBoxArrow) return false;
+    press->accept();
+    return true;
+  }
+
   QDateEdit* picker_;
   bool advanced_ = false;
 };

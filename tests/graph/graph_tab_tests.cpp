@@ -448,6 +448,19 @@ TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
   }
 }
 
+TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
+  open();
+  QDateEdit* picker = tab->Dt_Grph_StartD;
+  // Its frame and the margin beside the text: the date edit's up and down steps.
+  for (const QPoint at : {QPoint(20, 0), QPoint(20, picker->height() / 2)}) {
+    tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(picker->hasFocus());
+    EXPECT_EQ(picker->date(), QDate(2010, 1, 1));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
 TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
   open();
   tab->redraw = [] {};
