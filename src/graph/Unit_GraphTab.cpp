@@ -27,6 +27,7 @@
 #include "graph/backgrounds.h"
 #include "graph/color_box.h"
 #include "platform/clock.h"
+#include "platform/date_typing.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
@@ -171,6 +172,7 @@ void TTab_Grph_Estb::buildControls() {
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setDateRange(kPickerMin, kPickerMax);
+    platform::letDatesBeTyped(d);
     d->setMinimumSize(0, 0);
     return d;
   };

@@ -90,6 +90,14 @@ class GraphTab : public ::testing::Test {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
   }
+  // The user clicks into a date picker's text just before character `at`;
+  // the window system delivers the click to the text field under the pointer.
+  static void clickIntoText(QDateEdit* picker, int at) {
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const int x = 2 + text->fontMetrics().horizontalAdvance(text->text().left(at));
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+  }
   // The user leaves the focused control with the Tab key.
   static void leave(QWidget* w) {
     ASSERT_TRUE(w->hasFocus());
@@ -426,31 +434,50 @@ TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
 }
 
 TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
-  for (const bool start : {true, false}) {
+  struct Case {
+    bool start;
+    bool selectAll;  // Ctrl+A and a whole date, or a click into the day and its digits
+    const char* typed;
+    QDate expected;
+  };
+  const Case cases[] = {
+      {true, true, "2009/11/13", QDate(2009, 11, 13)},
+      {false, true, "2011/03/31", QDate(2011, 3, 31)},
+      {true, false, "05", QDate(2010, 1, 5)},
+      {false, false, "13", QDate(2010, 1, 13)},
+  };
+  for (const Case& c : cases) {
     for (const bool toFocusWidget : {false, true}) {  // keys as the window system sends them, or to the picker
-      SCOPED_TRACE(std::string(start ? "start" : "end") + (toFocusWidget ? ", keys to the focus" : ""));
+      SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.typed + (toFocusWidget ? ", keys to the focus" : ""));
       SetUp();
       open();
-      QDateEdit* picker = start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
-      const QString typed = start ? QStringLiteral("2009/11/13") : QStringLiteral("2011/03/31");
-      QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, picker->height() / 2));
+      QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+      clickIntoText(picker, c.selectAll ? 2 : 9);
       ASSERT_TRUE(picker->hasFocus());
-      if (toFocusWidget) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar ch : typed) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-      } else {
-        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(picker, typed);
-      }
+      QWidget* keys = toFocusWidget ? QApplication::focusWidget() : picker;
+      if (c.selectAll) QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+      for (const QChar ch : QString::fromLatin1(c.typed)) QTest::keyClicks(keys, QString(ch));
       ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
-      // Month and day as typed (the year part of an overtyped date is left to
-      // the date edit itself).
-      EXPECT_EQ(picker->date().month(), start ? 11 : 3);
-      EXPECT_EQ(picker->date().day(), start ? 13 : 31);
+      EXPECT_EQ(picker->date(), c.expected);
       leave(picker);
-      EXPECT_EQ(QApplication::focusWidget(), start ? static_cast<QWidget*>(tab->Dt_Grph_EndD) : tab->ClrBx_W)
+      EXPECT_EQ(QApplication::focusWidget(), c.start ? static_cast<QWidget*>(tab->Dt_Grph_EndD) : tab->ClrBx_W)
           << "Tab leaves in one step";
+      // The exit check ran and took the date.
+      EXPECT_EQ(c.start ? state.StartD : state.EndD, c.expected.toString(QStringLiteral("yyyy/MM/dd")));
     }
+  }
+}
+
+TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
+  open();
+  QDateEdit* picker = tab->Dt_Grph_StartD;
+  // Its frame and the margin beside the text: the date edit's up and down steps.
+  for (const QPoint at : {QPoint(20, 0), QPoint(20, picker->height() / 2)}) {
+    tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(picker->hasFocus());
+    EXPECT_EQ(picker->date(), QDate(2010, 1, 1));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   }
 }
 
