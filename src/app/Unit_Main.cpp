@@ -25,6 +25,7 @@
 #include "store/diary_store.h"
 #include "store/spreadsheet.h"
 #include "ui/analysis_page.h"
+#include "ui/csv_actions.h"
 
 namespace kumipo::app {
 
@@ -110,6 +111,15 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
   };
 
   buildButtons();
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::exportCsvRequested, this, [this] {
+    if (!requireDiary()) return;
+    const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+    ui::exportCsvClicked(state, store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
+  });
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::importCsvClicked(*store_, [this] { redrawGraph(); });
+  });
 
   // Tab order of the window's own controls.
   QWidget::setTabOrder(BtBtn_Default, BtBtn_Boxing);
