@@ -67,9 +67,12 @@ int countLabels(QWidget* panel) {
   return n;
 }
 
-// The full redraw over ten years of daily records, both line series shown.
+// The full redraw over ten years of daily records, both line series shown,
+// without trend and goal lines.
 void BM_GraphAllView_3650Days(benchmark::State& st) {
   Fixture f(3650, "55", "75");
+  f.state.TrendVis = 0;
+  f.state.GoalVis = 0;
   for (auto _ : st) {
     f.view.GraphAllView();
     benchmark::DoNotOptimize(f.view.plotPicture().constBits());
@@ -78,6 +81,20 @@ void BM_GraphAllView_3650Days(benchmark::State& st) {
   st.counters["value_captions"] = countLabels(f.view.Pnl_VerticalAxle);
 }
 BENCHMARK(BM_GraphAllView_3650Days)->Unit(benchmark::kMillisecond);
+
+// The same redraw with both trend lines and both goal lines.
+void BM_GraphAllView_3650Days_TrendAndGoal(benchmark::State& st) {
+  Fixture f(3650, "55", "75");
+  f.state.TrendVis = 1;
+  f.state.GoalVis = 1;
+  f.state.GoalW = QStringLiteral("63.5");
+  f.state.GoalF = QStringLiteral("22");
+  for (auto _ : st) {
+    f.view.GraphAllView();
+    benchmark::DoNotOptimize(f.view.plotPicture().constBits());
+  }
+}
+BENCHMARK(BM_GraphAllView_3650Days_TrendAndGoal)->Unit(benchmark::kMillisecond);
 
 // The weight axis walk at a range of 200: 2,000 steps, 11 captions created.
 void BM_SetWeightLogic_Range200(benchmark::State& st) {

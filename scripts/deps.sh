@@ -13,6 +13,7 @@ packages=(
   at-spi2-core dbus-x11 python3-pyatspi xdotool
   libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl perl
   imagemagick
+  libtext-csv-perl
 )
 
 missing=()

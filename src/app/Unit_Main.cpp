@@ -23,6 +23,8 @@
 #include "platform/ui_style.h"
 #include "settings/Unit_Establish.h"
 #include "settings/settings_file.h"
+#include "ui/analysis_page.h"
+#include "ui/csv_actions.h"
 
 namespace kumipo::app {
 
@@ -84,13 +86,16 @@ TFrm_Main::TFrm_Main(DiaryService& service, QWidget* parent)
   Tab_Grph_Estb = new graph::TTab_Grph_Estb(service);
   Tab_Grph_Estb->setObjectName(QStringLiteral("Tab_Grph_Estb"));
   buildBoxingTab();
-  for (QWidget* page : {static_cast<QWidget*>(Tab_Enter), static_cast<QWidget*>(Tab_Grph_Estb), Tab_Boxing}) {
+  Tab_Analysis = new ui::AnalysisPage;
+  for (QWidget* page : {static_cast<QWidget*>(Tab_Enter), static_cast<QWidget*>(Tab_Grph_Estb), Tab_Boxing,
+                        static_cast<QWidget*>(Tab_Analysis)}) {
     page->setAutoFillBackground(true);
     page->setPalette(pal);
   }
   Pg_Cntrl->addTab(Tab_Enter, QStringLiteral("入力"));
   Pg_Cntrl->addTab(Tab_Grph_Estb, QStringLiteral("グラフ設定"));
   Pg_Cntrl->addTab(Tab_Boxing, QStringLiteral("ボクシング"));
+  Pg_Cntrl->addTab(Tab_Analysis, QStringLiteral("分析"));
   Pg_Cntrl->setCurrentIndex(0);
 
   graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
@@ -99,9 +104,20 @@ TFrm_Main::TFrm_Main(DiaryService& service, QWidget* parent)
   Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
   // Every change of the diary shows at once (the start-up load is drawn by
   // the start-up sequence itself).
-  connect(&service, &DiaryService::diaryChanged, this, [this] { redrawGraph(); });
+  connect(&service, &DiaryService::diaryChanged, this, [this] {
+    if (graphReady_) redrawGraph();
+  });
 
   buildButtons();
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::exportCsvRequested, this, [this] {
+    if (!requireDiary()) return;
+    const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+    ui::exportCsvClicked(state, store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
+  });
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::importCsvClicked(this->service);
+  });
 
   // Tab order of the window's own controls.
   QWidget::setTabOrder(BtBtn_Default, BtBtn_Boxing);
@@ -214,14 +230,23 @@ void TFrm_Main::runStartup() {
   graphView_->PrepareStartup();
   graphReady_ = true;
   clearSeriesLists(state);
+  refreshAnalysis();
   graphView_->GraphAllView();
   Tab_Enter->FillFromNewestRecord();
   if (!state.diary.isEmpty()) BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
   startupComplete_ = true;
 }
 
+// Runs after a day save and a graph-settings save. The analysis goes first:
+// it cannot fail, while the redraw stops at a limit that is not a number.
 void TFrm_Main::redrawGraph() {
+  refreshAnalysis();
   if (graphReady_) graphView_->GraphAllView();
+}
+
+void TFrm_Main::refreshAnalysis() {
+  const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+  Tab_Analysis->refresh(state, in.Start, in.End);
 }
 
 bool TFrm_Main::requireDiary() {
@@ -244,7 +269,7 @@ void TFrm_Main::Btn_HelpClick() { OpenCompanion(state.paths.HelpDir + QStringLit
 
 void TFrm_Main::BtBtn_DefaultClick() {
   settings::TFrm_Establishment dlg(state, this);
-  dlg.exec();
+  if (dlg.exec() == QDialog::Accepted) refreshAnalysis();
 }
 
 void TFrm_Main::BtBtn_CloseClick() { close(); }

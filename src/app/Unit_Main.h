@@ -16,6 +16,9 @@ class TTab_Grph_Estb;
 namespace kumipo::entry {
 class TTab_Enter;
 }
+namespace kumipo::ui {
+class AnalysisPage;
+}
 
 namespace kumipo::app {
 
@@ -50,6 +53,7 @@ class TFrm_Main : public QWidget {
   entry::TTab_Enter* Tab_Enter = nullptr;
   graph::TTab_Grph_Estb* Tab_Grph_Estb = nullptr;
   QWidget* Tab_Boxing = nullptr;
+  ui::AnalysisPage* Tab_Analysis = nullptr;
   QPushButton* Btn_GridView = nullptr;
   QPushButton* BtBtn_Boxing = nullptr;
   QPushButton* Btn_Help = nullptr;
@@ -65,6 +69,7 @@ class TFrm_Main : public QWidget {
   void buildBoxingTab();
   void runStartup();
   void redrawGraph();
+  void refreshAnalysis();
   bool requireDiary();
 
   std::unique_ptr<graph::GraphView> graphView_;

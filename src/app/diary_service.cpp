@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "settings/settings_file.h"
 #include "store/day_photo.h"
+#include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 
 namespace kumipo::app {
@@ -130,6 +131,16 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
+}
+
+Outcome DiaryService::importCsv(const store::DiaryImport& import, csv::OnConflict onConflict) {
+  try {
+    if (store::saveImport(state_, import, onConflict) == 0) return Outcome::cancelled();
+  } catch (const std::exception& e) {
+    return Outcome::failed(errorText(e));
+  }
+  emit diaryChanged();
+  return Outcome::saved();
 }
 
 Outcome DiaryService::saveGraphSettings() {

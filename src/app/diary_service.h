@@ -6,6 +6,11 @@
 #include <functional>
 
 #include "model/main_state.h"
+#include "store/csv/csv_import.h"
+
+namespace kumipo::store {
+struct DiaryImport;
+}
 
 namespace kumipo::app {
 
@@ -89,6 +94,10 @@ class DiaryService : public QObject {
   // leaves the files and the diary as they were.
   Outcome saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
                   const std::function<PhotoStep()>& photoStep);
+
+  // Writes a planned CSV import into the diary as one save (diaryChanged).
+  // Cancelled when it changes nothing; Failed with the error otherwise.
+  Outcome importCsv(const store::DiaryImport& import, csv::OnConflict onConflict);
 
   // Writes the graph section / the diet-plan section of the settings file
   // from the state (settingsChanged on success). A failure changes nothing

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <exception>
 
 #include "app/Unit_Main.h"
+#include "app/command_line.h"
 #include "app/diary_service.h"
 #include "core/errors.h"
 #include "graph/Unit_BckGrnd.h"
@@ -40,6 +42,15 @@ QIcon programIcon() {
 
 int main(int argc, char** argv) {
   kumipo::platform::prepareHeapForLoading();
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  if (kumipo::app::isCommandLine(args)) {
+    // No window: the command line needs no display.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kumipo"));
+    return kumipo::app::runCommandLine(args);
+  }
+
   KumipoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kumipo"));
   QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));

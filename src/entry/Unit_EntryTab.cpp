@@ -21,6 +21,7 @@
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
 #include "platform/clock.h"
+#include "platform/date_typing.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
@@ -111,6 +112,7 @@ void TTab_Enter::buildControls() {
   Dt_Enter_Day->setCalendarPopup(true);
   // The days the diary workbook can hold: its dates count from 1900/01/01.
   Dt_Enter_Day->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+  platform::letDatesBeTyped(Dt_Enter_Day);
 
   Lbl_Weight = named(new QLabel(QStringLiteral("体重"), this), "Lbl_Weight");
   Lbl_Weight->move(114, 6);

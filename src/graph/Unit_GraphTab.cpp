@@ -1,5 +1,6 @@
 #include "graph/Unit_GraphTab.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include "graph/backgrounds.h"
 #include "graph/color_box.h"
 #include "platform/clock.h"
+#include "platform/date_typing.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
@@ -172,6 +174,7 @@ void TTab_Grph_Estb::buildControls() {
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setDateRange(kPickerMin, kPickerMax);
+    platform::letDatesBeTyped(d);
     d->setMinimumSize(0, 0);
     return d;
   };
@@ -231,12 +234,16 @@ void TTab_Grph_Estb::buildControls() {
       place(new QPushButton(QStringLiteral("グラフ設定保存"), this), "BtBtn_Save_Graph", 494, 210, 115, 31);
   BtBtn_Save_Graph->setMinimumSize(0, 0);
 
+  // Trend and goal lines, in the free band under the colour boxes.
+  ChkBx_TrendVis = place(new QCheckBox(QStringLiteral("トレンド線"), this), "ChkBx_TrendVis", 250, 212, 100, 20);
+  ChkBx_GoalVis = place(new QCheckBox(QStringLiteral("目標線"), this), "ChkBx_GoalVis", 360, 212, 100, 20);
+
   // Tab order 0..11. A radio group takes the focus on its buttons, so the
   // chain runs through them.
   QList<QWidget*> chain{Edt_UpWlimit, Edt_DwnWlimit, Edt_UpFlimit, Edt_DwnFlimit, CmbBx_BkGrnd};
   for (QRadioButton* b : RdoGrp_WorF->buttons()) chain << b;
   for (QRadioButton* b : RdoGrp_KumipoVis->buttons()) chain << b;
-  chain << Dt_Grph_StartD << Dt_Grph_EndD << ClrBx_W << ClrBx_F << BtBtn_Save_Graph;
+  chain << Dt_Grph_StartD << Dt_Grph_EndD << ClrBx_W << ClrBx_F << BtBtn_Save_Graph << ChkBx_TrendVis << ChkBx_GoalVis;
   for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
@@ -260,6 +267,8 @@ void TTab_Grph_Estb::connectHandlers() {
   connectGuarded(ClrBx_W, &QComboBox::activated, this, [this] { ClrBx_WClick(); });
   connectGuarded(ClrBx_F, &QComboBox::activated, this, [this] { ClrBx_FClick(); });
   connectGuarded(CmbBx_BkGrnd, &QComboBox::activated, this, [this] { CmbBx_BkGrndClick(); });
+  connectGuarded(ChkBx_TrendVis, &QCheckBox::clicked, this, [this] { ChkBx_TrendVisClick(); });
+  connectGuarded(ChkBx_GoalVis, &QCheckBox::clicked, this, [this] { ChkBx_GoalVisClick(); });
   connectGuarded(BtBtn_Save_Graph, &QPushButton::clicked, this, [this] { BtBtn_Save_GraphClick(); });
 }
 
@@ -305,6 +314,8 @@ void TTab_Grph_Estb::SetGraph() {
   const int item = state_.BckGrnd - 1;
   const QSignalBlocker block(CmbBx_BkGrnd);
   CmbBx_BkGrnd->setCurrentIndex(item >= 0 && item < CmbBx_BkGrnd->count() ? item : -1);
+  ChkBx_TrendVis->setChecked(state_.TrendVis != 0);
+  ChkBx_GoalVis->setChecked(state_.GoalVis != 0);
 }
 
 void TTab_Grph_Estb::BckGrndEstb(int index) {
@@ -444,6 +455,8 @@ void TTab_Grph_Estb::RdoGrp_WorFClick() { state_.GraphVis = RdoGrp_WorF->itemInd
 void TTab_Grph_Estb::RdoGrp_KumipoVisClick() { state_.KumipoVis = RdoGrp_KumipoVis->itemIndex(); }
 void TTab_Grph_Estb::ClrBx_WClick() { state_.LineClW = ClrBx_W->selectedColor(); }
 void TTab_Grph_Estb::ClrBx_FClick() { state_.LineClF = ClrBx_F->selectedColor(); }
+void TTab_Grph_Estb::ChkBx_TrendVisClick() { state_.TrendVis = ChkBx_TrendVis->isChecked() ? 1 : 0; }
+void TTab_Grph_Estb::ChkBx_GoalVisClick() { state_.GoalVis = ChkBx_GoalVis->isChecked() ? 1 : 0; }
 
 void TTab_Grph_Estb::CmbBx_BkGrndClick() {
   state_.BckGrnd = CmbBx_BkGrnd->currentIndex() + 1;

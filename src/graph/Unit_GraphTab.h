@@ -7,6 +7,7 @@
 #include "graph/graph_inputs.h"
 #include "model/main_state.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -73,6 +74,8 @@ class TTab_Grph_Estb : public QWidget {
   void ClrBx_FClick();
   void RdoGrp_KumipoVisClick();
   void CmbBx_BkGrndClick();
+  void ChkBx_TrendVisClick();
+  void ChkBx_GoalVisClick();
   void BtBtn_Save_GraphClick();
 
   // Controls; each objectName is the member's name.
@@ -91,6 +94,7 @@ class TTab_Grph_Estb : public QWidget {
   QComboBox* CmbBx_BkGrnd;
   QLabel* Img_BkGrnd;  // preview, picture stretched
   QPushButton* BtBtn_Save_Graph;
+  QCheckBox *ChkBx_TrendVis, *ChkBx_GoalVis;  // "トレンド線", "目標線"
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

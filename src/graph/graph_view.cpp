@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPolygon>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "graph/color_box.h"
 #include "graph/scale.h"
 #include "graph/series.h"
+#include "model/records_from_table.h"
+#include "model/statistics.h"
 #include "platform/ui_style.h"
 
 namespace kumipo::graph {
@@ -255,23 +258,38 @@ void GraphView::GraphAllView() {
   const QImage background = inputs_().Background;
   if (!background.isNull()) plot_ = background.convertToFormat(QImage::Format_RGB32);
 
-  if (state_.GraphVis == 0) {
-    const GraphInputs in = inputs_();
-    GetContrastData_W(state_, in.Start, in.End);
-    SetGraphView_W();
-  } else if (state_.GraphVis == 1) {
-    const GraphInputs in = inputs_();
-    GetContrastData_F(state_, in.Start, in.End);
-    SetGraphView_F();
-  } else {
+  // Each series: its goal line under the data, the day line, its trend line.
+  redrawRecords_.reset();
+  if (state_.TrendVis != 0) redrawRecords_ = model::measuresOf(state_.diary);
+  struct ForgetRecords {
+    std::optional<std::vector<model::DayRecord>>& records;
+    ~ForgetRecords() { records.reset(); }
+  } forget{redrawRecords_};
+  const auto weight = [this] {
     {
       const GraphInputs in = inputs_();
       GetContrastData_W(state_, in.Start, in.End);
     }
+    if (state_.GoalVis != 0) SetGoalView_W();
     SetGraphView_W();
-    const GraphInputs in = inputs_();
-    GetContrastData_F(state_, in.Start, in.End);
+    if (state_.TrendVis != 0) SetTrendView_W();
+  };
+  const auto fat = [this] {
+    {
+      const GraphInputs in = inputs_();
+      GetContrastData_F(state_, in.Start, in.End);
+    }
+    if (state_.GoalVis != 0) SetGoalView_F();
     SetGraphView_F();
+    if (state_.TrendVis != 0) SetTrendView_F();
+  };
+  if (state_.GraphVis == 0) {
+    weight();
+  } else if (state_.GraphVis == 1) {
+    fat();
+  } else {
+    weight();
+    fat();
   }
   {
     const GraphInputs in = inputs_();
@@ -435,6 +453,26 @@ void GraphView::SetGraphView_F() {
   drawLineSeries(state_.FatValues, state_.FatDates, in.UpF, in.DownF, state_.LineClF);
 }
 
+void GraphView::SetTrendView_W() {
+  const GraphInputs in = inputs_();
+  drawTrend(model::Measure::Weight, in.UpW, in.DownW, state_.LineClW);
+}
+
+void GraphView::SetTrendView_F() {
+  const GraphInputs in = inputs_();
+  drawTrend(model::Measure::Fat, in.UpF, in.DownF, state_.LineClF);
+}
+
+void GraphView::SetGoalView_W() {
+  const GraphInputs in = inputs_();
+  drawGoal(state_.GoalW, in.UpW, in.DownW, state_.LineClW);
+}
+
+void GraphView::SetGoalView_F() {
+  const GraphInputs in = inputs_();
+  drawGoal(state_.GoalF, in.UpF, in.DownF, state_.LineClF);
+}
+
 void GraphView::SetGraphView_CalIn() { drawCalorieSeries(state_.CalInLevels, state_.CalInDates, true); }
 
 void GraphView::SetGraphView_CalOut() { drawCalorieSeries(state_.CalOutLevels, state_.CalOutDates, false); }
@@ -527,6 +565,68 @@ void GraphView::drawLineSeries(const QStringList& values, const QStringList& dat
     }
   }
   showPlot();
+}
+
+void GraphView::drawTrend(model::Measure measure, const QString& upText, const QString& downText, int color) {
+  std::vector<model::DayRecord> own;
+  if (!redrawRecords_) own = model::measuresOf(state_.diary);
+  const model::Trend trend = model::computeTrend(redrawRecords_ ? *redrawRecords_ : own, measure);
+  if (trend.empty()) return;
+  const int width = Img_Main->width();
+  const int height = Img_Main->height();
+  const double down = strToFloat(downText);
+  const double up = strToFloat(upText);
+  const double r = up - down;
+  const GraphInputs in = inputs_();
+  const int dayCount = DayCount(in.Start, in.End);
+
+  // The trend days within the graph's range, each at the x of its day slot.
+  const double first = std::max(std::ceil(in.Start), static_cast<double>(trend.firstDay()));
+  const double last = std::min(std::floor(in.End), static_cast<double>(trend.lastDay()));
+  if (!(first <= last)) return;
+  QPolygon points;
+  points.reserve(static_cast<qsizetype>(last - first) + 1);
+  for (auto d = static_cast<kumipo::DayNumber>(first); d <= static_cast<kumipo::DayNumber>(last); ++d) {
+    const int x = dateX(dayCount, DayNumber(in.Start, d), width);
+    const double b = r - (*trend.at(d) - down);
+    const QPoint p(x, GetPixel(r, b, height));
+    if (points.isEmpty() || points.back() != p) points << p;  // days that share a pixel
+  }
+
+  ensurePlotCanvas();
+  const QColor c = colorFromValue(color);
+  const QColor light((c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2);
+  {
+    QPainter painter(&plot_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QPen pen(light);
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    if (points.size() == 1) {
+      painter.drawPoint(points.front());
+    } else {
+      painter.drawPolyline(points);
+    }
+  }
+  showPlot();
+}
+
+void GraphView::drawGoal(const QString& goalText, const QString& upText, const QString& downText, int color) {
+  const std::optional<double> goal = model::planNumber(goalText);
+  if (!goal) return;
+  const double down = strToFloat(downText);
+  const double up = strToFloat(upText);
+  if (*goal < std::min(up, down) || *goal > std::max(up, down)) return;
+  const double r = up - down;
+  const int y = GetPixel(r, r - (*goal - down), Img_Main->height());
+  ensurePlotCanvas();
+  if (y < 0 || y >= plot_.height()) return;
+  // Dotted: every other pixel of the row, from the left edge.
+  const QRgb rgb = colorFromValue(color).rgb();
+  auto* row = reinterpret_cast<QRgb*>(plot_.scanLine(y));
+  for (int x = 0; x < plot_.width(); x += 2) row[x] = rgb;
 }
 
 void GraphView::drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake) {

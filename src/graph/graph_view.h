@@ -6,11 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/main_state.h"
 #include "graph/Unit_KumipoClass.h"
 #include "graph/graph_inputs.h"
+#include "model/trend.h"
 
 namespace kumipo::graph {
 
@@ -55,6 +57,16 @@ class GraphView : public QObject {
 
   void SetGraphView_W();
   void SetGraphView_F();
+  // The trend of the whole diary over the graph's range: a 1-pixel line in the
+  // series colour lightened halfway to white. Drawn after the day line.
+  void SetTrendView_W();
+  void SetTrendView_F();
+  // The goal of the diet plan (GoalW, GoalF) as a dotted 1-pixel row in the
+  // series colour, when it lies within the series' limits. Drawn before the
+  // day line, which shows the plot.
+  void SetGoalView_W();
+  void SetGoalView_F();
+
   void SetGraphView_CalIn();
   void SetGraphView_CalOut();
 
@@ -75,6 +87,8 @@ class GraphView : public QObject {
  private:
   void drawLineSeries(const QStringList& values, const QStringList& dates, const QString& up, const QString& down,
                       int color);
+  void drawTrend(model::Measure measure, const QString& up, const QString& down, int color);
+  void drawGoal(const QString& goal, const QString& up, const QString& down, int color);
   void drawCalorieSeries(const QStringList& levels, const QStringList& dates, bool intake);
   void showPlot();
   int dateX(int dayCount, int dayNumber, int width);
@@ -86,6 +100,8 @@ class GraphView : public QObject {
   std::vector<int> xMemo_;  // x by day number for xMemoDayCount_ and xMemoWidth_; -1 not yet known
   int xMemoDayCount_ = -1;
   int xMemoWidth_ = -1;
+  // The diary's measures, read once per redraw for both trend lines.
+  std::optional<std::vector<model::DayRecord>> redrawRecords_;
 };
 
 }  // namespace kumipo::graph

@@ -38,6 +38,8 @@ struct MainState {
   int LineClW = 0, LineClF = 0;
   int BckGrnd = 0;
   int KumipoVis = 0;
+  // Trend lines and goal lines of the graph: 1 shown, 0 hidden.
+  int TrendVis = 1, GoalVis = 1;
 
   // Diet plan (section Establish).
   QString DStartD, DStartW, DStartF, GoalW, GoalF;

@@ -1,11 +1,13 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -47,6 +49,20 @@ class QtDialogs final : public Dialogs {
     const QString picked = QFileDialog::getOpenFileName(ownerWindow(), QStringLiteral("写真の選択"), start, nameFilter);
     if (!picked.isEmpty()) lastPicture_ = picked;
     return picked;
+  }
+  QString openFile(const QString& caption, const QString& nameFilter) override {
+    return QFileDialog::getOpenFileName(ownerWindow(), caption, QString(), nameFilter);
+  }
+  QString saveFile(const QString& caption, const QString& nameFilter, const QString& suggestedName) override {
+    return QFileDialog::getSaveFileName(ownerWindow(), caption, suggestedName, nameFilter);
+  }
+  int choose(const QString& text, const QStringList& buttons) override {
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::NoButton, ownerWindow());
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) added << box.addButton(caption, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
   }
 
  private:

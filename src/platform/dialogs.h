@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kumipo::platform {
 
@@ -20,6 +21,15 @@ class Dialogs {
   // full path, or an empty text when the user cancelled. It starts in the
   // folder of the last picture chosen (see pictureStartFolder).
   virtual QString openPictureFile(const QString& nameFilter) = 0;
+  // The file-open dialog; the chosen file's full path, or an empty text when
+  // the user cancelled.
+  virtual QString openFile(const QString& caption, const QString& nameFilter) = 0;
+  // The file-save dialog (it asks before an existing file is replaced); the
+  // chosen full path, or an empty text when the user cancelled.
+  virtual QString saveFile(const QString& caption, const QString& nameFilter, const QString& suggestedName) = 0;
+  // A question answered by one of the given buttons: the index of the button
+  // chosen, or -1 when the box was closed without one.
+  virtual int choose(const QString& text, const QStringList& buttons) = 0;
 };
 
 // The dialogs in use. Until one is installed, the Qt implementation serves.

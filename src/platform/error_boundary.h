@@ -26,8 +26,7 @@ bool runGuarded(const std::function<void()>& work);
 
 // Connects a user-action signal to work that runs inside the boundary.
 template <typename Sender, typename Signal>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QObject* context,
-                                       std::function<void()> work) {
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QObject* context, std::function<void()> work) {
   return QObject::connect(sender, signal, context, [work = std::move(work)] { runGuarded(work); });
 }
 

@@ -15,7 +15,7 @@ namespace kumipo::platform {
 // itself while alive.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class Kind { Message, Confirm, Error, OpenPicture };
+  enum class Kind { Message, Confirm, Error, OpenPicture, OpenFile, SaveFile, Choose };
   struct Shown {
     Kind kind;
     QString text;
@@ -43,6 +43,22 @@ class ScriptedDialogs final : public Dialogs {
     return a;
   }
 
+  QString openFile(const QString& caption, const QString& nameFilter) override {
+    shown.push_back({Kind::OpenFile, caption + u'|' + nameFilter});
+    return nextFile();
+  }
+  QString saveFile(const QString& caption, const QString& nameFilter, const QString& suggestedName) override {
+    shown.push_back({Kind::SaveFile, caption + u'|' + nameFilter + u'|' + suggestedName});
+    return nextFile();
+  }
+  int choose(const QString& text, const QStringList& buttons) override {
+    shown.push_back({Kind::Choose, text + u'|' + buttons.join(u'|')});
+    if (chooseAnswers.empty()) return -1;
+    const int a = chooseAnswers.front();
+    chooseAnswers.pop_front();
+    return a;
+  }
+
   // Texts shown of one kind, in order.
   QStringList texts(Kind kind) const {
     QStringList out;
@@ -57,6 +73,16 @@ class ScriptedDialogs final : public Dialogs {
   std::vector<Shown> shown;
   std::deque<bool> confirmAnswers;     // Yes = true; No when the script runs out
   std::deque<QString> pictureAnswers;  // cancelled when the script runs out
+  std::deque<QString> fileAnswers;     // open and save dialogs; cancelled when the script runs out
+  std::deque<int> chooseAnswers;       // button index; closed (-1) when the script runs out
+
+ private:
+  QString nextFile() {
+    if (fileAnswers.empty()) return {};
+    const QString a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+  }
 };
 
 class FixedClock final : public Clock {

@@ -15,6 +15,7 @@
 #include "core/date_text.h"
 #include "core/number_text.h"
 #include "platform/clock.h"
+#include "platform/date_typing.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
@@ -133,6 +134,7 @@ void TFrm_Establishment::buildControls() {
   Dt_DStrtD->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   Dt_DStrtD->setMinimumDate(QDate(100, 1, 1));
   Dt_DStrtD->setMaximumDate(QDate(9999, 12, 31));
+  platform::letDatesBeTyped(Dt_DStrtD);
   Dt_DStrtD->setMinimumSize(0, 0);
   Dt_DStrtD->setGeometry(216, 26, 116, 24);
 

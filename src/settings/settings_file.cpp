@@ -23,6 +23,8 @@ void GetIni(MainState& s, const QString& FileName) {
   s.LineClF = ini.ReadInteger(kGraph, QStringLiteral("LineClF"), 0);
   s.BckGrnd = ini.ReadInteger(kGraph, QStringLiteral("BckGrnd"), 0);
   s.KumipoVis = ini.ReadInteger(kGraph, QStringLiteral("KumipoVis"), 0);
+  s.TrendVis = ini.ReadInteger(kGraph, QStringLiteral("TrendVis"), 1);
+  s.GoalVis = ini.ReadInteger(kGraph, QStringLiteral("GoalVis"), 1);
 
   s.DStartD = ini.ReadString(kEstablish, QStringLiteral("DStartD"), QString());
   s.DStartW = ini.ReadString(kEstablish, QStringLiteral("DStartW"), QString());
@@ -47,6 +49,9 @@ std::optional<QString> WriteIni_Graph(const MainState& s, const QString& FileNam
     ini.WriteInteger(kGraph, QStringLiteral("LineClF"), s.LineClF);
     ini.WriteInteger(kGraph, QStringLiteral("BckGrnd"), s.BckGrnd);
     ini.WriteInteger(kGraph, QStringLiteral("KumipoVis"), s.KumipoVis);
+    // Added after the eleven keys, which keep their order and bytes.
+    ini.WriteInteger(kGraph, QStringLiteral("TrendVis"), s.TrendVis);
+    ini.WriteInteger(kGraph, QStringLiteral("GoalVis"), s.GoalVis);
     ini.UpdateFile();
   } catch (const std::exception& e) {
     // The settings stay in effect until the program ends; the user is told

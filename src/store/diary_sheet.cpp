@@ -206,22 +206,29 @@ std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::o
 
 model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
                       const std::function<void()>& beforeReplace) {
-  if (target.row < 1 || target.row > kSheetRows) {
-    throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(target.row));
+  return writeDays(path, {RowEntry{target.row, entry}}, target.lastRow, beforeReplace);
+}
+
+model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+                       const std::function<void()>& beforeReplace) {
+  for (const RowEntry& e : rows) {
+    if (e.row < 1 || e.row > kSheetRows) throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(e.row));
   }
   xls::Workbook book = xls::readWorkbook(path);
   xls::Sheet& sheet = diarySheet(book, path);
-  const int r = target.row - 1;
   auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
-  setCell(sheet, r, 0, entry.dateText);
-  setCell(sheet, r, 1, zeroIsEmpty(entry.weight));
-  setCell(sheet, r, 2, zeroIsEmpty(entry.fat));
-  setCell(sheet, r, 3, entry.calIn);
-  setCell(sheet, r, 4, entry.calOut);
-  setCell(sheet, r, 5, entry.commentIn);
-  setCell(sheet, r, 6, entry.commentOut);
-  setCell(sheet, r, 7, entry.photoName);
-  sortRows(sheet, target.lastRow);
+  for (const RowEntry& e : rows) {
+    const int r = e.row - 1;
+    setCell(sheet, r, 0, e.entry.dateText);
+    setCell(sheet, r, 1, zeroIsEmpty(e.entry.weight));
+    setCell(sheet, r, 2, zeroIsEmpty(e.entry.fat));
+    setCell(sheet, r, 3, e.entry.calIn);
+    setCell(sheet, r, 4, e.entry.calOut);
+    setCell(sheet, r, 5, e.entry.commentIn);
+    setCell(sheet, r, 6, e.entry.commentOut);
+    setCell(sheet, r, 7, e.entry.photoName);
+  }
+  sortRows(sheet, lastRow);
 
   const QByteArray bytes = xls::writeWorkbookBytes(book);
   if (beforeReplace) beforeReplace();
@@ -230,7 +237,7 @@ model::Diary writeDay(const QString& path, const TargetRow& target, const DayEnt
 
   // The records read back as the block of rows 1..LastRow-1; a row without
   // cells is a record of empty cells.
-  const std::size_t count = static_cast<std::size_t>(target.lastRow - 1);
+  const std::size_t count = static_cast<std::size_t>(std::max(lastRow - 1, 0));
   std::vector<model::DayRecord> records;
   records.reserve(count);
   for (const xls::Sheet::Row& row : sheet.rows()) {

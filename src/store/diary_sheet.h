@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "model/diary.h"
 
@@ -74,6 +75,15 @@ std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::o
 // leaves the file as it was when anything fails.
 model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
                       const std::function<void()>& beforeReplace = {});
+
+// Several days in one save, as writeDay writes one: each entry into its row
+// (from 1), then rows 1..lastRow sorted, the file replaced once.
+struct RowEntry {
+  int row = 0;
+  DayEntry entry;
+};
+model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+                       const std::function<void()>& beforeReplace = {});
 
 // The name of the copy of a foreign workbook kept before the first save.
 QString originalCopyPath(const QString& workbookPath);

@@ -1,23 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "app/Unit_Main.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "entry/Unit_EntryTab.h"
+#include "graph/Unit_GraphTab.h"
 #include "graph/graph_view.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
 #include "platform/test_doubles.h"
+#include "settings/Unit_Establish.h"
 #include "settings/radio_group.h"
 #include "store/xls/workbook.h"
 #include "test_support.h"
+#include "ui/analysis_page.h"
 
 using namespace kumipo;
 
@@ -78,6 +86,10 @@ class StartUp : public ::testing::Test {
   void TearDown() override {
     platform::setProgramFolderForTesting({});
     platform::resetExitRequest();
+    // A fatal stop asks the application to quit, and until a run of the main
+    // loop ends every modal window would close at once: end one such run.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
   }
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
@@ -176,5 +188,56 @@ TEST_F(StartUp, MainWindowGrab) {
     w.grab().save(QString(out).replace(".png", "_graph.png"));
     w.Pg_Cntrl->setCurrentIndex(2);
     w.grab().save(QString(out).replace(".png", "_boxing.png"));
+    w.Pg_Cntrl->setCurrentIndex(3);
+    for (int i = 0; i < 3; ++i) {
+      w.Tab_Analysis->Pg_Analysis->setCurrentIndex(i);
+      w.grab().save(QString(out).replace(".png", QStringLiteral("_analysis%1.png").arg(i)));
+    }
   }
+}
+
+TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
+                                            {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
+                                            {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
+  app::DiaryService service;
+  app::TFrm_Main w(service);
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  const QWidget* pages[] = {w.Tab_Enter, w.Tab_Grph_Estb, w.Tab_Boxing, w.Tab_Analysis};
+  const char* captions[] = {"入力", "グラフ設定", "ボクシング", "分析"};
+  ASSERT_EQ(w.Pg_Cntrl->count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(w.Pg_Cntrl->widget(i), pages[i]);
+    EXPECT_EQ(w.Pg_Cntrl->tabText(i), QString::fromUtf8(captions[i]));
+  }
+  // Start-up: the graph's range 2010/01/01 to 2010/02/28 holds all three days.
+  const ui::AnalysisPage& page = *w.Tab_Analysis;
+  EXPECT_EQ(page.analysis().range.recordDays, 3);
+  EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Date);  // goal 70
+
+  // Graph-settings save with a later start date.
+  w.Tab_Grph_Estb->Dt_Grph_StartD->setDate(QDate(2010, 1, 15));
+  QTest::mouseClick(w.Tab_Grph_Estb->BtBtn_Save_Graph, Qt::LeftButton);
+  EXPECT_EQ(page.analysis().range.recordDays, 2);
+  EXPECT_EQ(page.analysis().range.from, dayNumberFromDate(QDate(2010, 1, 15)));
+
+  // Diet-plan save: a goal the trend has already passed.
+  QTimer::singleShot(0, [] {
+    auto* d = qobject_cast<settings::TFrm_Establishment*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    d->Edt_W_Goal->setText(QStringLiteral("77"));
+    d->Btn_Save->click();
+  });
+  w.BtBtn_DefaultClick();
+  EXPECT_EQ(w.state.GoalW, QStringLiteral("77"));
+  EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Reached);
+
+  // Day save: today's record joins the diary and the page.
+  w.Tab_Enter->Edt_Weight->setText(QStringLiteral("74.5"));
+  w.Tab_Enter->BtBtn_Save_TodayClick();
+  ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
+  EXPECT_EQ(page.analysis().whole.recordDays, 4);
+  EXPECT_EQ(page.analysis().whole.weight.last->value, 74.5);
 }

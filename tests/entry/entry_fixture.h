@@ -117,6 +117,14 @@ class EntryTabFixture : public ::testing::Test {
     QTest::mouseClick(buttons[index], Qt::LeftButton);
   }
   static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // A click into the date picker's text just before character `at`; the
+  // window system delivers it to the text field under the pointer.
+  static void clickIntoText(QDateEdit* picker, int at) {
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const int x = 2 + text->fontMetrics().horizontalAdvance(text->text().left(at));
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+  }
 
   // "選択日", then the drop-down calendar: the day picked and confirmed.
   void pickDay(double serial) {

@@ -202,9 +202,9 @@ TEST_F(EntryTabFixture, StartUpFillsLevelsCommentsAndPhotoOnlyFromTodaysRecord) 
 }
 
 TEST_F(EntryTabFixture, ADateTypedIntoThePickerIsTheDayAndTabLeavesIt) {
-  // Digits typed over the whole date, once sent to the picker itself and once
-  // the way the window system sends them: to whichever widget has the focus.
-  const QString typed = QStringLiteral("2009/11/13");
+  // A whole date typed after Ctrl+A, then the day alone typed after a click
+  // into it; the keys once sent to the picker itself and once the way the
+  // window system sends them: to whichever widget has the focus.
   for (const bool toFocusWidget : {false, true}) {
     SCOPED_TRACE(toFocusWidget ? "keys to the focus widget" : "keys to the picker");
     start();
@@ -212,31 +212,24 @@ TEST_F(EntryTabFixture, ADateTypedIntoThePickerIsTheDayAndTabLeavesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
     clickItem(tab->RdoGrp_Day, 1);
     QDateEdit* picker = tab->Dt_Enter_Day;
-    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, picker->height() / 2));
+    const auto typeKeys = [&](const QString& keys) {
+      for (const QChar c : keys) QTest::keyClicks(toFocusWidget ? QApplication::focusWidget() : picker, QString(c));
+    };
+    clickIntoText(picker, 2);
     ASSERT_TRUE(picker->hasFocus());
-    if (toFocusWidget) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-      for (const QChar c : typed) QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    } else {
-      QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(picker, typed);
-    }
+    QTest::keyClick(toFocusWidget ? QApplication::focusWidget() : picker, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("2009/11/13"));
     ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
-    // Month and day as typed (the year part of an overtyped date is left to
-    // the date edit itself).
-    EXPECT_EQ(picker->date().month(), 11);
-    EXPECT_EQ(picker->date().day(), 13);
+    EXPECT_EQ(picker->date(), QDate(2009, 11, 13));
 
-    // The day alone, typed into its section.
-    picker->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(toFocusWidget ? QApplication::focusWidget() : picker, QStringLiteral("25"));
-    EXPECT_EQ(picker->date().day(), 25);
+    clickIntoText(picker, 9);
+    typeKeys(QStringLiteral("25"));
+    EXPECT_EQ(picker->date(), QDate(2009, 11, 25));
 
     // Tab still leaves the picker in one step, and the typed day stays.
-    const QDate chosen = picker->date();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), tab->BtBtn_PicSel);
-    EXPECT_EQ(picker->date(), chosen);
+    EXPECT_EQ(picker->date(), QDate(2009, 11, 25));
     tab.reset();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -90,6 +91,14 @@ class GraphTab : public ::testing::Test {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
   }
+  // The user clicks into a date picker's text just before character `at`;
+  // the window system delivers the click to the text field under the pointer.
+  static void clickIntoText(QDateEdit* picker, int at) {
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const int x = 2 + text->fontMetrics().horizontalAdvance(text->text().left(at));
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+  }
   // The user leaves the focused control with the Tab key.
   static void leave(QWidget* w) {
     ASSERT_TRUE(w->hasFocus());
@@ -159,6 +168,8 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
       {"CmbBx_BkGrnd", 532, 74, 175, 24},
       {"Img_BkGrnd", 494, 102, 233, 102},
       {"BtBtn_Save_Graph", 494, 210, 115, 31},
+      {"ChkBx_TrendVis", 250, 212, 100, 20},
+      {"ChkBx_GoalVis", 360, 212, 100, 20},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.name);
@@ -174,15 +185,29 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
     EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w->font().pixelSize(), 13);
   }
+  // The two check boxes lie in the free area: over no other control, inside the page.
+  for (QCheckBox* box : {tab->ChkBx_TrendVis, tab->ChkBx_GoalVis}) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_GE(box->width(), box->sizeHint().width());  // caption not cut off
+    EXPECT_LE(box->geometry().bottom(), 276 - 25 - 4);
+    for (QWidget* other : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other != box) {
+        EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(tab->ChkBx_TrendVis->text(), QStringLiteral("トレンド線"));
+  EXPECT_EQ(tab->ChkBx_GoalVis->text(), QStringLiteral("目標線"));
   EXPECT_EQ(tab->CmbBx_BkGrnd->maxVisibleItems(), 5);
   EXPECT_EQ(tab->Dt_Grph_StartD->displayFormat(), QStringLiteral("yyyy/MM/dd"));
   EXPECT_TRUE(tab->Dt_Grph_StartD->calendarPopup());
   for (QToolButton* b : tab->findChildren<QToolButton*>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
   // Tabbing from the first edit visits the controls in their tab order.
-  const QWidget* order[] = {tab->Edt_UpWlimit, tab->Edt_DwnWlimit, tab->Edt_UpFlimit,     tab->Edt_DwnFlimit,
-                            tab->CmbBx_BkGrnd, tab->RdoGrp_WorF,   tab->RdoGrp_KumipoVis, tab->Dt_Grph_StartD,
-                            tab->Dt_Grph_EndD, tab->ClrBx_W,       tab->ClrBx_F,          tab->BtBtn_Save_Graph};
+  const QWidget* order[] = {tab->Edt_UpWlimit,   tab->Edt_DwnWlimit, tab->Edt_UpFlimit,     tab->Edt_DwnFlimit,
+                            tab->CmbBx_BkGrnd,   tab->RdoGrp_WorF,   tab->RdoGrp_KumipoVis, tab->Dt_Grph_StartD,
+                            tab->Dt_Grph_EndD,   tab->ClrBx_W,       tab->ClrBx_F,          tab->BtBtn_Save_Graph,
+                            tab->ChkBx_TrendVis, tab->ChkBx_GoalVis};
   tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
   QStringList visited;
   for (size_t i = 0; i < std::size(order); ++i) {
@@ -204,8 +229,11 @@ TEST_F(GraphTab, SetGraphFillsTheControlsAndRunsNoHandler) {
   state.KumipoVis = 1;
   state.BckGrnd = 2;
   state.LineClW = -16777201;  // the button face, a system colour
+  state.TrendVis = 0;
   const MainState before = state;
   open();
+  EXPECT_FALSE(tab->ChkBx_TrendVis->isChecked());
+  EXPECT_TRUE(tab->ChkBx_GoalVis->isChecked());
   EXPECT_EQ(tab->Edt_UpWlimit->text(), QStringLiteral("80.5"));
   EXPECT_EQ(tab->Edt_DwnFlimit->text(), QStringLiteral("60"));
   EXPECT_EQ(tab->RdoGrp_WorF->itemIndex(), 1);
@@ -408,31 +436,50 @@ TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
 }
 
 TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
-  for (const bool start : {true, false}) {
+  struct Case {
+    bool start;
+    bool selectAll;  // Ctrl+A and a whole date, or a click into the day and its digits
+    const char* typed;
+    QDate expected;
+  };
+  const Case cases[] = {
+      {true, true, "2009/11/13", QDate(2009, 11, 13)},
+      {false, true, "2011/03/31", QDate(2011, 3, 31)},
+      {true, false, "05", QDate(2010, 1, 5)},
+      {false, false, "13", QDate(2010, 1, 13)},
+  };
+  for (const Case& c : cases) {
     for (const bool toFocusWidget : {false, true}) {  // keys as the window system sends them, or to the picker
-      SCOPED_TRACE(std::string(start ? "start" : "end") + (toFocusWidget ? ", keys to the focus" : ""));
+      SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.typed + (toFocusWidget ? ", keys to the focus" : ""));
       SetUp();
       open();
-      QDateEdit* picker = start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
-      const QString typed = start ? QStringLiteral("2009/11/13") : QStringLiteral("2011/03/31");
-      QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, picker->height() / 2));
+      QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+      clickIntoText(picker, c.selectAll ? 2 : 9);
       ASSERT_TRUE(picker->hasFocus());
-      if (toFocusWidget) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar ch : typed) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-      } else {
-        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(picker, typed);
-      }
+      QWidget* keys = toFocusWidget ? QApplication::focusWidget() : picker;
+      if (c.selectAll) QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+      for (const QChar ch : QString::fromLatin1(c.typed)) QTest::keyClicks(keys, QString(ch));
       ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
-      // Month and day as typed (the year part of an overtyped date is left to
-      // the date edit itself).
-      EXPECT_EQ(picker->date().month(), start ? 11 : 3);
-      EXPECT_EQ(picker->date().day(), start ? 13 : 31);
+      EXPECT_EQ(picker->date(), c.expected);
       leave(picker);
-      EXPECT_EQ(QApplication::focusWidget(), start ? static_cast<QWidget*>(tab->Dt_Grph_EndD) : tab->ClrBx_W)
+      EXPECT_EQ(QApplication::focusWidget(), c.start ? static_cast<QWidget*>(tab->Dt_Grph_EndD) : tab->ClrBx_W)
           << "Tab leaves in one step";
+      // The exit check ran and took the date.
+      EXPECT_EQ(c.start ? state.StartD : state.EndD, c.expected.toString(QStringLiteral("yyyy/MM/dd")));
     }
+  }
+}
+
+TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
+  open();
+  QDateEdit* picker = tab->Dt_Grph_StartD;
+  // Its frame and the margin beside the text: the date edit's up and down steps.
+  for (const QPoint at : {QPoint(20, 0), QPoint(20, picker->height() / 2)}) {
+    tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(picker->hasFocus());
+    EXPECT_EQ(picker->date(), QDate(2010, 1, 1));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   }
 }
 
@@ -541,6 +588,9 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
   const int fatColour = tab->ClrBx_F->selectedColor();
   EXPECT_NE(fatColour, 16711680);
   pickDate(tab->Dt_Grph_EndD, QDate(2010, 3, 31));
+  QTest::mouseClick(tab->ChkBx_TrendVis, Qt::LeftButton);
+  EXPECT_EQ(state.TrendVis, 0);
+  EXPECT_EQ(state.GoalVis, 1);
   // A value typed and not confirmed: pressing the button moves the focus, so
   // the exit check runs before the save.
   type(tab->Edt_UpWlimit, QStringLiteral("70"));
@@ -550,6 +600,7 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
   EXPECT_TRUE(dialogs.shown.empty());
   const QByteArray after = folder.read(QStringLiteral("Kumipo.ini"));
   EXPECT_TRUE(after.endsWith(kEstablishSection)) << after.constData();
+  EXPECT_TRUE(after.contains("\r\nKumipoVis=1\r\nTrendVis=0\r\nGoalVis=1\r\n\r\n[Establish]")) << after.constData();
   struct Key {
     const char* key;
     QString value;

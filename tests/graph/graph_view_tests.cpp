@@ -44,6 +44,7 @@ class GraphViewTest : public ::testing::Test {
     state.LineClW = kRed;
     state.LineClF = kBlue;
     state.GraphVis = 2;
+    state.TrendVis = 0;  // the trend and goal lines have their own tests
     inputs.UpW = QStringLiteral("62");
     inputs.DownW = QStringLiteral("60");
     inputs.UpF = QStringLiteral("20");
@@ -678,6 +679,122 @@ TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
   EXPECT_EQ(view.Pnl_VerticalAxle->children().size(), labels);  // the captions stay
   view.GraphAllView();
   EXPECT_EQ(view.Img_Vert->Tag, 2);
+}
+
+// A small plot for the trend and goal lines: 56 x 20 pixels, seven days,
+// weight 60 to 62 kg (0.1 kg a row), body fat 10 to 20 %.
+class SmallPlotTest : public GraphViewTest {
+ protected:
+  SmallPlotTest() {
+    view.Img_Main->resize(56, 20);
+    inputs.Background = QImage(56, 20, QImage::Format_RGB32);
+    inputs.Background.fill(kBackground);
+    inputs.Start = day(2010, 1, 1);
+    inputs.End = day(2010, 1, 7);
+    state.TrendVis = 1;
+    state.GoalVis = 1;
+  }
+  static int x(int dayNumber) { return GetPixel(7, dayNumber, 56); }
+  // Rows of a colour in a column.
+  std::vector<int> rowsOf(int column, QRgb color) const {
+    std::vector<int> rows;
+    for (int y = 0; y < 20; ++y)
+      if (view.plotPicture().pixel(column, y) == color) rows.push_back(y);
+    return rows;
+  }
+  int count(QRgb color) const {
+    int n = 0;
+    for (int c = 0; c < 56; ++c) n += static_cast<int>(rowsOf(c, color).size());
+    return n;
+  }
+};
+
+const QRgb kLightWeight = qRgb(255, 127, 127);  // red lightened halfway to white
+const QRgb kLightFat = qRgb(127, 127, 255);
+
+TEST_F(SmallPlotTest, TrendLineRunsThroughTheSmoothedDaysInTheLightenedColour) {
+  // 61.55 kg on day 1 and 60.35 kg on day 7; the days between lie on the line.
+  // Trend: 61.55, 61.53, 61.492, 61.4378, 61.36902, 61.287118, 61.1934062,
+  // at rows 4, 4, 5, 5, 6, 7, 8 (the last at x 56, just past the plot).
+  setRecords({{day(2010, 1, 1), Cell::number(61.55), Cell::number(15), Cell(), Cell()},
+              {day(2010, 1, 7), Cell::number(60.35), Cell(), Cell(), Cell()},
+              {day(2010, 1, 9), Cell::number(60.0), Cell(), Cell(), Cell()}});  // after the range
+  state.GraphVis = 0;
+  view.GraphAllView();
+  const int rows[] = {4, 4, 5, 5, 6, 7, 8};
+  for (int n = 2; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(view.plotPicture().pixel(x(n), rows[n - 1]), kLightWeight);
+  }
+  // One unbroken 1-pixel line from day 1 to the plot's right edge, between
+  // the rows of the days on either side; nothing left of day 1.
+  for (int c = 0; c < 56; ++c) {
+    SCOPED_TRACE(c);
+    const std::vector<int> light = rowsOf(c, kLightWeight);
+    if (c < x(1)) {
+      EXPECT_TRUE(light.empty());
+      continue;
+    }
+    ASSERT_FALSE(light.empty());
+    const int n = std::min(6, 1 + (c - x(1)) * 6 / (x(7) - x(1)));
+    EXPECT_GE(light.front(), rows[n - 1]);
+    EXPECT_LE(light.back(), rows[n]);
+    EXPECT_LE(light.size(), 2u);
+  }
+  EXPECT_EQ(count(kLightFat), 0);  // body fat is not shown
+
+  // Both series: the body-fat trend too, a single day.
+  state.GraphVis = 2;
+  view.GraphAllView();
+  EXPECT_EQ(view.plotPicture().pixel(x(1), GetPixel(10, 5, 20)), kLightFat);
+  EXPECT_GT(count(kLightWeight), 0);
+
+  // Hidden, or with a trend that ends before the range: no trend pixel.
+  state.TrendVis = 0;
+  view.GraphAllView();
+  EXPECT_EQ(count(kLightWeight) + count(kLightFat), 0);
+  state.TrendVis = 1;
+  setRecords({{day(2009, 12, 20), Cell::number(61), Cell(), Cell(), Cell()},
+              {day(2009, 12, 31), Cell::number(61), Cell(), Cell(), Cell()}});
+  view.GraphAllView();
+  EXPECT_EQ(count(kLightWeight), 0);
+}
+
+TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
+  state.GraphVis = 2;
+  struct Case {
+    const char* goalW;
+    const char* goalF;
+    int goalVis;
+    int rowW, rowF;  // -1: no line
+  } cases[] = {
+      {"61", "12", 1, 10, 16},                              // 12 % is 2 of 10 above the lower limit
+      {"62", "20", 1, 0, 0},                                // on the upper limits
+      {"62.5", "9.5", 1, -1, -1}, {"60", "10", 1, -1, -1},  // on the lower limits: row 20, below the plot
+      {"", "abc", 1, -1, -1},     {"0", "-5", 1, -1, -1},  {"61", "12", 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.goalW) + " " + c.goalF + " " + std::to_string(c.goalVis));
+    state.GoalW = QString::fromLatin1(c.goalW);
+    state.GoalF = QString::fromLatin1(c.goalF);
+    state.GoalVis = c.goalVis;
+    view.GraphAllView();
+    QImage expected = inputs.Background;
+    for (int col = 0; col < 56; col += 2) {
+      if (c.rowW >= 0) expected.setPixel(col, c.rowW, kWeightColor);
+      if (c.rowF >= 0) expected.setPixel(col, c.rowF, kFatColor);
+    }
+    EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  }
+
+  // Only the goals of the series shown.
+  state.GoalW = QStringLiteral("61");
+  state.GoalF = QStringLiteral("12");
+  state.GoalVis = 1;
+  state.GraphVis = 1;
+  view.GraphAllView();
+  EXPECT_TRUE(rowsOf(0, kWeightColor).empty());
+  EXPECT_EQ(rowsOf(0, kFatColor), std::vector<int>{16});
 }
 
 }  // namespace

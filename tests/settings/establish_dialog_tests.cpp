@@ -247,6 +247,35 @@ TEST_F(EstablishDialog, SaveStoresThePlanInStateAndFile) {
                 "FloatW=1\r\nFloatF=0\r\n");
 }
 
+TEST_F(EstablishDialog, ADateTypedIntoThePickerIsSaved) {
+  for (const bool toFocusWidget : {false, true}) {  // keys as the window system sends them, or to the picker
+    SCOPED_TRACE(toFocusWidget ? "keys to the focus widget" : "keys to the picker");
+    auto& d = open();
+    QDateEdit* picker = d.Dt_DStrtD;
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    // Clicks land on the picker's text field, just before character `at`.
+    const auto clickAt = [&](int at) {
+      const int x = 2 + text->fontMetrics().horizontalAdvance(text->text().left(at));
+      QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    };
+    const auto typeKeys = [&](const QString& keys) {
+      for (const QChar c : keys) QTest::keyClicks(toFocusWidget ? QApplication::focusWidget() : picker, QString(c));
+    };
+    clickAt(2);
+    ASSERT_TRUE(picker->hasFocus());
+    QTest::keyClick(toFocusWidget ? QApplication::focusWidget() : picker, Qt::Key_A, Qt::ControlModifier);
+    typeKeys("2023/12/24");
+    EXPECT_EQ(picker->date(), QDate(2023, 12, 24));
+    clickAt(9);
+    typeKeys("31");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d.Edt_W_DStrtDy) << "Tab leaves in one step";
+    click(d.Btn_Save);
+    EXPECT_EQ(s.DStartD, "2023/12/31");
+  }
+}
+
 TEST_F(EstablishDialog, ARefusedGoalSwallowsTheClickThatLeftIt) {
   auto& d = open();
   d.Edt_W_Goal->setFocus(Qt::MouseFocusReason);

@@ -54,6 +54,8 @@ QStringList settingsOf(const MainState& s) {
           QString::number(s.LineClF),
           QString::number(s.BckGrnd),
           QString::number(s.KumipoVis),
+          QString::number(s.TrendVis),
+          QString::number(s.GoalVis),
           s.DStartD,
           s.DStartW,
           s.DStartF,
@@ -68,8 +70,9 @@ TEST(GetIni, ReadsEveryKeyOfBothSections) {
   dir.write("Kumipo.ini", kGraphSection + "\r\n" + kEstablishSection);
   MainState s;
   GetIni(s, dir.file("Kumipo.ini"));
-  EXPECT_EQ(settingsOf(s), (QStringList{"80", "55.5", "35", "15", "2", "2024/01/01", "2024/03/31", "255", "16711680",
-                                        "3", "1", "2024/01/05", "72.5", "28", "65", "22.25", "0", "1"}));
+  EXPECT_EQ(settingsOf(s), (QStringList{"80",   "55.5",     "35", "15",    "2", "2024/01/01", "2024/03/31",
+                                        "255",  "16711680", "3",  "1",     "1", "1",          "2024/01/05",
+                                        "72.5", "28",       "65", "22.25", "0", "1"}));
 }
 
 TEST(GetIni, MissingAndUnreadableValuesTakeTheDefaults) {
@@ -80,8 +83,8 @@ TEST(GetIni, MissingAndUnreadableValuesTakeTheDefaults) {
   s.DStartW = "stale";
   s.FloatF = 5;
   GetIni(s, dir.file("Kumipo.ini"));
-  EXPECT_EQ(settingsOf(s), (QStringList{"70", "", "", "", "0", "not a date", "", "255", "-16777201", "0", "0", "", "",
-                                        "", "", "", "0", "0"}));
+  EXPECT_EQ(settingsOf(s), (QStringList{"70", "",  "",  "", "0", "not a date", "", "255", "-16777201", "0",
+                                        "0",  "1", "1", "", "",  "",           "", "",    "0",         "0"}));
 }
 
 TEST(GetIni, AFileThatCannotBeReadRaisesItsOwnMessage) {
@@ -111,6 +114,7 @@ TEST(WriteIni, EachSaveWritesItsSectionAndLeavesTheOtherByteForByte) {
   s.LineClF = 255;
   s.BckGrnd = 15;
   s.KumipoVis = 1;
+  s.TrendVis = 0;
   s.DStartD = "2024/02/03";
   s.DStartW = "80.25";
   s.DStartF = "30";
@@ -124,10 +128,12 @@ TEST(WriteIni, EachSaveWritesItsSectionAndLeavesTheOtherByteForByte) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", graph + establish);
     WriteIni_Graph(s, dir.file("Kumipo.ini"));
-    EXPECT_EQ(dir.read("Kumipo.ini"),
-              "[Graph]\nwupper =90\r\nGraphVis=1\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nStartD=2024/02/01\r\n"
-              "EndD=2024/02/29\r\nLineClW=-16777201\r\nLineClF=255\r\nBckGrnd=15\r\nKumipoVis=1\r\n; note\n\n" +
-                  establish);
+    EXPECT_EQ(
+        dir.read("Kumipo.ini"),
+        "[Graph]\nwupper =90\r\nGraphVis=1\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nStartD=2024/02/01\r\n"
+        "EndD=2024/02/"
+        "29\r\nLineClW=-16777201\r\nLineClF=255\r\nBckGrnd=15\r\nKumipoVis=1\r\nTrendVis=0\r\nGoalVis=1\r\n; note\n\n" +
+            establish);
   }
   {
     SCOPED_TRACE("diet-plan save");
@@ -148,6 +154,21 @@ TEST(WriteIni, EachSaveWritesItsSectionAndLeavesTheOtherByteForByte) {
     GetIni(back, dir.file("Kumipo.ini"));
     EXPECT_EQ(settingsOf(back), settingsOf(s));
   }
+}
+
+TEST(WriteIni, TrendAndGoalKeysFollowTheElevenGraphKeysWhichStayByteForByte) {
+  TempProgramFolder dir;
+  dir.write("Kumipo.ini", kGraphSection + kEstablishSection);
+  MainState s;
+  GetIni(s, dir.file("Kumipo.ini"));
+  s.TrendVis = 0;
+  WriteIni_Graph(s, dir.file("Kumipo.ini"));
+  EXPECT_EQ(dir.read("Kumipo.ini"), kGraphSection + "TrendVis=0\r\nGoalVis=1\r\n" + kEstablishSection);
+
+  MainState back;
+  GetIni(back, dir.file("Kumipo.ini"));
+  EXPECT_EQ(back.TrendVis, 0);
+  EXPECT_EQ(back.GoalVis, 1);
 }
 
 void failMidWrite(const char* step) {

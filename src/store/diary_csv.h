@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "model/day_record.h"
+#include "model/main_state.h"
+#include "store/csv/csv_import.h"
+
+namespace kumipo::store {
+
+// The diary's records as typed day records, with the sheet row of each. A row
+// whose date cell does not read as a day is left out (and left alone).
+struct DiaryDays {
+  std::vector<model::DayRecord> records;
+  std::vector<int> rows;  // sheet row of records[i]
+};
+DiaryDays diaryDays(const MainState& state);
+
+// The entry the save writes for a day record.
+struct DayEntry;
+DayEntry dayEntryFor(const model::DayRecord& record);
+
+// A range of days, both ends included.
+struct DayRange {
+  DayNumber from = 0;
+  DayNumber to = 0;
+};
+
+// The diary (or the days of range) as a CSV file.
+QByteArray diaryCsv(const MainState& state, std::optional<DayRange> range = std::nullopt);
+// Writes diaryCsv to path atomically; raises KumipoError when it can't, or
+// when the diary was not loaded (a full sheet included).
+void exportDiaryCsv(const MainState& state, const QString& path, std::optional<DayRange> range = std::nullopt);
+
+// An import read and compared with the diary. When refusal is not empty the
+// file is refused with that text and nothing may be written.
+struct DiaryImport {
+  QString refusal;
+  csv::ImportPlan plan;
+  DiaryDays days;
+};
+
+// Reads the file at path and plans its import into the loaded diary. A file
+// larger than 50 MB, one that is not text, one of an unknown layout or one
+// with more new days than the sheet can take is refused; a file that can't be
+// read, or a diary that was not loaded, raises KumipoError.
+DiaryImport prepareImport(const MainState& state, const QString& path);
+DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes);
+
+// Writes the import as one save of the workbook (the same save a day's record
+// goes through) and puts the saved diary into state. Photos are not touched.
+// Nothing is written when the import changes nothing. Raises like a day's
+// save; the diary is then as it was. Returns the number of records written.
+int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onConflict);
+
+}  // namespace kumipo::store

@@ -1,0 +1,258 @@
+#include "ui/analysis_page.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <cmath>
+
+#include "model/records_from_table.h"
+#include "platform/ui_style.h"
+
+namespace kumipo::ui {
+
+namespace {
+
+const QString kNoRecords = QStringLiteral("記録がありません");
+const QString kNone = QStringLiteral("－");
+constexpr int kRowHeight = 16;
+constexpr int kAverageRowHeight = 15;
+
+QString dateText(DayNumber day) { return dateFromDayNumber(day).toString(QStringLiteral("yyyy/MM/dd")); }
+
+// A number with a fixed count of decimals, "." as the point whatever the
+// locale; a value that rounds to zero never shows a minus sign.
+QString number(double v, int decimals, bool sign = false) {
+  const double unit = std::pow(10.0, -decimals);
+  if (std::fabs(v) < unit / 2) v = 0.0;
+  QString s = QString::number(v, 'f', decimals);
+  if (sign && v > 0) s.prepend(u'+');
+  return s;
+}
+QString number(const std::optional<double>& v, int decimals, bool sign = false) {
+  return v ? number(*v, decimals, sign) : kNone;
+}
+QString dated(const std::optional<model::DatedValue>& v, int decimals) {
+  if (!v) return kNone;
+  return QStringLiteral("%1（%2）").arg(number(v->value, decimals), dateText(v->day));
+}
+
+// The decimals of the measures chosen in the diet plan: 0 one place, 1 two.
+int planDecimals(int choice) { return choice == 1 ? 2 : 1; }
+
+QString forecastText(const model::Forecast& f) {
+  using K = model::Forecast::Kind;
+  switch (f.kind) {
+    case K::Date:
+      return QStringLiteral("%1（%2日後）").arg(dateText(f.day)).arg(f.days);
+    case K::Reached:
+      return QStringLiteral("目標達成");
+    case K::MovingAway:
+      return QStringLiteral("予測できません（遠ざかり中）");
+    case K::TooFlat:
+      return QStringLiteral("予測できません（変化が小さい）");
+    case K::TooFar:
+      return QStringLiteral("予測できません（3年より先）");
+    case K::NoGoal:
+      return QStringLiteral("予測できません（目標なし）");
+    case K::TooFewDays:
+      return QStringLiteral("予測できません（記録が不足）");
+    case K::NoTrend:
+      return QStringLiteral("予測できません（記録なし）");
+  }
+  return kNone;
+}
+
+QString changesText(const model::MeasureStatistics& m) {
+  return QStringLiteral("7日 %1 / 30日 %2 / 90日 %3")
+      .arg(number(m.change7, 2, true), number(m.change30, 2, true), number(m.change90, 2, true));
+}
+
+const QStringList kStatisticRows = {
+    QStringLiteral("最初"),       QStringLiteral("最後"),     QStringLiteral("最低"),
+    QStringLiteral("最高"),       QStringLiteral("平均"),     QStringLiteral("期間の変化"),
+    QStringLiteral("トレンド"),   QStringLiteral("週あたり"), QStringLiteral("トレンドの変化"),
+    QStringLiteral("目標の予測"),
+};
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& headers, int rows) {
+  auto* grid = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->setFont(platform::tahomaPixels(12));
+  grid->setHorizontalHeaderLabels(headers);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid->horizontalHeader()->setHighlightSections(false);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::NoSelection);
+  grid->setFocusPolicy(Qt::NoFocus);
+  grid->setWordWrap(false);
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return grid;
+}
+
+void setCell(QTableWidget* grid, int row, int column, const QString& text) {
+  auto* item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    grid->setItem(row, column, item);
+  }
+  item->setText(text);
+  item->setData(Qt::AccessibleTextRole, text);
+}
+
+}  // namespace
+
+AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Tab_Analysis"));
+  setFont(platform::tahomaPixels(13));
+  buildControls();
+  refresh(MainState{}, 0.0, 0.0);  // nothing loaded yet
+}
+
+AnalysisPage::~AnalysisPage() = default;
+
+void AnalysisPage::buildControls() {
+  Pg_Analysis = new QTabWidget(this);
+  Pg_Analysis->setObjectName(QStringLiteral("Pg_Analysis"));
+  Pg_Analysis->setGeometry(3, 2, 572, 240);
+
+  const QStringList statHeaders{QStringLiteral("項目"), QStringLiteral("体重（kg）"), QStringLiteral("体脂肪率（%）")};
+  auto statsPage = [&](const char* pageName, const char* summaryName, const char* gridName, QLabel*& summary,
+                       QTableWidget*& grid) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(pageName));
+    summary = new QLabel(page);
+    summary->setObjectName(QString::fromLatin1(summaryName));
+    summary->setGeometry(4, 2, 558, 18);
+    grid = makeGrid(page, gridName, statHeaders, static_cast<int>(kStatisticRows.size()));
+    grid->setGeometry(2, 21, 562, 190);
+    grid->setColumnWidth(0, 104);
+    grid->setColumnWidth(1, 228);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < kStatisticRows.size(); ++r) setCell(grid, r, 0, kStatisticRows[r]);
+    return page;
+  };
+  Tab_AnalysisRange =
+      statsPage("Tab_AnalysisRange", "Lbl_RangeSummary", "Grd_RangeStats", Lbl_RangeSummary, Grd_RangeStats);
+  Tab_AnalysisWhole =
+      statsPage("Tab_AnalysisWhole", "Lbl_WholeSummary", "Grd_WholeStats", Lbl_WholeSummary, Grd_WholeStats);
+
+  Tab_Averages = new QWidget;
+  Tab_Averages->setObjectName(QStringLiteral("Tab_Averages"));
+  Grd_Weekly = makeGrid(Tab_Averages, "Grd_Weekly",
+                        {QStringLiteral("週（月曜から）"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
+                        model::kAveragePeriods);
+  Grd_Weekly->setGeometry(2, 2, 296, 204);
+  Grd_Weekly->setColumnWidth(0, 136);
+  Grd_Weekly->setColumnWidth(1, 76);
+  Grd_Weekly->horizontalHeader()->setStretchLastSection(true);
+  Grd_Monthly =
+      makeGrid(Tab_Averages, "Grd_Monthly", {QStringLiteral("月"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
+               model::kAveragePeriods);
+  Grd_Monthly->setGeometry(302, 2, 262, 204);
+  Grd_Monthly->setColumnWidth(0, 90);
+  Grd_Monthly->setColumnWidth(1, 76);
+  Grd_Monthly->horizontalHeader()->setStretchLastSection(true);
+  // Twelve periods and the header within the page.
+  for (QTableWidget* grid : {Grd_Weekly, Grd_Monthly}) {
+    grid->verticalHeader()->setMinimumSectionSize(kAverageRowHeight);
+    grid->verticalHeader()->setDefaultSectionSize(kAverageRowHeight);
+  }
+  Lbl_AveragesEmpty = new QLabel(kNoRecords, Tab_Averages);
+  Lbl_AveragesEmpty->setObjectName(QStringLiteral("Lbl_AveragesEmpty"));
+  Lbl_AveragesEmpty->setGeometry(4, 2, 556, 18);
+
+  Pg_Analysis->addTab(Tab_AnalysisRange, QStringLiteral("グラフの期間"));
+  Pg_Analysis->addTab(Tab_AnalysisWhole, QStringLiteral("日記全体"));
+  Pg_Analysis->addTab(Tab_Averages, QStringLiteral("週・月の平均"));
+
+  Grp_Data = new QGroupBox(QStringLiteral("データ"), this);
+  Grp_Data->setObjectName(QStringLiteral("Grp_Data"));
+  Grp_Data->setGeometry(579, 2, 152, 128);
+  auto button = [this](const char* name, const QString& caption, int top) {
+    auto* b = new QPushButton(caption, Grp_Data);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(6, top, 140, 28);
+    return b;
+  };
+  Btn_CsvExport = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
+  Btn_CsvImport = button("Btn_CsvImport", QStringLiteral("CSV読み込み"), 56);
+  Btn_Restore = button("Btn_Restore", QStringLiteral("バックアップから復元"), 90);
+  connect(Btn_CsvExport, &QPushButton::clicked, this, &AnalysisPage::exportCsvRequested);
+  connect(Btn_CsvImport, &QPushButton::clicked, this, &AnalysisPage::importCsvRequested);
+  connect(Btn_Restore, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
+}
+
+void AnalysisPage::refresh(const MainState& state, double start, double end) {
+  const std::vector<model::DayRecord> records = model::measuresOf(state.diary);
+  model::Goals goals;
+  goals.weight = model::planNumber(state.GoalW);
+  goals.fat = model::planNumber(state.GoalF);
+  goals.startWeight = model::planNumber(state.DStartW);
+  goals.startFat = model::planNumber(state.DStartF);
+  const auto day = [](double serial) {
+    return std::isfinite(serial) ? static_cast<DayNumber>(std::floor(serial)) : DayNumber{0};
+  };
+  analysis_ = model::analyse(records, day(start), day(end), goals);
+
+  const int dw = planDecimals(state.FloatW);
+  const int df = planDecimals(state.FloatF);
+  showStatistics(analysis_.range, Lbl_RangeSummary, Grd_RangeStats, dw, df);
+  showStatistics(analysis_.whole, Lbl_WholeSummary, Grd_WholeStats, dw, df);
+  const bool none = analysis_.whole.empty();
+  Lbl_AveragesEmpty->setVisible(none);
+  Grd_Weekly->setVisible(!none);
+  Grd_Monthly->setVisible(!none);
+  if (!none) {
+    showAverages(analysis_.weeks, Grd_Weekly, true, dw, df);
+    showAverages(analysis_.months, Grd_Monthly, false, dw, df);
+  }
+}
+
+void AnalysisPage::showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int dw, int df) {
+  if (s.empty()) {
+    summary->setText(kNoRecords);
+    grid->hide();
+    return;
+  }
+  summary->setText(QStringLiteral("記録のある日 %1日 ／ 期間の日数 %2日（%3〜%4）")
+                       .arg(s.recordDays)
+                       .arg(s.rangeDays)
+                       .arg(dateText(s.from), dateText(s.to)));
+  grid->show();
+  const model::MeasureStatistics* measures[] = {&s.weight, &s.fat};
+  const int decimals[] = {dw, df};
+  for (int c = 0; c < 2; ++c) {
+    const model::MeasureStatistics& m = *measures[c];
+    const int d = decimals[c];
+    const QString cells[] = {
+        dated(m.first, d),  dated(m.last, d),
+        dated(m.lowest, d), dated(m.highest, d),
+        number(m.mean, 2),  number(m.change, d, true),
+        dated(m.trend, 2),  number(m.weeklyRate, 2, true),
+        changesText(m),     m.days == 0 && !m.trend ? kNone : forecastText(m.forecast),
+    };
+    for (int r = 0; r < static_cast<int>(std::size(cells)); ++r) setCell(grid, r, c + 1, cells[r]);
+  }
+}
+
+void AnalysisPage::showAverages(const std::vector<model::PeriodAverage>& periods, QTableWidget* grid, bool weekly,
+                                int dw, int df) {
+  for (int r = 0; r < static_cast<int>(periods.size()) && r < grid->rowCount(); ++r) {
+    const model::PeriodAverage& p = periods[static_cast<size_t>(r)];
+    const QDate first = dateFromDayNumber(p.first);
+    setCell(grid, r, 0,
+            weekly ? QStringLiteral("%1〜%2").arg(dateText(p.first),
+                                                  dateFromDayNumber(p.last).toString(QStringLiteral("MM/dd")))
+                   : first.toString(QStringLiteral("yyyy/MM")));
+    setCell(grid, r, 1, number(p.weight, dw + 1));
+    setCell(grid, r, 2, number(p.fat, df + 1));
+  }
+}
+
+}  // namespace kumipo::ui

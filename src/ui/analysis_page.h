@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include "model/main_state.h"
+#include "model/statistics.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+
+namespace kumipo::ui {
+
+// The page "分析" of the main window's page control: the statistics of the
+// graph's range and of the whole diary, the trend, the weekly rate and the goal
+// forecast of weight and body fat, the weekly and monthly averages, and the
+// group "データ" with the buttons of the import, export and restore actions.
+// The page only shows figures; the owner refreshes it after every change of
+// the diary, the graph settings or the diet plan, and carries out the buttons'
+// requests.
+class AnalysisPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AnalysisPage(QWidget* parent = nullptr);
+  ~AnalysisPage() override;
+
+  // Recomputes everything from the diary and the diet plan of state, for the
+  // range of days from start to end (date-time serials, both days included).
+  void refresh(const MainState& state, double start, double end);
+
+  // The figures last shown.
+  const model::Analysis& analysis() const { return analysis_; }
+
+  // Controls; each objectName is the member's name.
+  QTabWidget* Pg_Analysis;
+  QWidget *Tab_AnalysisRange, *Tab_AnalysisWhole, *Tab_Averages;
+  QLabel *Lbl_RangeSummary, *Lbl_WholeSummary, *Lbl_AveragesEmpty;
+  QTableWidget *Grd_RangeStats, *Grd_WholeStats, *Grd_Weekly, *Grd_Monthly;
+  QGroupBox* Grp_Data;
+  QPushButton *Btn_CsvExport, *Btn_CsvImport, *Btn_Restore;
+
+ signals:
+  // The user pressed "CSV書き出し", "CSV読み込み" or "バックアップから復元".
+  void exportCsvRequested();
+  void importCsvRequested();
+  void restoreRequested();
+
+ private:
+  void buildControls();
+  void showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int decimalsW, int decimalsF);
+  void showAverages(const std::vector<model::PeriodAverage>& periods, QTableWidget* grid, bool weekly, int decimalsW,
+                    int decimalsF);
+
+  model::Analysis analysis_;
+};
+
+}  // namespace kumipo::ui

@@ -1,0 +1,166 @@
+// The CSV buttons' actions: the dialogs they ask through, the preview and
+// what reaches the diary.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "app/diary_service.h"
+#include "core/date_text.h"
+#include "platform/test_doubles.h"
+#include "store/diary_sheet.h"
+#include "store/xls/workbook.h"
+#include "test_support.h"
+#include "ui/csv_actions.h"
+#include "ui/import_preview_dialog.h"
+
+namespace kumipo::ui {
+namespace {
+
+using kumipo::testing::readFile;
+using xls::Value;
+
+DayNumber day(const char* text) { return static_cast<DayNumber>(*parseDateText(QString::fromLatin1(text))); }
+
+class CsvActions : public ::testing::Test {
+ protected:
+  CsvActions() {
+    state.paths = Paths::fromFolder(folder.path());
+    xls::Workbook book;
+    xls::Sheet sheet;
+    sheet.name = store::diarySheetName();
+    const char* days[] = {"2024/01/01", "2024/01/02", "2024/01/03"};
+    for (int r = 0; r < 3; ++r) {
+      sheet.setCell(r, 0, Value::date(day(days[r])));
+      sheet.setCell(r, 1, Value::num(70 - r));
+      sheet.setCell(r, 3, Value::num(1));
+      sheet.setCell(r, 4, Value::num(1));
+      sheet.setCell(r, 5, Value::str(QStringLiteral("食事%1").arg(r)));
+    }
+    book.sheets.push_back(sheet);
+    folder.write("Bk_Kumipo.xls", xls::writeWorkbookBytes(book));
+    service.loadDiary();
+    QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++redraws; });
+  }
+
+  kumipo::testing::TempProgramFolder folder;
+  platform::ScriptedDialogs dialogs;
+  app::DiaryService service;
+  MainState& state = service.state();
+  int redraws = 0;  // changes of the diary the service told
+};
+
+TEST_F(CsvActions, ExportAsksForTheFileAndThenTheRange) {
+  const store::DayRange graph{day("2024/01/02"), day("2024/01/31")};
+  const struct {
+    const char* what;
+    bool fileChosen;
+    int range;  // button chosen, -1 closed
+    int lines;  // written, header included; 0 when nothing is written
+  } cases[] = {
+      {"whole diary", true, 0, 4},
+      {"graph range", true, 1, 3},
+      {"save dialog cancelled", false, 0, 0},
+      {"range question closed", true, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString out = folder.file("out.csv");
+    QFile::remove(out);
+    dialogs.clear();
+    if (c.fileChosen) dialogs.fileAnswers.push_back(out);
+    dialogs.chooseAnswers.push_back(c.range);
+    EXPECT_EQ(exportCsvClicked(state, graph), c.lines > 0);
+    EXPECT_EQ(readFile(out).count("\r\n"), c.lines);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown[0].kind, platform::ScriptedDialogs::Kind::SaveFile);
+    if (c.fileChosen) {
+      ASSERT_EQ(dialogs.shown.size(), 2u);
+      EXPECT_TRUE(dialogs.shown[1].text.contains(QStringLiteral("グラフの期間（2024/01/02～2024/01/31）")));
+    } else {
+      EXPECT_EQ(dialogs.shown.size(), 1u);
+    }
+    dialogs.chooseAnswers.clear();
+  }
+}
+
+// Answers the preview once it is up: checks the tab captions, picks the
+// conflict choice and presses OK or Cancel.
+void answerPreview(bool takeFile, bool ok, QStringList* tabs) {
+  QTimer::singleShot(0, [=] {
+    auto* dialog = dynamic_cast<ImportPreviewDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no preview shown";
+      return;
+    }
+    for (int i = 0; i < dialog->Tab_ImportLists->count(); ++i) *tabs << dialog->Tab_ImportLists->tabText(i);
+    if (takeFile) QTest::mouseClick(dialog->RdoBtn_TakeFile, Qt::LeftButton);
+    QTest::mouseClick(ok ? dialog->Btn_ImportOk : dialog->Btn_ImportCancel, Qt::LeftButton);
+  });
+}
+
+TEST_F(CsvActions, ImportShowsThePreviewAndSavesOnlyOnOk) {
+  folder.write("in.csv",
+               "Date;Weight\n"
+               "2024-01-01;70\n"       // identical
+               "2024-01-02;60,5\n"     // differs
+               "2024-01-02T23:00;1\n"  // later reading, left out
+               "2024-01-04;68\n"       // new
+               "2024-01-05;x\n");      // refused
+  const QByteArray before = readFile(state.paths.XlsPath);
+  const struct {
+    const char* what;
+    bool takeFile, ok;
+    int newDays, same;  // in the preview
+    double jan2;
+    int rows;
+  } cases[] = {
+      {"cancel", true, false, 1, 1, 69, 3},
+      {"keep the diary's", false, true, 1, 1, 69, 4},
+      {"take the file's", true, true, 0, 2, 60.5, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.clear();
+    dialogs.fileAnswers.push_back(folder.file("in.csv"));
+    QStringList tabs;
+    answerPreview(c.takeFile, c.ok, &tabs);
+    const int redrawsBefore = redraws;
+    importCsvClicked(service);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("新しい日 (%1)").arg(c.newDays),
+                                 QStringLiteral("同じ日 (%1)").arg(c.same), QStringLiteral("違う日 (1)"),
+                                 QStringLiteral("読み込めない行 (1)"), QStringLiteral("除いた記録 (1)")}));
+    EXPECT_EQ(redraws, redrawsBefore + (c.ok ? 1 : 0));
+    if (!c.ok) {
+      EXPECT_EQ(readFile(state.paths.XlsPath), before);
+    }
+    EXPECT_EQ(state.diary.size(), c.rows);
+    EXPECT_EQ(state.diary[1].weight, c.jan2);
+    EXPECT_EQ(dialogs.shown.size(), 1u);  // the open dialog only
+  }
+}
+
+TEST_F(CsvActions, ARefusedFileShowsItsMessageAndNoPreview) {
+  folder.write("in.xls", QByteArray("\xD0\xCF\x11\xE0\0\0", 6));
+  folder.write("names.csv", "name,weight\nbob,65\n");
+  for (const char* name : {"in.xls", "names.csv"}) {
+    SCOPED_TRACE(name);
+    dialogs.clear();
+    dialogs.fileAnswers.push_back(folder.file(QString::fromLatin1(name)));
+    EXPECT_FALSE(importCsvClicked(service, [](const store::DiaryImport&) -> std::optional<csv::OnConflict> {
+      ADD_FAILURE() << "preview shown";
+      return std::nullopt;
+    }));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+  }
+  EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("・1列目が日付、2列目が体重")));
+}
+
+}  // namespace
+}  // namespace kumipo::ui
