@@ -148,15 +148,22 @@ void DayPhotoChange::apply() {
   if (applied_) return;
   const bool hadFile = isFile(target_);
   if (file_) {
-    // Keep a copy of the previous photo; the target itself stays until the new
-    // file replaces it in one step.
+    // Keep the previous photo aside; the target itself stays until the new
+    // file replaces it in one step. The kept file appears whole or not at all
+    // (a second name for it, else a copy written atomically), so a start-up
+    // that puts it back after a kill never puts back half a photo.
     if (hadFile) {
       std::error_code ec;
-      std::filesystem::copy_file(fsPath(target_), fsPath(aside_), std::filesystem::copy_options::overwrite_existing,
-                                 ec);
+      std::filesystem::remove(fsPath(aside_), ec);
+      ec.clear();
+      std::filesystem::create_hard_link(fsPath(target_), fsPath(aside_), ec);
       if (ec) {
-        throw KumipoError(QStringLiteral("写真のファイル \"%1\" を置き換えられません。\r\n%2")
-                              .arg(target_, QString::fromStdString(ec.message())));
+        QFile previous(target_);
+        if (!previous.open(QIODevice::ReadOnly)) {
+          throw KumipoError(QStringLiteral("写真のファイル \"%1\" を置き換えられません。\r\n%2")
+                                .arg(target_, previous.errorString()));
+        }
+        platform::writeFileAtomic(aside_, previous.readAll());
       }
       keptAside_ = true;
     }
@@ -187,6 +194,7 @@ void DayPhotoChange::finish() {
 void DayPhotoChange::undo() {
   if (keptAside_) {
     renameOver(aside_, target_);  // the previous photo back, over the new one
+    QFile::remove(aside_);        // still there when it was a second name of the target
   } else if (wroteNew_) {
     QFile::remove(target_);  // a new photo where there was none
   }

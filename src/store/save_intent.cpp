@@ -81,6 +81,10 @@ QString settlePhotos(const Intent& intent, const QString& pictureDir, bool compl
           return QStringLiteral("写真のファイル \"%1\" を元に戻せません。\r\n%2")
               .arg(target, QString::fromStdString(ec.message()));
         }
+        // A second name of the target itself stays after the rename.
+        if (QFileInfo::exists(aside) && !QFile::remove(aside)) {
+          return QStringLiteral("写真のファイル \"%1\" を削除できません。").arg(aside);
+        }
       } else if (!p.had && hasTarget && !QFile::remove(target)) {
         return QStringLiteral("写真のファイル \"%1\" を削除できません。").arg(target);
       }
@@ -112,7 +116,8 @@ void removeLeftovers(const Paths& paths) {
                                       ini.fileName(), intent.fileName()})));
   removeTemporaries(paths.BoxingDir,
                     QRegularExpression(tempPattern({QStringLiteral("data.txt"), QStringLiteral("Beforedata.txt")})));
-  removeTemporaries(paths.PictureDir, QRegularExpression(QStringLiteral("^\\d{8}\\.bmp\\.[A-Za-z0-9]{6}$")));
+  removeTemporaries(paths.PictureDir,
+                    QRegularExpression(QStringLiteral("^\\.?\\d{8}\\.bmp(?:\\.previous)?\\.[A-Za-z0-9]{6}$")));
   const QString backupBase = QRegularExpression::escape(book.completeBaseName());
   removeTemporaries(
       backupFolder(paths.XlsPath),

@@ -717,6 +717,21 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
   }
 }
 
+TEST_F(EntryTabFixture, SavesWhoseBackupFailsGoThroughAndSayWhyOncePerRun) {
+  folder.write(QStringLiteral("Backup"), "a file where the backup folder belongs");
+  start({{day(2010, 1, 27), xls::Value::num(61), {}, 1, 1, "", "", ""}});
+  setText(tab->Edt_Weight, QStringLiteral("60.5"));
+  save();
+  dialogs.confirmAnswers.push_back(true);
+  save();
+  EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("バックアップを作成できませんでした。")));
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(fileSheet().rowEnd(), 2);
+  EXPECT_EQ(fileSheet().cell(1, 1), xls::Value::num(60.5));
+}
+
 TEST_F(EntryTabFixture, ADiaryThatNoLongerOpensStopsTheSaveAndChangesNothing) {
   const struct {
     const char* what;

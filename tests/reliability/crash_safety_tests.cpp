@@ -486,10 +486,15 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
                                                      QStringLiteral(".XXXXXX")));
         }
       }
-      // The program starts once on each distinct set of files a kill left.
+      // The program starts once on each distinct set of files a kill left (a
+      // temporary file's random name makes no difference to the start-up).
       QCryptographicHash signature(QCryptographicHash::Sha256);
       for (const auto& [relative, bytes] : files) {
-        signature.addData(relative.toUtf8() + '\0');
+        const QString name = isDataFile(relative, scenario)
+                                 ? relative
+                                 : QString(relative).replace(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")),
+                                                             QStringLiteral(".XXXXXX"));
+        signature.addData(name.toUtf8() + '\0');
         signature.addData(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
       }
       auto started = startedOn.find(signature.result());
