@@ -23,9 +23,11 @@
 #include "settings/Unit_Establish.h"
 #include "settings/settings_file.h"
 #include "store/diary_store.h"
+#include "store/save_intent.h"
 #include "store/spreadsheet.h"
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
+#include "ui/restore_dialog.h"
 
 namespace kumipo::app {
 
@@ -105,6 +107,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
 
   Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) { graphView_->SetPlotPicture(picture); };
   Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
+  Tab_Enter->onReloaded = [this] { redrawGraph(); };
   Tab_Enter->onSaved = [this] {
     redrawGraph();
     SaveTail(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->Edt_Fat->text(), Tab_Enter->enterDate());
@@ -118,7 +121,18 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QWidget(parent) {
   });
   platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
     if (!requireDiary()) return;
-    ui::importCsvClicked(*store_, [this] { redrawGraph(); });
+    try {
+      ui::importCsvClicked(*store_, [this] { redrawGraph(); });
+    } catch (...) {
+      redrawGraph();  // a refused import may have read the diary again
+      throw;
+    }
+    showBackupWarning();
+  });
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::restoreRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::restoreFromBackup(this, *store_, [this] { redrawGraph(); });
+    showBackupWarning();
   });
 
   // Tab order of the window's own controls.
@@ -226,6 +240,10 @@ void TFrm_Main::runStartup() {
     platform::AplStop(errorText(e), 2);
   }
   Tab_Grph_Estb->SetGraph();
+  // A save killed half-way is settled before the diary is read.
+  if (const store::Recovery recovered = store::recoverInterruptedSave(state.paths); !recovered.error.isEmpty()) {
+    platform::dialogs().showError(recovered.error);
+  }
   store_->LoadDiary();
   graphView_->PrepareStartup();
   graphReady_ = true;
@@ -247,6 +265,11 @@ void TFrm_Main::redrawGraph() {
 void TFrm_Main::refreshAnalysis() {
   const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
   Tab_Analysis->refresh(state, in.Start, in.End);
+}
+
+// A backup that could not be made is told once per run, whichever save met it.
+void TFrm_Main::showBackupWarning() {
+  if (const QString warning = store_->TakeBackupWarning(); !warning.isEmpty()) platform::dialogs().showMessage(warning);
 }
 
 bool TFrm_Main::requireDiary() {

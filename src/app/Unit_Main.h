@@ -73,6 +73,7 @@ class TFrm_Main : public QWidget {
   void redrawGraph();
   void refreshAnalysis();
   bool requireDiary();
+  void showBackupWarning();
 
   std::unique_ptr<store::Spreadsheet> spreadsheet_;
   std::unique_ptr<store::DiaryStore> store_;

@@ -29,6 +29,7 @@
 #include "platform/ui_style.h"
 #include "settings/radio_group.h"
 #include "store/diary_store.h"
+#include "store/save_intent.h"
 
 namespace kumipo::entry {
 
@@ -37,6 +38,8 @@ namespace {
 const QString kOverwriteQuestion = QStringLiteral("選択された日のデータが存在します\r\n上書きしますか？");
 const QString kNotLoadedMessage = QStringLiteral(
     "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls を確認してから、もう一度起動してください。");
+const QString kChangedElsewhere =
+    QStringLiteral("日記のファイルがほかのプログラムで変更されています。\r\n読み込み直してから保存します。");
 const QString kWeightNotNumber = QStringLiteral("体重には数値を入力してください。");
 const QString kFatNotNumber = QStringLiteral("体脂肪には数値を入力してください。");
 const QString kWeightOutOfRange = QStringLiteral("体重には 0 より大きく 1000 未満の数値（kg）を入力してください。");
@@ -491,11 +494,19 @@ void TTab_Enter::BtBtn_Save_TodayClick() {
     ~Undo() {
       if (done) return;
       tab.pendingPhoto_.reset();
+      tab.intent_.reset();  // only once the photo folder is back as it was
       tab.photoSource_ = source;
     }
   } undo{*this, sourceBefore};
 
   store_.OpenExcelDate();
+  // Another program wrote the diary since it was loaded: its rows are loaded
+  // first, so the day goes into the diary as it is now.
+  if (store_.WorkbookChangedElsewhere()) {
+    dialogs.showMessage(kChangedElsewhere);
+    store_.ReloadOpenWorkbook();
+    if (onReloaded) onReloaded();
+  }
   int row = 0;
   const bool sameDate = store_.CheckSameDate(dateText, row);
   if (sameDate && !dialogs.confirm(kOverwriteQuestion)) {
@@ -524,16 +535,25 @@ void TTab_Enter::BtBtn_Save_TodayClick() {
 
   // The photo goes in place before the workbook is saved, and comes back out
   // if that save fails: column H never names a file the save did not write.
-  if (pendingPhoto_) pendingPhoto_->apply();
+  // The intent file lets the next start-up settle a save killed in between.
+  if (pendingPhoto_) {
+    const QString target = pendingPhoto_->target();
+    intent_ = store::SaveIntent::begin(
+        state_.paths.XlsPath, store_.sheet().knownFile().checksum,
+        {{QFileInfo(target).fileName(), !pendingPhoto_->isRemoval(), platform::fileExists(target)}});
+    pendingPhoto_->apply();
+  }
   store_.SaveWorkbook();
   transaction.commit();
   if (pendingPhoto_) pendingPhoto_->finish();
   pendingPhoto_.reset();
+  intent_.reset();
   undo.done = true;
   if (!hasPhoto()) clearPhoto();
   store_.CloseExcelDate();
 
   if (onSaved) onSaved();
+  if (const QString warning = store_.TakeBackupWarning(); !warning.isEmpty()) dialogs.showMessage(warning);
 }
 
 }  // namespace kumipo::entry

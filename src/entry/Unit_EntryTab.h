@@ -18,7 +18,8 @@ struct MainState;
 }
 namespace kumipo::store {
 class DiaryStore;
-}
+class SaveIntent;
+}  // namespace kumipo::store
 namespace kumipo::settings {
 class RadioGroup;
 }
@@ -46,6 +47,9 @@ class TTab_Enter : public QWidget {
   // Run after a successful save has closed the workbook: the graph redraw and
   // the save tail of the main window.
   std::function<void()> onSaved;
+  // Run when a save found the workbook written by another program and loaded
+  // the diary again from it: the graph redraw.
+  std::function<void()> onReloaded;
 
   // Controls, in the order of the page.
   settings::RadioGroup* RdoGrp_Day = nullptr;
@@ -123,6 +127,8 @@ class TTab_Enter : public QWidget {
   // The photo step of the running save, put in place once the record is
   // written and undone when the workbook save fails.
   std::unique_ptr<DayPhotoChange> pendingPhoto_;
+  // The intent file of the running save while its photo change is in place.
+  std::unique_ptr<store::SaveIntent> intent_;
 };
 
 }  // namespace kumipo::entry

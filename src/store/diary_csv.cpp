@@ -147,6 +147,11 @@ DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes) 
   return out;
 }
 
+QString changedElsewhereBeforeImportText() {
+  return QStringLiteral(
+      "日記のファイルがほかのプログラムで変更されています。\r\n読み込み直しました。もう一度CSVを読み込んでください。");
+}
+
 int saveImport(DiaryStore& store, const DiaryImport& import, csv::OnConflict onConflict) {
   if (!import.refusal.isEmpty()) throw KumipoError(import.refusal);
   const std::vector<csv::RecordChange> changes = csv::importChanges(import.plan, onConflict);
@@ -155,6 +160,14 @@ int saveImport(DiaryStore& store, const DiaryImport& import, csv::OnConflict onC
   // One save, as a day's save runs it: nothing changes unless all of it succeeds.
   SaveTransaction transaction(store);
   store.OpenExcelDate();
+  // The plan placed the days by the rows of the diary in memory: when another
+  // program has written the workbook since, those rows are not the file's.
+  // The diary is read again (the other program's rows are kept) and the user
+  // imports again against it.
+  if (store.WorkbookChangedElsewhere()) {
+    store.ReloadOpenWorkbook();
+    throw KumipoError(changedElsewhereBeforeImportText());
+  }
   for (const csv::RecordChange& change : changes) {
     int row = 0;
     if (change.diaryIndex) {

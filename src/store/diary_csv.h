@@ -52,9 +52,14 @@ struct DiaryImport {
 DiaryImport prepareImport(const MainState& state, const QString& path);
 DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes);
 
+// The refusal of an import whose workbook another program wrote after the
+// diary was loaded; the diary has been read again by then.
+QString changedElsewhereBeforeImportText();
+
 // Writes the import as one save of the workbook (the same save a day's record
 // goes through). Photos are not touched. Nothing is written when the import
-// changes nothing. Raises like a day's save; the diary is then as it was.
+// changes nothing. Raises like a day's save; the diary is then as it was
+// (or, when another program wrote the workbook, as the file now holds it).
 // Returns the number of records written.
 int saveImport(DiaryStore& store, const DiaryImport& import, csv::OnConflict onConflict);
 

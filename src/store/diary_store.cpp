@@ -1,10 +1,13 @@
 #include "store/diary_store.h"
 
+#include <QFile>
 #include <algorithm>
+#include <cmath>
 
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/dialogs.h"
+#include "store/xls/workbook.h"
 
 namespace kumipo::store {
 
@@ -134,7 +137,106 @@ void DiaryStore::SetExcelSort() {
   sheet_.sort(state_.LastRow);
 }
 
-void DiaryStore::SaveWorkbook() { sheet_.save(); }
+void DiaryStore::SaveWorkbook() {
+  const WorkbookReplaced replaced = sheet_.save();
+  known_ = replaced.written;
+  if (!replaced.backupProblem.isEmpty()) backupProblem_ = replaced.backupProblem;
+}
+
+bool DiaryStore::WorkbookChangedElsewhere() {
+  sheet_.activateSheet();  // raises the opening's failure
+  return signatureChanged(sheet_.knownFile(), known_);
+}
+
+void DiaryStore::ReloadOpenWorkbook() {
+  const DiaryStatus statusBefore = state_.diaryStatus;
+  state_.diaryStatus = DiaryStatus::Loaded;
+  try {
+    GetExcelLastRow();
+    const bool full = state_.diaryStatus == DiaryStatus::Full;
+    if (state_.LastRow == 0) {
+      if (transaction_ && !transaction_->tableTaken_) {
+        transaction_->table_ = std::move(state_.DiaryTable);
+        transaction_->tableTaken_ = true;
+      }
+      state_.DiaryTable = kumipo::DiaryTable();
+    } else {
+      SetExcelArray();
+    }
+    state_.diaryStatus = full ? DiaryStatus::Full : DiaryStatus::Loaded;
+  } catch (...) {
+    state_.diaryStatus = statusBefore;
+    throw;
+  }
+  known_ = sheet_.knownFile();
+  // What the file holds now is what a failing save goes back to.
+  if (transaction_) {
+    transaction_->lastRow_ = state_.LastRow;
+    transaction_->table_ = kumipo::DiaryTable();
+    transaction_->tableTaken_ = false;
+  }
+}
+
+QString DiaryStore::TakeBackupWarning() {
+  if (backupProblem_.isEmpty() || backupWarned_) return {};
+  backupWarned_ = true;
+  return QStringLiteral("バックアップを作成できませんでした。日記の保存は続けます。\r\n%1").arg(backupProblem_);
+}
+
+DiaryFileSummary summarizeDiaryFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw KumipoError(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, file.errorString()));
+  }
+  const xls::Workbook book = [&] {
+    try {
+      return xls::readWorkbookBytes(file.readAll());
+    } catch (const KumipoError& e) {
+      throw KumipoError(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, e.message()));
+    }
+  }();
+  const xls::Sheet* sheet = nullptr;
+  for (const xls::Sheet& s : book.sheets) {
+    if (s.name.compare(diarySheetName(), Qt::CaseInsensitive) == 0) sheet = &s;
+  }
+  if (!sheet) {
+    throw KumipoError(QStringLiteral("ブック \"%1\" にシート \"%2\" がありません。").arg(path, diarySheetName()));
+  }
+  DiaryFileSummary summary;
+  int expected = 0;
+  for (const xls::Sheet::Row& row : sheet->rows()) {
+    if (row.index != expected || row.cells.empty() || row.cells.front().col != 0) break;
+    const xls::Value& a = row.cells.front().value;
+    if (a.kind == xls::Value::Kind::Text && a.text.isEmpty()) break;
+    if (a.kind == xls::Value::Kind::Date || a.kind == xls::Value::Kind::Number) {
+      summary.newestDay = std::max(summary.newestDay, std::floor(a.number));
+    }
+    ++expected;
+  }
+  summary.records = expected;
+  return summary;
+}
+
+void DiaryStore::RestoreBackup(const QString& backupPath) {
+  QFile file(backupPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw KumipoError(QStringLiteral("バックアップ \"%1\" を開けません。\r\n%2").arg(backupPath, file.errorString()));
+  }
+  const QByteArray bytes = file.readAll();
+  file.close();
+  // Only a file that reads as a diary replaces the workbook.
+  summarizeDiaryFile(backupPath);
+  // A workbook another program wrote keeps its first-save copy, as on a save.
+  bool foreign = false;
+  try {
+    foreign = !xls::readWorkbook(state_.paths.XlsPath).writtenByUs;
+  } catch (const KumipoError&) {
+    // A current file that does not read is still backed up below.
+  }
+  const WorkbookReplaced replaced = replaceWorkbookFile(state_.paths.XlsPath, bytes, foreign);
+  if (!replaced.backupProblem.isEmpty()) backupProblem_ = replaced.backupProblem;
+  LoadDiary();
+}
 
 void DiaryStore::LoadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
@@ -143,6 +245,7 @@ void DiaryStore::LoadDiary() {
     GetExcelLastRow();
     const bool full = state_.diaryStatus == DiaryStatus::Full;
     SetExcelArray();
+    known_ = sheet_.knownFile();
     CloseExcelDate();
     state_.diaryStatus = full ? DiaryStatus::Full : DiaryStatus::Loaded;
   } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "core/main_state.h"
 #include "store/spreadsheet.h"
+#include "store/workbook_file.h"
 
 namespace kumipo::store {
 
@@ -16,6 +17,14 @@ inline constexpr int kSheetRows = 65536;
 
 // The capacity message (CustomMessage code 0).
 QString capacityMessageText();
+
+// Whether a workbook file reads as a diary (a sheet "St_Kumipo"); raises
+// KumipoError naming the file when it does not; else what it holds.
+struct DiaryFileSummary {
+  int records = 0;        // rows before the first empty cell in column A
+  double newestDay = -1;  // the latest date of column A; -1 when none
+};
+DiaryFileSummary summarizeDiaryFile(const QString& path);
 
 // One day's record as the entry tab hands it over: the day as date text, the
 // weight and body-fat texts as typed, the two calorie levels (0, 1, 2), the
@@ -63,8 +72,27 @@ class DiaryStore {
   // Sorts rows 1..LastRow by date.
   void SetExcelSort();
   // Saves the workbook (the spreadsheet keeps a copy of a foreign original
-  // first).
+  // first, and a backup of the file it replaces).
   void SaveWorkbook();
+
+  // After OpenExcelDate in a save: raises the opening's failure when the
+  // workbook no longer opens as a diary (nothing has changed then); otherwise
+  // true when the file is not the one the diary in memory was last loaded
+  // from or saved as (another program wrote it).
+  bool WorkbookChangedElsewhere();
+  // Loads LastRow and DiaryTable again from the open workbook; inside a save
+  // the reloaded diary is what a failure of the save goes back to.
+  void ReloadOpenWorkbook();
+
+  // The text telling the user that backups fail and why: once per run, after
+  // the first save whose backup failed; empty otherwise.
+  QString TakeBackupWarning();
+
+  // Puts a backup in place of the workbook (backups.h). The current workbook
+  // is backed up first; the diary is loaded again from the restored file.
+  // Raises KumipoError, with nothing changed, when the backup does not read as
+  // a diary or the workbook cannot be replaced.
+  void RestoreBackup(const QString& backupPath);
 
   // The load of start-up in one call: Open, GetExcelLastRow, SetExcelArray,
   // Close; diaryStatus = Loaded on success (Full when the sheet is full).
@@ -80,6 +108,9 @@ class DiaryStore {
   MainState& state_;
   Spreadsheet& sheet_;
   SaveTransaction* transaction_ = nullptr;  // the save under way, if any
+  FileSignature known_;                     // the file the diary in memory came from
+  QString backupProblem_;                   // why the last backup failed
+  bool backupWarned_ = false;               // the user was told this run
 };
 
 // Snapshot of LastRow and DiaryTable taken at a save's start; unless commit()

@@ -75,10 +75,17 @@ class FileSpreadsheet final : public Spreadsheet {
     endConnection();
     path_ = path;
     try {
-      book_ = xls::readWorkbook(path);
+      QFile file(path);
+      if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+      if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+      const QByteArray bytes = file.readAll();
+      if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+      known_ = fileSignature(path, bytes);
+      book_ = xls::readWorkbookBytes(bytes);
     } catch (const KumipoError& e) {
-      openError_ = e.message();
-      throw;
+      book_.reset();
+      openError_ = QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, e.message());
+      throw KumipoError(openError_);
     }
   }
 
@@ -168,13 +175,23 @@ class FileSpreadsheet final : public Spreadsheet {
     s.setRows(std::move(sorted));
   }
 
-  void save() override {
+  WorkbookReplaced save() override {
     xls::Workbook& book = workbook();
     const QByteArray bytes = xls::writeWorkbookBytes(book);
-    if (!book.writtenByUs) keepOriginal();
-    platform::writeFileAtomic(path_, bytes);
+    // Another program wrote the file since it was opened: writing now would
+    // drop what it wrote.
+    if (fileStampChanged(path_, known_)) {
+      throw KumipoError(QStringLiteral("保存の途中で日記のファイル \"%1\" がほかのプログラムで変更されました。\r\n"
+                                       "もう一度保存してください。")
+                            .arg(path_));
+    }
+    const WorkbookReplaced replaced = replaceWorkbookFile(path_, bytes, !book.writtenByUs);
     book.writtenByUs = true;
+    known_ = replaced.written;
+    return replaced;
   }
+
+  FileSignature knownFile() const override { return known_; }
 
   void endConnection() override {
     book_.reset();
@@ -205,23 +222,8 @@ class FileSpreadsheet final : public Spreadsheet {
     return *ref;
   }
 
-  // Before the first save replaces a workbook that this program did not
-  // write, the file as it is goes beside it; an existing copy is kept.
-  void keepOriginal() {
-    const QString copy = originalCopyPath(path_);
-    if (platform::fileExists(copy) || !platform::fileExists(path_)) return;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-      throw KumipoError(QStringLiteral("ブック \"%1\" の控えを作れません。\r\n%2").arg(path_, file.errorString()));
-    }
-    const QByteArray original = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-      throw KumipoError(QStringLiteral("ブック \"%1\" の控えを作れません。\r\n%2").arg(path_, file.errorString()));
-    }
-    platform::writeFileAtomic(copy, original);
-  }
-
   QString path_;
+  FileSignature known_;
   std::optional<xls::Workbook> book_;
   int sheet_ = -1;
   QString openError_;

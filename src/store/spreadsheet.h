@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/diary_table.h"
+#include "store/workbook_file.h"
 
 namespace kumipo::store {
 
@@ -36,8 +37,12 @@ class Spreadsheet {
   // Sorts rows 1..lastRow (columns A..H, whole rows, no header) ascending by
   // column A.
   virtual void sort(int lastRow) = 0;
-  // Writes the workbook back to its file, replacing it atomically.
-  virtual void save() = 0;
+  // Writes the workbook back to its file, replacing it atomically (with a
+  // backup of the file it replaces, see replaceWorkbookFile).
+  virtual WorkbookReplaced save() = 0;
+  // What the workbook file held when this object last read it (openWorkbook)
+  // or wrote it (save); nothing known before the first open.
+  virtual FileSignature knownFile() const = 0;
   // Closes the workbook, dropping changes that were not saved. Never raises.
   virtual void endConnection() = 0;
 };
@@ -54,7 +59,9 @@ class Spreadsheet {
 // An integer input is a number in every column; "" always empties the cell.
 //
 // save() keeps a copy of a workbook that this program did not write, beside
-// it as "Bk_Kumipo.original.xls" (never overwritten), before replacing it.
+// it as "Bk_Kumipo.original.xls" (never overwritten), before replacing it. It
+// refuses to replace a file whose size or modification time changed since it
+// was opened: another program wrote it meanwhile.
 std::unique_ptr<Spreadsheet> makeFileSpreadsheet();
 
 // The name of the copy of a foreign workbook kept before the first save.

@@ -317,16 +317,11 @@ std::vector<HostileCase> hostileCases() {
       {"weight a lone minus", {}, weight("-"), "体重には数値を入力してください。", Records::Unchanged},
       {"weight beyond a double", {}, weight("1e309"), "体重には数値を入力してください。", Records::Unchanged},
       {"weight in hexadecimal", {}, weight("0x41"), "体重には数値を入力してください。", Records::Unchanged},
-      // A number is stored as typed; a graph that cannot place it says so.
-      {"weight 1e308", {}, weight("1e308"), "座標が範囲外です。", Records::DayAdded, Next::Saves, storedWeight(1e308)},
-      {"weight of thirty digits",
-       {},
-       weight("999999999999999999999999999999"),
-       "座標が範囲外です。",
-       Records::DayAdded,
-       Next::Saves,
-       storedWeight(1e30)},
-      {"negative weight", {}, weight("-5"), nullptr, Records::DayAdded, Next::Saves, storedWeight(-5)},
+      // A number no body can weigh is refused before anything is written; 0
+      // (here a number too small for a double) still means "no value".
+      {"weight 1e308", {}, weight("1e308"), "体重には 0 より大きく 1000 未満の数値（kg）を入力してください。", Records::Unchanged},
+      {"weight of thirty digits", {}, weight("999999999999999999999999999999"), "体重には 0 より大きく 1000 未満の数値（kg）を入力してください。", Records::Unchanged},
+      {"negative weight", {}, weight("-5"), "体重には 0 より大きく 1000 未満の数値（kg）を入力してください。", Records::Unchanged},
       {"weight below the smallest double",
        {},
        weight("1e-400"),
@@ -336,13 +331,8 @@ std::vector<HostileCase> hostileCases() {
        storedWeight(0)},
       {"body fat in letters", {}, fat("abc"), "体脂肪には数値を入力してください。", Records::Unchanged},
       {"body fat nan", {}, fat("NaN"), "体脂肪には数値を入力してください。", Records::Unchanged},
-      {"body fat -1e308",
-       {},
-       fat("-1e308"),
-       nullptr,
-       Records::DayAdded,
-       Next::Saves,
-       [](Program& p) { EXPECT_EQ(cellOf(rowOf(readDiaryRows(p.book()), kToday), 2), Value::num(-1e308)); }},
+      {"body fat -1e308", {}, fat("-1e308"), "体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。", Records::Unchanged},
+      {"body fat above 100", {}, fat("100.5"), "体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。", Records::Unchanged},
 
       // Dates typed into the entry's picker: a year it cannot show is not
       // taken, the other parts are (2009/12/31 is a new day, 2009/01/01 has a

@@ -98,6 +98,30 @@ TEST_F(DiaryCsvTest, AFailedImportChangesNeitherFileNorState) {
   EXPECT_EQ(state.DiaryTable, tableBefore);
 }
 
+TEST_F(DiaryCsvTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSidesDays) {
+  writeDiary(path(), {record(day(2010, 1, 10), 70), record(day(2010, 1, 12), 69)});
+  store.LoadDiary();
+  const DiaryImport stale = prepareImportBytes(state, "2010/01/20,65\n");
+  // Another program adds a third day while the diary is open.
+  writeDiary(path(), {record(day(2010, 1, 10), 70), record(day(2010, 1, 12), 69), record(day(2010, 1, 15), 68)});
+  const QByteArray theirs = readFile(path());
+
+  try {
+    saveImport(store, stale, csv::OnConflict::Replace);
+    ADD_FAILURE() << "the import was written over the other program's rows";
+  } catch (const KumipoError& e) {
+    EXPECT_EQ(e.message(), changedElsewhereBeforeImportText());
+  }
+  EXPECT_EQ(readFile(path()), theirs);
+  EXPECT_EQ(state.LastRow, 4);  // the diary in memory is the file's now
+
+  const DiaryImport fresh = prepareImportBytes(state, "2010/01/20,65\n");
+  EXPECT_EQ(saveImport(store, fresh, csv::OnConflict::Replace), 1);
+  const xls::Sheet s = readDiarySheet(path());
+  EXPECT_EQ(s.cell(2, 0), Value::date(day(2010, 1, 15)));
+  EXPECT_EQ(s.cell(3, 0), Value::date(day(2010, 1, 20)));
+}
+
 TEST_F(DiaryCsvTest, AFileBeyondTheSheetsCapacityIsRefusedBeforeAnythingIsWritten) {
   writeDiary(path(), consecutiveDays(kSheetRows - 1));  // one row left
   store.LoadDiary();
