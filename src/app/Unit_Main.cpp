@@ -23,8 +23,10 @@
 #include "platform/ui_style.h"
 #include "settings/Unit_Establish.h"
 #include "settings/settings_file.h"
+#include "store/save_intent.h"
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
+#include "ui/restore_dialog.h"
 
 namespace kumipo::app {
 
@@ -117,6 +119,10 @@ TFrm_Main::TFrm_Main(DiaryService& service, QWidget* parent)
   platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
     if (!requireDiary()) return;
     ui::importCsvClicked(this->service);
+  });
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::restoreRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::restoreFromBackup(this, this->service);
   });
 
   // Tab order of the window's own controls.
@@ -224,6 +230,10 @@ void TFrm_Main::runStartup() {
     platform::AplStop(errorText(e), 2);
   }
   Tab_Grph_Estb->SetGraph();
+  // A save killed half-way is settled before the diary is read.
+  if (const store::Recovery recovered = store::recoverInterruptedSave(state.paths); !recovered.error.isEmpty()) {
+    platform::dialogs().showError(recovered.error);
+  }
   const Outcome loaded = service.loadDiary();
   if (loaded.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(loaded.message);
   if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);

@@ -1,5 +1,6 @@
 #include "app/diary_service.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -8,11 +9,13 @@
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "platform/file_ops.h"
 #include "platform/memory.h"
 #include "settings/settings_file.h"
 #include "store/day_photo.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
+#include "store/save_intent.h"
 
 namespace kumipo::app {
 
@@ -38,6 +41,16 @@ bool isWithin(const QString& text, long double upper, bool upperAllowed) {
 
 }  // namespace
 
+QString changedElsewhereMessage() {
+  return QStringLiteral("日記のファイルがほかのプログラムで変更されています。\r\n読み込み直してから保存します。");
+}
+
+QString DiaryService::takeBackupWarning(const store::WorkbookReplaced& replaced) {
+  if (replaced.backupProblem.isEmpty() || backupWarned_) return {};
+  backupWarned_ = true;
+  return QStringLiteral("バックアップを作成できませんでした。日記の保存は続けます。\r\n%1").arg(replaced.backupProblem);
+}
+
 QString notLoadedMessage() {
   return QStringLiteral(
       "日記のデータを読み込めなかったため、保存できません。\r\nBk_Kumipo.xls "
@@ -61,6 +74,7 @@ Outcome DiaryService::loadDiary() {
     store::SheetDiary loaded = store::readDiary(state_.paths.XlsPath);
     // The reader's memory goes back to the system; the diary stays.
     platform::releaseFreedMemory();
+    known_ = loaded.signature;
     state_.diary = std::move(loaded.diary);
     state_.diaryStatus = loaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
     emit diaryChanged();
@@ -71,7 +85,8 @@ Outcome DiaryService::loadDiary() {
 }
 
 Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
-                              const std::function<PhotoStep()>& photoStep) {
+                              const std::function<PhotoStep()>& photoStep,
+                              const std::function<void(const QString&)>& tell) {
   if (state_.diaryStatus == DiaryStatus::Full) return Outcome::refused(store::capacityMessageText());
   if (state_.diaryStatus != DiaryStatus::Loaded) return Outcome::refused(notLoadedMessage());
   if (!isStorableMeasure(input.weight)) return Outcome::refused(weightNotNumberMessage());
@@ -79,7 +94,23 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
   if (!isWithin(input.weight, 1000, false)) return Outcome::refused(weightOutOfRangeMessage());
   if (!isWithin(input.fat, 100, true)) return Outcome::refused(fatOutOfRangeMessage());
 
+  // Everything below changes nothing when it stops: the diary goes back to
+  // what it was when the save opened the workbook.
+  std::unique_ptr<store::DayPhotoChange> change;
+  std::unique_ptr<store::SaveIntent> intent;
   try {
+    store::OpenWorkbook open = store::openWorkbook(state_.paths.XlsPath);
+    // Another program wrote the diary since it was loaded: its rows are
+    // loaded first, so the day goes into the diary as it is now.
+    if (store::signatureChanged(open.signature, known_)) {
+      if (tell) tell(changedElsewhereMessage());
+      store::SheetDiary reloaded = store::diaryOf(open);
+      state_.diary = std::move(reloaded.diary);
+      state_.diaryStatus = reloaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
+      known_ = open.signature;
+      emit diaryReloaded();
+      emit diaryChanged();
+    }
     const std::optional<int> same = state_.diary.indexOf(input.day);
     if (same && !confirmOverwrite()) return Outcome::cancelled();
     const std::optional<store::TargetRow> target =
@@ -93,7 +124,6 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     const QString photoName = store::photoFileName(input.day);
     const QString photoPath = state_.paths.PictureDir + photoName;
     const PhotoStep photo = photoStep();
-    std::unique_ptr<store::DayPhotoChange> change;
     QString storedName;
     switch (photo.kind) {
       case PhotoStep::Kind::Remove:
@@ -110,10 +140,24 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     const store::DayEntry entry{
         formatDateText(input.day),      input.weight,    input.fat,        static_cast<int>(input.calIn),
         static_cast<int>(input.calOut), input.commentIn, input.commentOut, storedName};
-    model::Diary saved = store::writeDay(state_.paths.XlsPath, *target, entry, [&change] {
-      if (change) change->apply();
-    });
+    // The intent file lets the next start-up settle a save killed between
+    // the photo and the workbook.
+    store::WorkbookReplaced replaced;
+    model::Diary saved = store::writeDays(
+        open, state_.paths.XlsPath, {store::RowEntry{target->row, entry}}, target->lastRow,
+        [&] {
+          if (!change) return;
+          const QString photoFile = change->target();
+          intent = store::SaveIntent::begin(state_.paths.XlsPath, open.signature.checksum,
+                                            {store::PhotoIntent{QFileInfo(photoFile).fileName(), !change->isRemoval(),
+                                                                platform::fileExists(photoFile)}});
+          change->apply();
+        },
+        &replaced);
+    known_ = replaced.written;
     if (change) change->finish();
+    change.reset();
+    intent.reset();
     state_.diary = std::move(saved);
 
     // The day is saved. The windows redraw, then the exchange file tells the
@@ -127,20 +171,67 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     }
     outcome.photoName = storedName;
     outcome.dayWritten = true;
+    outcome.warning = takeBackupWarning(replaced);
     return outcome;
   } catch (const std::exception& e) {
+    change.reset();  // the photo folder back as it was, then the intent goes
+    intent.reset();
     return Outcome::failed(errorText(e));
   }
 }
 
-Outcome DiaryService::importCsv(const store::DiaryImport& import, csv::OnConflict onConflict) {
+Outcome DiaryService::restoreBackup(const QString& backupPath) {
+  store::WorkbookReplaced replaced;
   try {
-    if (store::saveImport(state_, import, onConflict) == 0) return Outcome::cancelled();
+    QFile file(backupPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+      throw KumipoError(QStringLiteral("バックアップ \"%1\" を開けません。\r\n%2").arg(backupPath, file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Only a file that reads as a diary replaces the workbook.
+    store::summarizeDiaryFile(backupPath);
+    // A workbook another program wrote keeps its first-save copy, as on a save.
+    bool foreign = false;
+    try {
+      foreign = !store::openWorkbook(state_.paths.XlsPath).book.writtenByUs;
+    } catch (const KumipoError&) {
+      // A current file that does not read is still backed up below.
+    }
+    replaced = store::replaceWorkbookFile(state_.paths.XlsPath, bytes, foreign);
+  } catch (const std::exception& e) {
+    return Outcome::failed(errorText(e));
+  }
+  Outcome outcome = loadDiary();
+  outcome.warning = takeBackupWarning(replaced);
+  return outcome;
+}
+
+Outcome DiaryService::importCsv(const store::DiaryImport& import, csv::OnConflict onConflict) {
+  store::WorkbookReplaced replaced;
+  try {
+    store::OpenWorkbook open = store::openWorkbook(state_.paths.XlsPath);
+    // The plan placed the days by the rows of the diary in memory: when another
+    // program has written the workbook since, those rows are not the file's.
+    // The diary is read again (the other program's rows are kept) and the user
+    // imports again against it.
+    if (store::signatureChanged(open.signature, known_)) {
+      store::SheetDiary reloaded = store::diaryOf(open);
+      state_.diary = std::move(reloaded.diary);
+      state_.diaryStatus = reloaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
+      known_ = open.signature;
+      emit diaryChanged();
+      return Outcome::failed(store::changedElsewhereBeforeImportText());
+    }
+    if (store::saveImport(state_, open, import, onConflict, &replaced) == 0) return Outcome::cancelled();
+    known_ = replaced.written;
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
   emit diaryChanged();
-  return Outcome::saved();
+  Outcome outcome = Outcome::saved();
+  outcome.warning = takeBackupWarning(replaced);
+  return outcome;
 }
 
 Outcome DiaryService::saveGraphSettings() {

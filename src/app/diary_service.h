@@ -7,6 +7,7 @@
 
 #include "model/main_state.h"
 #include "store/csv/csv_import.h"
+#include "store/workbook_file.h"
 
 namespace kumipo::store {
 struct DiaryImport;
@@ -22,6 +23,7 @@ struct Outcome {
   QString message;          // Refused: the text to show; Failed: the error's text
   QString photoName;        // a saved day: the photo name its record holds
   bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
+  QString warning;          // told after the outcome: backups cannot be made (once per run)
 
   static Outcome saved() { return {}; }
   static Outcome cancelled() { return with(Kind::Cancelled, {}); }
@@ -92,11 +94,23 @@ class DiaryService : public QObject {
   // together, the diary reloaded (diaryChanged), and the body-shape level
   // written to the exchange file. A failure before the workbook is replaced
   // leaves the files and the diary as they were.
+  // When another program wrote the workbook since the diary was loaded, tell
+  // gets the message first, the diary is read again (diaryChanged) and the
+  // day goes into the diary as it is now.
   Outcome saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
-                  const std::function<PhotoStep()>& photoStep);
+                  const std::function<PhotoStep()>& photoStep, const std::function<void(const QString&)>& tell = {});
+
+  // Puts a backup in place of the workbook; the current workbook is backed
+  // up first and the diary loaded again from the restored file (diaryChanged).
+  // Failed, with nothing changed, when the backup does not read as a diary or
+  // the workbook cannot be replaced.
+  Outcome restoreBackup(const QString& backupPath);
 
   // Writes a planned CSV import into the diary as one save (diaryChanged).
-  // Cancelled when it changes nothing; Failed with the error otherwise.
+  // Cancelled when it changes nothing; Failed with the error otherwise. When
+  // another program wrote the workbook since the diary was loaded, the diary
+  // is read again (diaryChanged) and the import refused: it was planned on
+  // rows that are not the file's.
   Outcome importCsv(const store::DiaryImport& import, csv::OnConflict onConflict);
 
   // Writes the graph section / the diet-plan section of the settings file
@@ -107,11 +121,22 @@ class DiaryService : public QObject {
 
  signals:
   void diaryChanged();
+  // A save found the workbook written by another program and read it again
+  // (diaryChanged follows).
+  void diaryReloaded();
   void settingsChanged();
 
  private:
+  // The backup warning, once per run, after a replacement whose backup failed.
+  QString takeBackupWarning(const store::WorkbookReplaced& replaced);
+
   MainState state_;
+  store::FileSignature known_;  // the file the diary in memory came from
+  bool backupWarned_ = false;
 };
+
+// The message of a save that finds the workbook written by another program.
+QString changedElsewhereMessage();
 
 // Texts of the refusals of a save.
 QString notLoadedMessage();

@@ -59,30 +59,6 @@ QString commentForDiary(const QString& edited) {
   return text;
 }
 
-// The date picker: Tab leaves it for the next control instead of stepping
-// through the year, month and day.
-class DayPicker : public QDateEdit {
- public:
-  using QDateEdit::QDateEdit;
-
- protected:
-  // Only the Tab keys are taken here. The date edit's own stepping between
-  // year, month and day stays as it is: it also handles the "/" typed
-  // between the parts of a date, so overriding it would send that key out of
-  // the picker and the digits after it with it.
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(e);
-      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-          (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-        QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-      }
-    }
-    return QDateEdit::event(e);
-  }
-};
-
 }  // namespace
 
 TTab_Enter::TTab_Enter(app::DiaryService& service, QWidget* parent) : QWidget(parent), service_(service) {
@@ -106,7 +82,7 @@ void TTab_Enter::buildControls() {
             "RdoGrp_Day");
   RdoGrp_Day->setGeometry(3, 3, 102, 76);
 
-  Dt_Enter_Day = named(new DayPicker(this), "Dt_Enter_Day");
+  Dt_Enter_Day = named(new platform::TabLeavingDateEdit(this), "Dt_Enter_Day");
   Dt_Enter_Day->setGeometry(3, 85, 115, 24);
   Dt_Enter_Day->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   Dt_Enter_Day->setCalendarPopup(true);
@@ -407,7 +383,8 @@ void TTab_Enter::BtBtn_Save_TodayClick() {
                             commentForDiary(RcEdt_ComeIn->toPlainText()),
                             commentForDiary(RcEdt_ComeOut->toPlainText())};
   const app::Outcome outcome = service_.saveDay(
-      input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return SavePicture(); });
+      input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return SavePicture(); },
+      [&dialogs](const QString& text) { dialogs.showMessage(text); });
   if (outcome.dayWritten) {
     photoSource_ = outcome.photoName;
     if (!hasPhoto()) clearPhoto();
@@ -423,6 +400,7 @@ void TTab_Enter::BtBtn_Save_TodayClick() {
     case app::Outcome::Kind::Cancelled:
       break;
   }
+  if (!outcome.warning.isEmpty()) dialogs.showMessage(outcome.warning);
 }
 
 }  // namespace kumipo::entry

@@ -103,31 +103,6 @@ class SpeedButton final : public QToolButton {
   QPixmap glyph_;
 };
 
-// A date picker that the Tab key leaves, like any other control of the page
-// (a plain date edit steps through its year, month and day with Tab; the
-// arrow keys still do that).
-class DatePicker final : public QDateEdit {
- public:
-  using QDateEdit::QDateEdit;
-
- protected:
-  // Only the Tab keys are taken here. The date edit's own stepping between
-  // year, month and day stays as it is: it also handles the "/" typed
-  // between the parts of a date, so overriding it would send that key out of
-  // the picker and the digits after it with it.
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(e);
-      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-          (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-        QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-      }
-    }
-    return QDateEdit::event(e);
-  }
-};
-
 template <typename W>
 W* place(W* w, const char* name, int left, int top, int width, int height) {
   w->setObjectName(QString::fromLatin1(name));
@@ -169,7 +144,7 @@ void TTab_Grph_Estb::buildControls() {
     return place(static_cast<QToolButton*>(new SpeedButton(plus, this)), name, l, t, 23, 14);
   };
   auto picker = [this](const char* name, int l, int t) {
-    auto* d = place(static_cast<QDateEdit*>(new DatePicker(this)), name, l, t, 115, 24);
+    auto* d = place(static_cast<QDateEdit*>(new platform::TabLeavingDateEdit(this)), name, l, t, 115, 24);
     d->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));

@@ -88,4 +88,16 @@ class DateTyping final : public QObject {
 
 void letDatesBeTyped(QDateEdit* picker) { picker->installEventFilter(new DateTyping(picker)); }
 
+bool TabLeavingDateEdit::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
+  return QDateEdit::event(e);
+}
+
 }  // namespace kumipo::platform

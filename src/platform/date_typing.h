@@ -1,6 +1,6 @@
 #pragma once
 
-class QDateEdit;
+#include <QDateEdit>
 
 namespace kumipo::platform {
 
@@ -12,5 +12,18 @@ namespace kumipo::platform {
 // complete year skips the month. A click on the picker's frame beside its
 // text only gives it the focus instead of stepping the date.
 void letDatesBeTyped(QDateEdit* picker);
+
+// The date picker of the diary's pages: Tab and Shift+Tab leave it for the
+// next control in one step, like any other control of the page (a plain date
+// edit steps through its year, month and day with Tab; the arrow keys still
+// do). Only those keys are taken: the date edit's own stepping between the
+// parts also handles the "/" typed between them.
+class TabLeavingDateEdit : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool event(QEvent* e) override;
+};
 
 }  // namespace kumipo::platform

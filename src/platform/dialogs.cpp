@@ -50,11 +50,18 @@ class QtDialogs final : public Dialogs {
     if (!picked.isEmpty()) lastPicture_ = picked;
     return picked;
   }
+  // Data files (CSV) start where the last one was chosen, else in the
+  // user's documents, never in the working directory.
   QString openFile(const QString& caption, const QString& nameFilter) override {
-    return QFileDialog::getOpenFileName(ownerWindow(), caption, QString(), nameFilter);
+    const QString picked = QFileDialog::getOpenFileName(ownerWindow(), caption, dataStartFolder(), nameFilter);
+    if (!picked.isEmpty()) lastDataFile_ = picked;
+    return picked;
   }
   QString saveFile(const QString& caption, const QString& nameFilter, const QString& suggestedName) override {
-    return QFileDialog::getSaveFileName(ownerWindow(), caption, suggestedName, nameFilter);
+    const QString start = QDir(dataStartFolder()).filePath(suggestedName);
+    const QString picked = QFileDialog::getSaveFileName(ownerWindow(), caption, start, nameFilter);
+    if (!picked.isEmpty()) lastDataFile_ = picked;
+    return picked;
   }
   int choose(const QString& text, const QStringList& buttons) override {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::NoButton, ownerWindow());
@@ -66,7 +73,13 @@ class QtDialogs final : public Dialogs {
   }
 
  private:
-  QString lastPicture_;  // for this session only
+  QString dataStartFolder() const {
+    return pictureStartFolder(lastDataFile_, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                              QDir::homePath());
+  }
+
+  QString lastPicture_;   // for this session only
+  QString lastDataFile_;  // likewise
 };
 
 Dialogs* g_installed = nullptr;

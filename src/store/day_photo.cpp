@@ -149,15 +149,22 @@ void DayPhotoChange::apply() {
   if (applied_) return;
   const bool hadFile = isFile(target_);
   if (file_) {
-    // Keep a copy of the previous photo; the target itself stays until the new
-    // file replaces it in one step.
+    // Keep the previous photo aside; the target itself stays until the new
+    // file replaces it in one step. The kept file appears whole or not at all
+    // (a second name for it, else a copy written atomically), so a start-up
+    // that puts it back after a kill never puts back half a photo.
     if (hadFile) {
       std::error_code ec;
-      std::filesystem::copy_file(fsPath(target_), fsPath(aside_), std::filesystem::copy_options::overwrite_existing,
-                                 ec);
+      std::filesystem::remove(fsPath(aside_), ec);
+      ec.clear();
+      std::filesystem::create_hard_link(fsPath(target_), fsPath(aside_), ec);
       if (ec) {
-        throw KumipoError(QStringLiteral("写真のファイル \"%1\" を置き換えられません。\r\n%2")
-                              .arg(target_, QString::fromStdString(ec.message())));
+        QFile previous(target_);
+        if (!previous.open(QIODevice::ReadOnly)) {
+          throw KumipoError(QStringLiteral("写真のファイル \"%1\" を置き換えられません。\r\n%2")
+                                .arg(target_, previous.errorString()));
+        }
+        platform::writeFileAtomic(aside_, previous.readAll());
       }
       keptAside_ = true;
     }
@@ -187,13 +194,16 @@ void DayPhotoChange::finish() {
 
 void DayPhotoChange::undo() {
   if (keptAside_) {
-    // The previous photo back, over the new one. Undo runs while a failed save
+    // The previous photo back, over the new one (the kept name goes too when
+    // it was a second name of the target). Undo runs while a failed save
     // unwinds, so a failure here is shown, not raised: the user must learn
     // where the previous photo now is.
     if (!renameOver(aside_, target_)) {
       platform::dialogs().showError(
           QStringLiteral("元の写真を戻せませんでした。\r\n元の写真は \"%1\" にあります。\r\n\"%2\" に戻してください。")
               .arg(QDir::toNativeSeparators(aside_), QDir::toNativeSeparators(target_)));
+    } else {
+      QFile::remove(aside_);
     }
   } else if (wroteNew_) {
     QFile::remove(target_);  // a new photo where there was none

@@ -79,6 +79,7 @@ class DayPhotoChange {
   void finish();
 
   const QString& target() const { return target_; }
+  bool isRemoval() const { return removal_; }
 
  private:
   explicit DayPhotoChange(const QString& target);

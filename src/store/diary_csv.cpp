@@ -105,7 +105,13 @@ DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes) 
   return out;
 }
 
-int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onConflict) {
+QString changedElsewhereBeforeImportText() {
+  return QStringLiteral(
+      "日記のファイルがほかのプログラムで変更されています。\r\n読み込み直しました。もう一度CSVを読み込んでください。");
+}
+
+int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, csv::OnConflict onConflict,
+               WorkbookReplaced* replaced) {
   if (!import.refusal.isEmpty()) throw KumipoError(import.refusal);
   const std::vector<csv::RecordChange> changes = csv::importChanges(import.plan, onConflict);
   if (changes.empty()) return 0;
@@ -127,8 +133,14 @@ int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onCo
     }
     rows.push_back(RowEntry{row, dayEntryFor(change.record)});
   }
-  state.diary = writeDays(state.paths.XlsPath, rows, lastRow);
+  state.diary = writeDays(open, state.paths.XlsPath, rows, lastRow, {}, replaced);
   return static_cast<int>(changes.size());
+}
+
+int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onConflict) {
+  if (!import.refusal.isEmpty()) throw KumipoError(import.refusal);
+  OpenWorkbook open = openWorkbook(state.paths.XlsPath);
+  return saveImport(state, open, import, onConflict);
 }
 
 }  // namespace kumipo::store

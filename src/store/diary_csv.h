@@ -8,6 +8,7 @@
 #include "model/day_record.h"
 #include "model/main_state.h"
 #include "store/csv/csv_import.h"
+#include "store/diary_sheet.h"
 
 namespace kumipo::store {
 
@@ -50,10 +51,19 @@ struct DiaryImport {
 DiaryImport prepareImport(const MainState& state, const QString& path);
 DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes);
 
+// The refusal of an import whose workbook another program wrote after the
+// diary was loaded; the diary has been read again by then.
+QString changedElsewhereBeforeImportText();
+
 // Writes the import as one save of the workbook (the same save a day's record
-// goes through) and puts the saved diary into state. Photos are not touched.
-// Nothing is written when the import changes nothing. Raises like a day's
-// save; the diary is then as it was. Returns the number of records written.
+// goes through) into the workbook opened for it, and puts the saved diary
+// into state. Photos are not touched. Nothing is written when the import
+// changes nothing. Raises like a day's save; the diary is then as it was.
+// Returns the number of records written; replaced tells what the
+// replacement of the file did.
+int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, csv::OnConflict onConflict,
+               WorkbookReplaced* replaced = nullptr);
+// The same, opening the workbook itself.
 int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onConflict);
 
 }  // namespace kumipo::store

@@ -138,22 +138,6 @@ void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
   s.setCell(row, col, std::move(v));
 }
 
-// Before the first save replaces a workbook that this program did not write,
-// the file as it is goes beside it; an existing copy is kept.
-void keepOriginal(const QString& path) {
-  const QString copy = originalCopyPath(path);
-  if (platform::fileExists(copy) || !platform::fileExists(path)) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw KumipoError(QStringLiteral("ブック \"%1\" の控えを作れません。\r\n%2").arg(path, file.errorString()));
-  }
-  const QByteArray original = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    throw KumipoError(QStringLiteral("ブック \"%1\" の控えを作れません。\r\n%2").arg(path, file.errorString()));
-  }
-  platform::writeFileAtomic(copy, original);
-}
-
 }  // namespace
 
 QString capacityMessageText() {
@@ -170,13 +154,57 @@ SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
     records.push_back(recordOf(row));
     ++next;
   }
-  if (next >= kSheetRows) return {model::Diary(), true};
-  return {model::Diary(std::move(records)), false};
+  if (next >= kSheetRows) return {model::Diary(), true, {}};
+  return {model::Diary(std::move(records)), false, {}};
 }
 
-SheetDiary readDiary(const QString& path) {
-  xls::Workbook book = xls::readWorkbook(path);
-  return diaryFromSheet(diarySheet(book, path));
+OpenWorkbook openWorkbook(const QString& path) {
+  QFile file(path);
+  try {
+    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+    OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes)};
+    diarySheet(open.book, path);  // a workbook without the diary sheet is no diary
+    return open;
+  } catch (const KumipoError& e) {
+    if (e.message().startsWith(QStringLiteral("ブック \""))) throw;
+    throw KumipoError(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, e.message()));
+  }
+}
+
+SheetDiary diaryOf(const OpenWorkbook& open) {
+  const xls::Sheet* sheet = nullptr;
+  for (const xls::Sheet& s : open.book.sheets) {
+    if (s.name.compare(diarySheetName(), Qt::CaseInsensitive) == 0) {
+      sheet = &s;
+      break;
+    }
+  }
+  SheetDiary out = sheet ? diaryFromSheet(*sheet) : SheetDiary{};
+  out.signature = open.signature;
+  return out;
+}
+
+SheetDiary readDiary(const QString& path) { return diaryOf(openWorkbook(path)); }
+
+DiaryFileSummary summarizeDiaryFile(const QString& path) {
+  const OpenWorkbook open = openWorkbook(path);
+  const xls::Sheet& sheet = diarySheet(const_cast<xls::Workbook&>(open.book), path);
+  DiaryFileSummary summary;
+  int expected = 0;
+  for (const xls::Sheet::Row& row : sheet.rows()) {
+    if (row.index != expected || row.cells.empty() || row.cells.front().col != 0) break;
+    const xls::Value& a = row.cells.front().value;
+    if (a.kind == xls::Value::Kind::Text && a.text.isEmpty()) break;
+    if (a.kind == xls::Value::Kind::Date || a.kind == xls::Value::Kind::Number) {
+      summary.newestDay = std::max(summary.newestDay, std::floor(a.number));
+    }
+    ++expected;
+  }
+  summary.records = expected;
+  return summary;
 }
 
 std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::optional<int> sameRow,
@@ -211,10 +239,16 @@ model::Diary writeDay(const QString& path, const TargetRow& target, const DayEnt
 
 model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace) {
+  OpenWorkbook open = openWorkbook(path);
+  return writeDays(open, path, rows, lastRow, beforeReplace, nullptr);
+}
+
+model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+                       const std::function<void()>& beforeReplace, WorkbookReplaced* replaced) {
   for (const RowEntry& e : rows) {
     if (e.row < 1 || e.row > kSheetRows) throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(e.row));
   }
-  xls::Workbook book = xls::readWorkbook(path);
+  xls::Workbook& book = open.book;
   xls::Sheet& sheet = diarySheet(book, path);
   auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
   for (const RowEntry& e : rows) {
@@ -231,9 +265,18 @@ model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, i
   sortRows(sheet, lastRow);
 
   const QByteArray bytes = xls::writeWorkbookBytes(book);
+  // Another program wrote the file since it was opened: writing now would
+  // drop what it wrote.
+  if (fileStampChanged(path, open.signature)) {
+    throw KumipoError(QStringLiteral("保存の途中で日記のファイル \"%1\" がほかのプログラムで変更されました。\r\n"
+                                     "もう一度保存してください。")
+                          .arg(path));
+  }
   if (beforeReplace) beforeReplace();
-  if (!book.writtenByUs) keepOriginal(path);
-  platform::writeFileAtomic(path, bytes);
+  const WorkbookReplaced done = replaceWorkbookFile(path, bytes, !book.writtenByUs);
+  book.writtenByUs = true;
+  open.signature = done.written;
+  if (replaced) *replaced = done;
 
   // The records read back as the block of rows 1..LastRow-1; a row without
   // cells is a record of empty cells.

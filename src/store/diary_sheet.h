@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "model/diary.h"
-
-namespace kumipo::xls {
-class Sheet;
-}
+#include "store/workbook_file.h"
+#include "store/xls/workbook.h"
 
 // The diary sheet of the workbook and the typed diary: reading the records,
 // choosing the row of a save, writing one day, keeping the rows in date order.
@@ -32,6 +30,7 @@ using model::DiaryStatus;
 struct SheetDiary {
   model::Diary diary;
   bool full = false;
+  FileSignature signature;  // of the file it was read from (readDiary)
 };
 SheetDiary diaryFromSheet(const xls::Sheet& sheet);
 
@@ -84,6 +83,31 @@ struct RowEntry {
 };
 model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace = {});
+
+// A workbook opened for a save: what it holds, and the signature of the file
+// as read. Raises like readDiary.
+struct OpenWorkbook {
+  xls::Workbook book;
+  FileSignature signature;
+};
+OpenWorkbook openWorkbook(const QString& path);
+// The diary the opened workbook holds.
+SheetDiary diaryOf(const OpenWorkbook& open);
+
+// writeDays on an opened workbook. The file is replaced through
+// replaceWorkbookFile (the original of a foreign workbook kept, a backup of
+// the file replaced); a file that another program wrote since it was opened
+// is not replaced (KumipoError). replaced tells what the replacement did.
+model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+                       const std::function<void()>& beforeReplace, WorkbookReplaced* replaced);
+
+// Whether a workbook file reads as a diary (a sheet "St_Kumipo"); raises
+// KumipoError naming the file when it does not; else what it holds.
+struct DiaryFileSummary {
+  int records = 0;        // rows before the first empty cell in column A
+  double newestDay = -1;  // the latest date of column A; -1 when none
+};
+DiaryFileSummary summarizeDiaryFile(const QString& path);
 
 // The name of the copy of a foreign workbook kept before the first save.
 QString originalCopyPath(const QString& workbookPath);

@@ -49,6 +49,7 @@ bool importCsvClicked(app::DiaryService& service, const ImportPreview& preview) 
   const app::Outcome saved = service.importCsv(import, *answer);
   // A failure ends the action in the standard error box, as every failure does.
   if (saved.kind == app::Outcome::Kind::Failed) throw KumipoError(saved.message);
+  if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
   return saved.isSaved();
 }
 

@@ -8,6 +8,7 @@
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "platform/test_doubles.h"
+#include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 #include "test_support.h"
@@ -120,6 +121,51 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   EXPECT_EQ(service.diary().size(), 2);
   EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary, service.diary());
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// An import planned on the diary in memory, after another program wrote the
+// workbook: refused, the diary read again, and a new import keeps both sides.
+TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSidesDays) {
+  writeDiary(2);
+  ASSERT_TRUE(service.loadDiary().isSaved());
+  const store::DiaryImport stale = store::prepareImportBytes(service.state(), "2000/01/20,65\n");
+  writeDiary(3);  // another program adds a third day while the diary is open
+  const QString xlsPath = service.state().paths.XlsPath;
+  const QByteArray theirs = readFile(xlsPath);
+
+  const Outcome refused = service.importCsv(stale, csv::OnConflict::Replace);
+  EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
+  EXPECT_EQ(refused.message, store::changedElsewhereBeforeImportText());
+  EXPECT_EQ(readFile(xlsPath), theirs);
+  EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
+
+  const store::DiaryImport fresh = store::prepareImportBytes(service.state(), "2000/01/20,65\n");
+  EXPECT_TRUE(service.importCsv(fresh, csv::OnConflict::Replace).isSaved());
+  const model::Diary saved = store::readDiary(xlsPath).diary;
+  ASSERT_EQ(saved.size(), 4);
+  EXPECT_EQ(saved[2].day, static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/03"))));
+  EXPECT_EQ(saved[3].day, static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/20"))));
+}
+
+TEST_F(DiaryServiceTest, AFailingBackupLetsTheSaveThroughAndIsToldOncePerRun) {
+  // A file where the backup folder should be: no backup can be made.
+  folder.write(QStringLiteral("Backup"), "in the way");
+  writeDiary(2);
+  ASSERT_TRUE(service.loadDiary().isSaved());
+  for (const char* date : {"2001/01/01", "2001/01/02"}) {
+    SCOPED_TRACE(date);
+    const Outcome saved = save(day(date));
+    EXPECT_TRUE(saved.isSaved()) << saved.message.toStdString();
+    if (QLatin1String(date) == QLatin1String("2001/01/01")) {
+      EXPECT_TRUE(saved.warning.startsWith(QStringLiteral("バックアップを作成できませんでした。")))
+          << saved.warning.toStdString();
+      EXPECT_TRUE(saved.warning.contains(QStringLiteral("Backup"))) << "it says why";
+    } else {
+      EXPECT_TRUE(saved.warning.isEmpty());
+    }
+  }
+  EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary.size(), 4);
+  EXPECT_TRUE(dialogs.shown.empty()) << "the service shows no box";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include "platform/test_doubles.h"
 #include "settings/Unit_Establish.h"
 #include "settings/radio_group.h"
+#include "store/save_intent.h"
+#include "store/workbook_file.h"
 #include "store/xls/workbook.h"
 #include "test_support.h"
 #include "ui/analysis_page.h"
@@ -240,4 +243,45 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(page.analysis().whole.recordDays, 4);
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.5);
+}
+
+TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/28", 75, 27.5, 1, 1, "", "", "20100128.bmp"}}));
+  const QString intent = QFileInfo(store::intentFilePath(folder.file("Bk_Kumipo.xls"))).fileName();
+  const struct {
+    const char* what;
+    bool readable;
+  } cases[] = {{"the workbook was not replaced: the old photo comes back", true}, {"a garbled intent", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.clear();
+    if (c.readable) {
+      // What a save leaves when killed after its new photo went in place.
+      std::unique_ptr<store::SaveIntent> begun =
+          store::SaveIntent::begin(folder.file("Bk_Kumipo.xls"), store::contentChecksum(folder.read("Bk_Kumipo.xls")),
+                                   {{"20100128.bmp", true, true}});
+      const QByteArray bytes = folder.read(intent);
+      begun.reset();
+      folder.write(intent, bytes);
+    } else {
+      folder.write(intent, "Kumipo save intent 1\nphoto\n");
+    }
+    folder.write("Picture/20100128.bmp", "new");
+    folder.write("Picture/.20100128.bmp.previous", "old");
+    app::DiaryService service;
+    app::TFrm_Main w(service);
+    w.FormShow();
+    EXPECT_TRUE(w.startupComplete());
+    if (c.readable) {
+      EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
+      EXPECT_EQ(folder.read("Picture/20100128.bmp"), "old");
+      EXPECT_FALSE(QFile::exists(folder.file(intent)));
+    } else {
+      ASSERT_EQ(dialogs.errors().size(), 1);
+      EXPECT_TRUE(dialogs.errors()[0].startsWith("前回中断された保存を完了できませんでした。\r\n"));
+      EXPECT_EQ(folder.read("Picture/20100128.bmp"), "new");
+      EXPECT_TRUE(QFile::exists(folder.file(intent)));
+    }
+  }
 }

@@ -54,6 +54,7 @@ class EntryTabFixture : public ::testing::Test {
   MainState& state = service.state();
   std::unique_ptr<TTab_Enter> tab;
   int saves = 0;  // changes of the diary after start-up
+  QMetaObject::Connection counting;
 
   QString xlsPath() const { return folder.file(QStringLiteral("Bk_Kumipo.xls")); }
   QString pictureDir() const { return folder.file(QStringLiteral("Picture/")); }
@@ -91,7 +92,9 @@ class EntryTabFixture : public ::testing::Test {
     state.GoalF = QStringLiteral("20");
     const app::Outcome loaded = service.loadDiary();
     ASSERT_NE(loaded.kind, app::Outcome::Kind::Failed) << loaded.message.toStdString();
-    QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++saves; });
+    QObject::disconnect(counting);
+    saves = 0;
+    counting = QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++saves; });
     tab = std::make_unique<TTab_Enter>(service);
     tab->FillFromNewestRecord();
     tab->show();

@@ -467,8 +467,11 @@ TEST_F(EntryTabFixture, ASaveThatCannotBeDoneChangesNothingAndSaysWhy) {
 // workbook is written. Nothing on disk and nothing in memory may change.
 enum class Failure { PictureFolderIsAFile, PhotoTargetIsAFolder, WorkbookWriteFails };
 
+// Fails the rename of the workbook file: the write that follows its backup.
+bool g_backupSeen = false;
 void failWorkbookRename(const char* step) {
-  if (std::string(step) == "before-rename") throw KumipoError(QStringLiteral("disk full"));
+  if (std::string(step) == "backup-made") g_backupSeen = true;
+  if (g_backupSeen && std::string(step) == "before-rename") throw KumipoError(QStringLiteral("disk full"));
 }
 
 class FailingSaveTest : public EntryTabFixture, public ::testing::WithParamInterface<std::tuple<Failure, bool>> {
@@ -495,6 +498,7 @@ TEST_P(FailingSaveTest, LeavesWorkbookPhotosAndDiaryAsTheyWere) {
       QDir().mkpath(target);
       break;
     case Failure::WorkbookWriteFails:
+      g_backupSeen = false;
       platform::setFaultHook(&failWorkbookRename);
       break;
   }
@@ -657,6 +661,145 @@ TEST_F(EntryTabFixture, APickedFileThatIsNoStorablePictureChangesNothing) {
   EXPECT_EQ(stored.size(), QSize(12, 9));
   EXPECT_EQ(stored.pixelColor(0, 0), QColor(Qt::red));
   EXPECT_EQ(stored.pixelColor(11, 8), QColor(Qt::green));
+}
+
+}  // namespace
+}  // namespace kumipo::entry::testing
+
+// --- a diary written by another program meanwhile ------------------------------
+
+namespace kumipo::entry::testing {
+namespace {
+
+TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheDayIsSaved) {
+  const QString changed =
+      QStringLiteral("日記のファイルがほかのプログラムで変更されています。\r\n読み込み直してから保存します。");
+  const Record jan10{day(2010, 1, 10), xls::Value::num(61), {}, 1, 1, "", "", ""};
+  const Record jan20{day(2010, 1, 20), xls::Value::num(60), {}, 1, 1, "", "", ""};
+  const Record jan15{day(2010, 1, 15), xls::Value::num(59.5), {}, 1, 1, "", "", ""};
+  const Record todayOther{today(), xls::Value::num(58), {}, 1, 1, "ほかで書いた", "", ""};
+  const struct {
+    const char* what;
+    std::vector<Record> other;  // what the other program saved
+    bool sameStamp;             // written with the same size and modification time as before
+    std::optional<bool> overwrite;
+    QStringList dates;  // column A of the file afterwards
+    QString weightOfToday;
+  } cases[] = {
+      {"a record added",
+       {jan10, jan15, jan20},
+       false,
+       std::nullopt,
+       {"2010/01/10", "2010/01/15", "2010/01/20", "2010/01/28"},
+       "62.5"},
+      {"a value changed, same size and time",
+       {jan10, {day(2010, 1, 20), xls::Value::num(70), {}, 1, 1, "", "", ""}},
+       true,
+       std::nullopt,
+       {"2010/01/10", "2010/01/20", "2010/01/28"},
+       "62.5"},
+      {"today added there, overwritten here",
+       {jan10, jan20, todayOther},
+       false,
+       true,
+       {"2010/01/10", "2010/01/20", "2010/01/28"},
+       "62.5"},
+      {"today added there, kept there",
+       {jan10, jan20, todayOther},
+       false,
+       false,
+       {"2010/01/10", "2010/01/20", "2010/01/28"},
+       "58"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start({jan10, jan20});
+    int reloads = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&service, &app::DiaryService::diaryReloaded, [&] { ++reloads; });
+    const QFileInfo loaded(xlsPath());
+    const QDateTime stamp = loaded.lastModified();
+    writeDiary(c.other);
+    if (c.sameStamp) {
+      ASSERT_EQ(QFileInfo(xlsPath()).size(), loaded.size());
+      QFile f(xlsPath());
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QByteArray others = readFile(xlsPath());
+    dialogs.clear();
+    if (c.overwrite) dialogs.confirmAnswers.push_back(*c.overwrite);
+    setText(tab->Edt_Weight, QStringLiteral("62.5"));
+    setText(tab->RcEdt_ComeIn, QStringLiteral("ここで書いた"));
+    save();
+
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages(), QStringList{changed});
+    EXPECT_EQ(dialogs.texts(platform::ScriptedDialogs::Kind::Confirm).size(), c.overwrite ? 1 : 0);
+    EXPECT_EQ(reloads, 1);
+    const xls::Sheet sheet = fileSheet();
+    QStringList dates;
+    for (int r = 0; r < sheet.rowEnd(); ++r) dates << formatDateText(sheet.cell(r, 0).number);
+    EXPECT_EQ(dates, c.dates);
+    EXPECT_EQ(state.diary.lastRow(), static_cast<int>(c.dates.size()) + 1);
+    EXPECT_EQ(state.diary.newest().cell(2).toText(), c.weightOfToday);
+    if (c.overwrite == false) {
+      EXPECT_EQ(readFile(xlsPath()), others);
+    }
+    // What was typed is still there.
+    EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("62.5"));
+    EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), QStringLiteral("ここで書いた"));
+
+    // Saved or declined, the diary in memory is the file's: no second reload.
+    dialogs.clear();
+    dialogs.confirmAnswers.push_back(false);
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(reloads, 1);
+    QObject::disconnect(counting);
+  }
+}
+
+TEST_F(EntryTabFixture, SavesWhoseBackupFailsGoThroughAndSayWhyOncePerRun) {
+  folder.write(QStringLiteral("Backup"), "a file where the backup folder belongs");
+  start({{day(2010, 1, 27), xls::Value::num(61), {}, 1, 1, "", "", ""}});
+  setText(tab->Edt_Weight, QStringLiteral("60.5"));
+  save();
+  dialogs.confirmAnswers.push_back(true);
+  save();
+  EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("バックアップを作成できませんでした。")));
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(fileSheet().rowEnd(), 2);
+  EXPECT_EQ(fileSheet().cell(1, 1), xls::Value::num(60.5));
+}
+
+TEST_F(EntryTabFixture, ADiaryThatNoLongerOpensStopsTheSaveAndChangesNothing) {
+  const struct {
+    const char* what;
+    QByteArray bytes;  // nothing: the file is gone
+  } cases[] = {{"not a workbook", "written by something else"}, {"gone", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start({{day(2010, 1, 27), xls::Value::num(61), {}, 1, 1, "", "", ""}});
+    pickPicture(writeImage(QStringLiteral("p.jpg"), filled(10, 10, Qt::red), "JPEG"));
+    if (c.bytes.isEmpty()) {
+      QFile::remove(xlsPath());
+    } else {
+      folder.write(QStringLiteral("Bk_Kumipo.xls"), c.bytes);
+    }
+    const auto filesBefore = folderFiles(folder.path());
+    const model::Diary diaryBefore = state.diary;
+    dialogs.clear();
+    save();
+    EXPECT_EQ(dialogs.errors().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(folderFiles(folder.path()), filesBefore);
+    EXPECT_EQ(state.diary.lastRow(), 2);
+    EXPECT_EQ(state.diary, diaryBefore);
+    EXPECT_EQ(saves, 0);
+  }
 }
 
 }  // namespace

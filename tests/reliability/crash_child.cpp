@@ -1,6 +1,7 @@
 // The process that the crash-safety test kills. It starts the real main
 // window on a program folder, makes a scenario's edits through the widgets and
-// saves: the day (workbook, photo, exchange file), then the graph settings.
+// saves: the day (workbook, photo, exchange file), or restores the newest
+// backup through the restore dialog, then the graph settings.
 //
 //   kumipo_crash_child <program folder/> <scenario> <kill at> <picture>
 //
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <csignal>
 #include <cstdio>
@@ -27,9 +30,12 @@
 #include "crash_scenarios.h"
 #include "entry/Unit_EntryTab.h"
 #include "graph/Unit_GraphTab.h"
+#include "graph/graph_view.h"
+#include "platform/error_boundary.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "platform/test_doubles.h"
+#include "ui/restore_dialog.h"
 
 namespace {
 
@@ -91,19 +97,38 @@ int main(int argc, char** argv) {
   dialogs.clear();
 
   entry::TTab_Enter* tab = window.Tab_Enter;
-  tab->Edt_Weight->selectAll();
-  tab->Edt_Weight->insert(QString::fromUtf8(scenario->weight));
-  tab->RcEdt_ComeIn->clear();
-  tab->RcEdt_ComeIn->insertPlainText(QString::fromUtf8(scenario->comment));
-  if (scenario->pickPhoto) {
-    dialogs.pictureAnswers.push_back(picture);
-    tab->BtBtn_PicSel->click();
-  }
-  if (scenario->clearPhoto) tab->BtBtn_PicClear->click();
+  if (scenario->restore) {
+    platform::setFaultHook(onFaultPoint);
+    say("ready");
+    // The newest backup, chosen in the dialog as a person would.
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = dynamic_cast<ui::RestoreDialog*>(QApplication::activeModalWidget())) {
+        dialog->Grd_Backups->selectRow(0);
+        dialog->Btn_Restore->click();
+      }
+    });
+    bool restored = false;
+    platform::runGuarded([&] { restored = ui::restoreFromBackup(&window, window.service); });
+    if (!restored) {
+      report(dialogs);
+      std::fprintf(stderr, "nothing restored\n");
+      return 4;
+    }
+  } else {
+    tab->Edt_Weight->selectAll();
+    tab->Edt_Weight->insert(QString::fromUtf8(scenario->weight));
+    tab->RcEdt_ComeIn->clear();
+    tab->RcEdt_ComeIn->insertPlainText(QString::fromUtf8(scenario->comment));
+    if (scenario->pickPhoto) {
+      dialogs.pictureAnswers.push_back(picture);
+      tab->BtBtn_PicSel->click();
+    }
+    if (scenario->clearPhoto) tab->BtBtn_PicClear->click();
 
-  platform::setFaultHook(onFaultPoint);
-  say("ready");
-  tab->BtBtn_Save_Today->click();
+    platform::setFaultHook(onFaultPoint);
+    say("ready");
+    tab->BtBtn_Save_Today->click();
+  }
   window.Tab_Grph_Estb->SpdBtn_Wupup->click();  // the weight axis one higher
   window.Tab_Grph_Estb->BtBtn_Save_Graph->click();
   platform::setFaultHook(nullptr);

@@ -1,8 +1,13 @@
-// Crash safety of a save: a child process saves a day and the graph settings
-// while this test kills it with SIGKILL, at every step of every atomic file
-// write the save passes and at random moments. After each kill the files must
-// hold the state before the save or the state after it, never anything else,
-// and the program must start on them.
+// Crash safety of a save: a child process saves a day (or restores a backup)
+// and the graph settings while this test kills it with SIGKILL, at every step
+// of every atomic file write the save passes and at random moments. After each
+// kill the files must hold the state before the save or the state after it,
+// never anything else, and the program must start on them with the records
+// and the photos agreeing.
+//
+// KUMIPO_CRASH_LONG=1 is the long run: enough timed kills per scenario for
+// well over a thousand kills in all (KUMIPO_CRASH_TIMED_KILLS sets the number
+// per scenario directly).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -36,6 +41,7 @@
 #include "platform/test_doubles.h"
 #include "reliability_support.h"
 #include "settings/IniFile.h"
+#include "store/save_intent.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -200,6 +206,7 @@ struct Tally {
   int filesChecked = 0;   // files compared with their states before and after
   int broken = 0;         // files that held neither state, or a record's photo lost
   int mixed = 0;          // kills leaving the old records beside the new photo
+  int disagree = 0;       // folders whose records and photos disagree after the next start-up
 };
 
 enum class Which { Old, New, Neither };
@@ -210,17 +217,23 @@ Which which(const T& seen, const T& before, const T& after) {
   return Which::Neither;
 }
 
+bool isBackupFile(const QString& relative) {
+  static const QRegularExpression pattern(QStringLiteral("^Backup/Bk_Kumipo_\\d{8}_\\d{6}(_\\d+)?\\.xls$"));
+  return pattern.match(relative).hasMatch();
+}
+
 // The files a folder may hold by name; anything else is a leftover.
 bool isDataFile(const QString& relative, const CrashScenario& scenario) {
   static const QStringList fixed{"Kumipo.ini",       "Bk_Kumipo.xls",       "Bk_Kumipo.original.xls",
                                  "BkGrnd/White.bmp", "BoxingGame/data.txt", "BoxingGame/Beforedata.txt"};
   return fixed.contains(relative) || relative == "Picture/" + photoName(kNewestDay) ||
-         relative == "Picture/" + photoName(scenario.today);
+         relative == "Picture/" + photoName(scenario.today) || isBackupFile(relative);
 }
 
 // Checks one killed folder against the states before and after the save.
 void checkKilledFolder(const QString& folder, const CrashScenario& scenario, const FolderState& before,
-                       const FolderState& after, const QByteArray& originalBook, Tally& tally) {
+                       const FolderState& after, const QByteArray& originalBook,
+                       const std::vector<xls::Sheet::Row>& restoredRows, Tally& tally) {
   auto broken = [&](const std::string& what) {
     ++tally.broken;
     ADD_FAILURE() << what;
@@ -264,6 +277,19 @@ void checkKilledFolder(const QString& folder, const CrashScenario& scenario, con
   ++tally.filesChecked;
   if (which(now.data, before.data, after.data) == Which::Neither) broken("data.txt is neither old nor new");
 
+  // Backups: each whole, the diary before the save or the one restored.
+  for (const QFileInfo& info : QDir(folder + "Backup").entryInfoList(QDir::Files | QDir::Hidden)) {
+    if (!isBackupFile("Backup/" + info.fileName())) continue;
+    ++tally.filesChecked;
+    try {
+      const auto rows = readDiaryRows(info.absoluteFilePath());
+      if (rows != before.rows && rows != restoredRows)
+        broken("a backup holds neither the old nor the restored records");
+    } catch (const std::exception& e) {
+      broken(std::string("a backup does not read: ") + e.what());
+    }
+  }
+
   // The kept original of a foreign workbook: absent or complete.
   const QString original = folder + "Bk_Kumipo.original.xls";
   if (QFile::exists(original)) {
@@ -275,8 +301,11 @@ void checkKilledFolder(const QString& folder, const CrashScenario& scenario, con
 }
 
 // The program starts on a killed folder and loads the old or the new diary:
-// no leftover is taken for data.
-void checkRestart(const QString& folder, const FolderState& before, const FolderState& after) {
+// no leftover is taken for data. The start-up settles an interrupted save, so
+// afterwards the records and the photos agree and no leftover is there.
+// Returns false when they disagree.
+bool checkRestart(const QString& folder, const CrashScenario& scenario, const FolderState& before,
+                  const FolderState& after, QSet<QString>& leftAfterStart) {
   platform::ScriptedDialogs dialogs;
   platform::RecordingShell shell;
   platform::FixedClock clock(kNewestDay + 5);
@@ -293,6 +322,31 @@ void checkRestart(const QString& folder, const FolderState& before, const Folder
   }
   platform::setProgramFolderForTesting({});
   platform::resetExitRequest();
+
+  bool agree = !QFile::exists(store::intentFilePath(folder + "Bk_Kumipo.xls"));
+  EXPECT_TRUE(agree) << "the intent file is still there";
+  const FolderState now = readState(folder, scenario);
+  const Which book = which(now.rows, before.rows, after.rows);
+  const bool photoUnchanged = before.hasPhoto == after.hasPhoto && before.photo == after.photo;
+  const Which photo = which(std::pair(now.hasPhoto, now.photo), std::pair(before.hasPhoto, before.photo),
+                            std::pair(after.hasPhoto, after.photo));
+  if (!photoUnchanged && book != photo) {
+    agree = false;
+    ADD_FAILURE() << "after the start-up the " << (book == Which::Old ? "old" : "new") << " records lie beside the "
+                  << (photo == Which::Old ? "old" : "new") << " photo";
+  }
+  for (const xls::Sheet::Row& row : now.rows) {
+    for (const xls::Sheet::Entry& e : row.cells) {
+      if (e.col == 7 && !e.value.text.isEmpty() && !QFile::exists(folder + "Picture/" + e.value.text)) {
+        agree = false;
+        ADD_FAILURE() << "the photo " << e.value.text.toStdString() << " of a record is missing";
+      }
+    }
+  }
+  for (const auto& [relative, bytes] : folderFiles(folder)) {
+    if (!isDataFile(relative, scenario)) leftAfterStart.insert(relative);
+  }
+  return agree;
 }
 
 int envInt(const char* name, int fallback) {
@@ -328,7 +382,8 @@ void runJobs(std::vector<Job>& jobs, const CrashScenario& scenario, const QStrin
 TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
   // Timed kills per scenario, the seed of their delays (KUMIPO_CRASH_SEED
   // repeats a run) and how many children run at once.
-  const int timedKills = envInt("KUMIPO_CRASH_TIMED_KILLS", 4);
+  const bool longRun = envInt("KUMIPO_CRASH_LONG", 0) != 0;
+  const int timedKills = envInt("KUMIPO_CRASH_TIMED_KILLS", longRun ? 230 : 4);
   const unsigned seed = static_cast<unsigned>(envInt("KUMIPO_CRASH_SEED", 20100128));
   const int parallel = envInt("KUMIPO_CRASH_JOBS", 2);
   std::mt19937 random(seed);
@@ -343,9 +398,9 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
   }
 
   Tally tally;
-  QSet<QString> leftovers;
-  QSet<QByteArray> startedOn;          // the folder states the program has started on
-  std::map<QString, int> timedLanded;  // timed kills by the last step they came after
+  QSet<QString> leftovers, leftAfterStart;
+  std::map<QByteArray, bool> startedOn;  // the folder states the program has started on: agreed after
+  std::map<QString, int> timedLanded;    // timed kills by the last step they came after
   // Workbooks for the independent reader: each distinct content once, with the
   // two dumps it may match.
   QStringList unknownBooks;
@@ -356,6 +411,14 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
     const QString templ = work.filePath(QStringLiteral("%1-template/").arg(scenario.name));
     QDir().mkpath(templ + "Picture");
     layOutProgramFolder(templ, diaryRows(kDiaryDays, kFirstDay, kDiaryDays - 1), scenario.foreignBook);
+    const std::vector<xls::Sheet::Row> backupRows =
+        scenario.restore ? diaryRows(kBackupDays, kFirstDay) : std::vector<xls::Sheet::Row>{};
+    if (scenario.restore) {
+      QDir().mkpath(templ + "Backup");
+      QFile f(templ + "Backup/" + kBackupName);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(diaryBytes(backupRows));
+    }
     const QByteArray originalBook = kumipo::testing::readFile(templ + "Bk_Kumipo.xls");
     const FolderState before = readState(templ, scenario);
 
@@ -416,7 +479,7 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
         EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
         ++tally.finishedFirst;
       }
-      checkKilledFolder(job.folder, scenario, before, after, originalBook, tally);
+      checkKilledFolder(job.folder, scenario, before, after, originalBook, backupRows, tally);
       const std::map<QString, QByteArray> files = folderFiles(job.folder);
       for (const auto& [relative, bytes] : files) {
         if (!isDataFile(relative, scenario)) {
@@ -425,16 +488,24 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
                                                      QStringLiteral(".XXXXXX")));
         }
       }
-      // The program starts once on each distinct set of files a kill left.
+      // The program starts once on each distinct set of files a kill left (a
+      // temporary file's random name makes no difference to the start-up).
       QCryptographicHash signature(QCryptographicHash::Sha256);
       for (const auto& [relative, bytes] : files) {
-        signature.addData(relative.toUtf8() + '\0');
+        const QString name = isDataFile(relative, scenario)
+                                 ? relative
+                                 : QString(relative).replace(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")),
+                                                             QStringLiteral(".XXXXXX"));
+        signature.addData(name.toUtf8() + '\0');
         signature.addData(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
       }
-      if (!startedOn.contains(signature.result())) {
-        startedOn.insert(signature.result());
-        checkRestart(job.folder, before, after);
+      auto started = startedOn.find(signature.result());
+      if (started == startedOn.end()) {
+        started =
+            startedOn.emplace(signature.result(), checkRestart(job.folder, scenario, before, after, leftAfterStart))
+                .first;
       }
+      if (!started->second) ++tally.disagree;
       const QByteArray book = kumipo::testing::readFile(job.folder + "Bk_Kumipo.xls");
       if (book != oldBook && book != newBook) {
         const QString copy = work.filePath(QStringLiteral("book-%1.xls").arg(unknownBooks.size()));
@@ -467,9 +538,10 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
   const std::string summary =
       QStringLiteral(
           "crash safety: %1 kills (timed kills after: %9; %2 came after the save), %3 files checked, "
-          "%4 broken, %5 kills left the old records beside the new photo, the program "
+          "%4 broken, %5 kills left the old records beside the new photo until the next start-up, "
+          "%10 states where records and photos disagree after it; the program "
           "started on %6 distinct folder states; leftover temporary files (never read as "
-          "data): %7; seed %8")
+          "data): %7, left after the next start-up: %11; seed %8")
           .arg(tally.kills)
           .arg(tally.finishedFirst)
           .arg(tally.filesChecked)
@@ -479,6 +551,8 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
           .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")))
           .arg(seed)
           .arg(landed.join(QStringLiteral(", ")))
+          .arg(tally.disagree)
+          .arg(leftAfterStart.isEmpty() ? QStringLiteral("none") : QStringList(leftAfterStart.values()).join(", "))
           .toStdString();
   std::cout << summary << std::endl;
   ::testing::Test::RecordProperty("kills", tally.kills);
@@ -486,6 +560,8 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
   ::testing::Test::RecordProperty("broken", tally.broken);
   ::testing::Test::RecordProperty("summary", summary);
   EXPECT_EQ(tally.broken, 0);
+  EXPECT_EQ(tally.disagree, 0);
+  EXPECT_TRUE(leftAfterStart.isEmpty());
 }
 
 }  // namespace

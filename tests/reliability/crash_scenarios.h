@@ -16,19 +16,26 @@ inline constexpr double kNewestDay = kFirstDay + kDiaryDays - 1;
 
 struct CrashScenario {
   const char* name;
-  double today;         // the clock's day: the newest day (a record) or a later one (none)
-  const char* weight;   // typed into the weight edit
-  const char* comment;  // typed into the intake comment
-  bool pickPhoto;       // a new photo is picked (else the day's photo stays)
-  bool clearPhoto;      // the photo is cleared: the save deletes the day's file
-  bool foreignBook;     // the workbook was written by another program
+  double today;          // the clock's day: the newest day (a record) or a later one (none)
+  const char* weight;    // typed into the weight edit
+  const char* comment;   // typed into the intake comment
+  bool pickPhoto;        // a new photo is picked (else the day's photo stays)
+  bool clearPhoto;       // the photo is cleared: the save deletes the day's file
+  bool foreignBook;      // the workbook was written by another program
+  bool restore = false;  // the newest backup is restored instead of a day saved
 };
+
+// The backup that the restore scenario finds: the diary as it was some days
+// earlier, without photos.
+inline constexpr int kBackupDays = kDiaryDays - 3;
+inline constexpr const char* kBackupName = "Bk_Kumipo_20090201_101500.xls";
 
 inline constexpr CrashScenario kCrashScenarios[] = {
     {"overwrite-with-new-photo", kNewestDay, "63.2", "上書き\n二行目", true, false, false},
     {"append-with-photo", kNewestDay + 2, "61.9", "新しい日", true, false, false},
     {"overwrite-clearing-photo", kNewestDay, "64.0", "写真なし", false, true, false},
     {"first-save-of-foreign-book", kNewestDay + 1, "60.5", "", true, false, true},
+    {"restore-backup", kNewestDay, "", "", false, false, false, true},
 };
 
 inline const CrashScenario* findCrashScenario(const char* name) {

@@ -321,7 +321,8 @@ std::vector<HostileCase> hostileCases() {
       {"weight a lone minus", {}, weight("-"), "体重には数値を入力してください。", Records::Unchanged},
       {"weight beyond a double", {}, weight("1e309"), "体重には数値を入力してください。", Records::Unchanged},
       {"weight in hexadecimal", {}, weight("0x41"), "体重には数値を入力してください。", Records::Unchanged},
-      // A number the graph cannot place is refused with the range it takes.
+      // A number no body can weigh is refused before anything is written; 0
+      // (here a number too small for a double) still means "no value".
       {"weight 1e308",
        {},
        weight("1e308"),
@@ -349,6 +350,11 @@ std::vector<HostileCase> hostileCases() {
       {"body fat -1e308",
        {},
        fat("-1e308"),
+       "体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。",
+       Records::Unchanged},
+      {"body fat above 100",
+       {},
+       fat("100.5"),
        "体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。",
        Records::Unchanged},
 

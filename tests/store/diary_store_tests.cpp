@@ -305,8 +305,7 @@ TEST_F(DiaryStoreTest, ASavedDiaryReadsTypedInAnIndependentReader) {
   rec.commentOut = QStringLiteral("3");
   saveDay(rec);
 
-  const QString script =
-      QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../assets/xls/parseexcel_dump.pl"));
+  const QString script = kumipo::testing::assetsDir() + QStringLiteral("xls/parseexcel_dump.pl");
   QProcess perl;
   perl.start(QStringLiteral("perl"), {script, path()});
   ASSERT_TRUE(perl.waitForStarted(10000)) << "perl is missing; `make deps` installs it";

@@ -30,6 +30,7 @@ QByteArray readFile(const QString& path) {
 
 QString assetsDir() {
   QString d = qEnvironmentVariable("KUMIPO_TEST_ASSETS");
+  if (d.isEmpty()) d = QStringLiteral(KUMIPO_TEST_ASSETS_DIR);
   if (!d.endsWith(u'/')) d += u'/';
   return d;
 }

@@ -1,0 +1,149 @@
+#include "ui/restore_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/diary_service.h"
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "platform/dialogs.h"
+#include "store/backups.h"
+#include "store/diary_sheet.h"
+
+namespace kumipo::ui {
+
+namespace {
+
+QString stampText(const store::BackupStamp& s) {
+  QString text = QStringLiteral("%1/%2/%3 %4:%5:%6")
+                     .arg(s.stamp / 10000000000)
+                     .arg(s.stamp / 100000000 % 100, 2, 10, QLatin1Char('0'))
+                     .arg(s.stamp / 1000000 % 100, 2, 10, QLatin1Char('0'))
+                     .arg(s.stamp / 10000 % 100, 2, 10, QLatin1Char('0'))
+                     .arg(s.stamp / 100 % 100, 2, 10, QLatin1Char('0'))
+                     .arg(s.stamp % 100, 2, 10, QLatin1Char('0'));
+  if (s.seq > 1) text += QStringLiteral(" (%1)").arg(s.seq);
+  return text;
+}
+
+}  // namespace
+
+std::vector<BackupEntry> describeBackups(const QString& workbookPath) {
+  std::vector<BackupEntry> out;
+  for (const store::BackupFile& b : store::listBackups(workbookPath)) {
+    BackupEntry e;
+    e.path = b.path;
+    e.when = stampText(b.stamp);
+    try {
+      const store::DiaryFileSummary summary = store::summarizeDiaryFile(b.path);
+      e.readable = true;
+      e.records = summary.records;
+      if (summary.newestDay >= 0) e.newestDay = formatDateText(summary.newestDay);
+    } catch (const KumipoError&) {
+      e.readable = false;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* parent)
+    : QDialog(parent), backups_(backups) {
+  setObjectName(QStringLiteral("Frm_Restore"));
+  setWindowTitle(QStringLiteral("バックアップから復元"));
+  setModal(true);
+
+  Grd_Backups = new QTableWidget(static_cast<int>(backups_.size()), 3, this);
+  Grd_Backups->setObjectName(QStringLiteral("Grd_Backups"));
+  QStringList headers;
+  headers << QStringLiteral("バックアップの日時") << QStringLiteral("記録数") << QStringLiteral("最新の記録");
+  Grd_Backups->setHorizontalHeaderLabels(headers);
+  Grd_Backups->verticalHeader()->hide();
+  Grd_Backups->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grd_Backups->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grd_Backups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < static_cast<int>(backups_.size()); ++r) {
+    const BackupEntry& e = backups_[static_cast<std::size_t>(r)];
+    QStringList cells;
+    cells << e.when;
+    if (e.readable) {
+      cells << QString::number(e.records) << e.newestDay;
+    } else {
+      cells << QStringLiteral("読み込めません") << QString();
+    }
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // An unreadable backup is shown but cannot be chosen.
+      if (!e.readable) item->setFlags(Qt::NoItemFlags);
+      Grd_Backups->setItem(r, c, item);
+    }
+  }
+  Grd_Backups->resizeColumnsToContents();
+  Grd_Backups->horizontalHeader()->setStretchLastSection(true);
+
+  Btn_Restore = new QPushButton(QStringLiteral("復元"), this);
+  Btn_Restore->setObjectName(QStringLiteral("Btn_Restore"));
+  Btn_Cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Btn_Restore);
+  buttons->addWidget(Btn_Cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Grd_Backups);
+  layout->addLayout(buttons);
+  resize(480, 320);
+
+  connect(Btn_Restore, &QPushButton::clicked, this, [this] {
+    if (!chosenPath().isEmpty()) accept();
+  });
+  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Grd_Backups, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+  // The newest readable backup is chosen at first.
+  for (int r = 0; r < static_cast<int>(backups_.size()); ++r) {
+    if (backups_[static_cast<std::size_t>(r)].readable) {
+      Grd_Backups->selectRow(r);
+      break;
+    }
+  }
+  updateButtons();
+}
+
+QString RestoreDialog::chosenPath() const {
+  const QList<QTableWidgetItem*> selected = Grd_Backups->selectedItems();
+  if (selected.isEmpty()) return {};
+  const int row = selected.front()->row();
+  if (row < 0 || row >= static_cast<int>(backups_.size())) return {};
+  const BackupEntry& e = backups_[static_cast<std::size_t>(row)];
+  return e.readable ? e.path : QString();
+}
+
+void RestoreDialog::updateButtons() { Btn_Restore->setEnabled(!chosenPath().isEmpty()); }
+
+bool restoreFromBackup(QWidget* parent, app::DiaryService& service) {
+  std::vector<BackupEntry> backups;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+      ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restoreCursor;
+    backups = describeBackups(service.state().paths.XlsPath);
+  }
+  RestoreDialog dialog(backups, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QString chosen = dialog.chosenPath();
+  if (chosen.isEmpty()) return false;
+  // The diary service reloads the restored diary and tells the windows.
+  const app::Outcome restored = service.restoreBackup(chosen);
+  if (restored.kind == app::Outcome::Kind::Failed) throw KumipoError(restored.message);
+  if (restored.kind == app::Outcome::Kind::Refused) platform::dialogs().showMessage(restored.message);
+  if (!restored.warning.isEmpty()) platform::dialogs().showMessage(restored.warning);
+  return true;
+}
+
+}  // namespace kumipo::ui

@@ -1,0 +1,148 @@
+// Restoring the diary from a backup through the restore dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/diary_service.h"
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "model/main_state.h"
+#include "platform/test_doubles.h"
+#include "store/backups.h"
+#include "store/diary_sheet.h"
+#include "store/xls/workbook.h"
+#include "test_support.h"
+#include "ui/restore_dialog.h"
+
+namespace kumipo::ui {
+namespace {
+
+using kumipo::testing::readFile;
+
+double day(int y, unsigned m, unsigned d) { return serialFromYmd(std::chrono::year{y} / m / d); }
+
+// A diary of n records from first on, one a day.
+QByteArray diaryBytes(int n, double first) {
+  xls::Workbook book;
+  xls::Sheet s;
+  s.name = QStringLiteral("St_Kumipo");
+  for (int r = 0; r < n; ++r) {
+    s.setCell(r, 0, xls::Value::date(first + r));
+    s.setCell(r, 1, xls::Value::num(60 + r));
+  }
+  book.sheets.push_back(s);
+  book.writtenByUs = true;
+  return xls::writeWorkbookBytes(book);
+}
+
+class RestoreTest : public ::testing::Test {
+ protected:
+  RestoreTest() {
+    state.paths = Paths::fromFolder(folder.path());
+    folder.write(QStringLiteral("Bk_Kumipo.xls"), current);
+    QDir().mkpath(folder.file(QStringLiteral("Backup")));
+    folder.write(QStringLiteral("Backup/Bk_Kumipo_20100127_220000.xls"), newest);
+    folder.write(QStringLiteral("Backup/Bk_Kumipo_20100126_080000.xls"), "not a workbook");
+    folder.write(QStringLiteral("Backup/Bk_Kumipo_20100120_073000.xls"), older);
+    folder.write(QStringLiteral("Backup/readme.txt"), "not a backup");
+    service.loadDiary();
+    QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++redraws; });
+  }
+
+  // Answers the dialog once it shows: picks row (or cancels when row < 0).
+  void answerDialog(int row) {
+    QTimer::singleShot(0, [this, row] {
+      auto* dialog = dynamic_cast<RestoreDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      shownRows = dialog->Grd_Backups->rowCount();
+      if (row < 0) {
+        QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+        return;
+      }
+      dialog->Grd_Backups->selectRow(row);
+      QTest::mouseClick(dialog->Btn_Restore, Qt::LeftButton);
+    });
+  }
+
+  const QByteArray current = diaryBytes(3, day(2010, 1, 26));
+  const QByteArray newest = diaryBytes(5, day(2010, 1, 1));
+  const QByteArray older = diaryBytes(2, day(2009, 12, 30));
+  kumipo::testing::TempProgramFolder folder;
+  platform::ScriptedDialogs dialogs;
+  platform::FixedClock clock{day(2010, 1, 28) + 0.5};
+  app::DiaryService service;
+  MainState& state = service.state();
+  int shownRows = -1;
+  int redraws = 0;  // changes of the diary the service told
+};
+
+TEST_F(RestoreTest, TheListShowsEachBackupNewestFirstAndAnUnreadableOneCannotBeChosen) {
+  RestoreDialog dialog(describeBackups(state.paths.XlsPath));
+  QTableWidget* grid = dialog.Grd_Backups;
+  ASSERT_EQ(grid->rowCount(), 3);
+  const QStringList expected[] = {{"2010/01/27 22:00:00", "5", "2010/01/05"},
+                                  {"2010/01/26 08:00:00", "読み込めません", ""},
+                                  {"2010/01/20 07:30:00", "2", "2009/12/31"}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(grid->item(r, c)->text(), expected[r][c]) << r << "," << c;
+  }
+  EXPECT_TRUE(dialog.chosenPath().endsWith(QStringLiteral("Bk_Kumipo_20100127_220000.xls")));
+  EXPECT_TRUE(dialog.Btn_Restore->isEnabled());
+
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 0)).center());
+  EXPECT_FALSE(dialog.chosenPath().contains(QStringLiteral("20100126")));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 0)).center());
+  EXPECT_TRUE(dialog.chosenPath().endsWith(QStringLiteral("Bk_Kumipo_20100120_073000.xls")));
+}
+
+TEST_F(RestoreTest, RestoringBacksUpTheCurrentDiaryReplacesItAndReloads) {
+  answerDialog(2);
+  EXPECT_TRUE(restoreFromBackup(nullptr, service));
+  EXPECT_EQ(shownRows, 3);
+  EXPECT_EQ(readFile(state.paths.XlsPath), older);
+  EXPECT_EQ(state.diary.lastRow(), 3);
+  EXPECT_EQ(state.diary[1].cell(1).toText(), QStringLiteral("2009/12/31"));
+  EXPECT_EQ(redraws, 1);
+  // The diary as it was is the newest backup now; the restored one stays.
+  const std::vector<store::BackupFile> backups = store::listBackups(state.paths.XlsPath);
+  ASSERT_EQ(backups.size(), 4u);
+  EXPECT_EQ(QFileInfo(backups[0].path).fileName(), QStringLiteral("Bk_Kumipo_20100128_120000.xls"));
+  EXPECT_EQ(readFile(backups[0].path), current);
+  EXPECT_EQ(readFile(backups[3].path), older);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RestoreTest, CancelChangesNothing) {
+  const QByteArray backupBefore = readFile(folder.file(QStringLiteral("Backup/Bk_Kumipo_20100127_220000.xls")));
+  const int lastRow = state.diary.lastRow();
+  answerDialog(-1);
+  EXPECT_FALSE(restoreFromBackup(nullptr, service));
+  EXPECT_EQ(shownRows, 3);
+  EXPECT_EQ(readFile(state.paths.XlsPath), current);
+  EXPECT_EQ(QDir(folder.file(QStringLiteral("Backup"))).entryList(QDir::Files).size(), 4);
+  EXPECT_EQ(state.diary.lastRow(), lastRow);
+  EXPECT_EQ(redraws, 0);
+}
+
+TEST_F(RestoreTest, ABackupThatStoppedReadingIsRefusedAndNothingChanges) {
+  // Chosen while readable, spoiled before the restore reads it.
+  RestoreDialog dialog(describeBackups(state.paths.XlsPath));
+  const QString chosen = dialog.chosenPath();
+  QFile::resize(chosen, 100);
+  EXPECT_EQ(service.restoreBackup(chosen).kind, app::Outcome::Kind::Failed);
+  EXPECT_EQ(readFile(state.paths.XlsPath), current);
+  EXPECT_EQ(store::listBackups(state.paths.XlsPath).size(), 3u);
+  EXPECT_EQ(state.diary.lastRow(), 4);
+}
+
+}  // namespace
+}  // namespace kumipo::ui
