@@ -1,9 +1,9 @@
 // Crash safety of a save: a child process saves a day (or restores a backup,
-// or imports a CSV file) and the graph settings while this test kills it with SIGKILL, at every step
-// of every atomic file write the save passes and at random moments. After each
-// kill the files must hold the state before the save or the state after it,
-// never anything else, and the program must start on them with the records
-// and the photos agreeing.
+// or imports a CSV file) and the graph settings while this test kills it with
+// SIGKILL, at every step of every atomic file write the save passes and at
+// random moments. After each kill the files must hold the state before the
+// save or the state after it, never anything else, and the program must start
+// on them with the records and the photos agreeing.
 //
 // KUMIPO_CRASH_LONG=1 is the long run: enough timed kills per scenario for
 // well over a thousand kills in all (KUMIPO_CRASH_TIMED_KILLS sets the number
