@@ -10,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "app/Unit_Main.h"
 #include "app/diary_service.h"
@@ -29,6 +31,8 @@
 #include "store/xls/workbook.h"
 #include "test_support.h"
 #include "ui/analysis_page.h"
+#include "ui/import_preview_dialog.h"
+#include "ui/restore_dialog.h"
 
 using namespace kumipo;
 
@@ -243,6 +247,81 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(page.analysis().whole.recordDays, 4);
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.5);
+}
+
+TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
+                                            {"2010/01/20", 76.4, 28.2, 1, 2, "朝, \"軽め\"", "", ""},
+                                            {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
+  auto window = std::make_unique<app::TFrm_Main>();
+  app::TFrm_Main& w = *window;
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  dialogs.clear();  // the missing background's note
+  w.Pg_Cntrl->setCurrentWidget(w.Tab_Analysis);
+  const ui::AnalysisPage& page = *w.Tab_Analysis;
+  ASSERT_EQ(page.analysis().whole.recordDays, 3);
+
+  // Restore with no backups: the dialog lists none and cannot restore; Cancel
+  // leaves every file as it was.
+  const std::map<QString, QByteArray> filesBefore = snapshot(folder.path());
+  int listed = -1;
+  bool restorable = true;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<ui::RestoreDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    listed = d->Grd_Backups->rowCount();
+    restorable = d->Btn_Restore->isEnabled();
+    QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(page.Btn_Restore, Qt::LeftButton);
+  EXPECT_EQ(listed, 0);
+  EXPECT_FALSE(restorable);
+  EXPECT_EQ(snapshot(folder.path()), filesBefore);
+  EXPECT_EQ(w.state.LastRow, 4);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  // Export of the whole diary (the graph's range would be the second answer).
+  const QString exported = folder.file("export/Kumipo.csv");
+  QDir().mkpath(QFileInfo(exported).path());
+  dialogs.fileAnswers = {exported};
+  dialogs.chooseAnswers = {0};
+  QTest::mouseClick(page.Btn_CsvExport, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
+  const QString csv = QString::fromUtf8(folder.read("export/Kumipo.csv"));
+  const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << csv.toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2010/01/10,78,29,")));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2010/01/20,76.4,28.2,")));
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("\"朝, \"\"軽め\"\"\"")));
+  EXPECT_TRUE(lines[3].startsWith(QStringLiteral("2010/01/27,75,27.5,")));
+
+  // Import: two new days and one the diary already has, the preview accepted.
+  folder.write("export/in.csv", "date;weight\r\n2010/01/20;76,4\r\n2010/01/24;75,8\r\n2010/01/28;74,2\r\n");
+  dialogs.fileAnswers = {folder.file("export/in.csv")};
+  bool previewShown = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<ui::ImportPreviewDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    previewShown = true;
+    QTest::mouseClick(d->Btn_ImportOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(page.Btn_CsvImport, Qt::LeftButton);
+  ASSERT_TRUE(previewShown);
+  ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("\n").toStdString();
+  EXPECT_EQ(w.state.LastRow, 6);
+  EXPECT_EQ(page.analysis().whole.recordDays, 5);
+  EXPECT_EQ(page.analysis().range.recordDays, 5);
+  ASSERT_TRUE(page.analysis().whole.weight.last);
+  EXPECT_EQ(page.analysis().whole.weight.last->value, 74.2);
+  // The import was saved: the program starts on the five days.
+  window.reset();
+  app::TFrm_Main again;
+  again.FormShow();
+  ASSERT_TRUE(again.startupComplete());
+  EXPECT_EQ(again.state.LastRow, 6);
 }
 
 TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {

@@ -1,10 +1,13 @@
 // The process that the crash-safety test kills. It starts the real main
 // window on a program folder, makes a scenario's edits through the widgets and
 // saves: the day (workbook, photo, exchange file), or restores the newest
-// backup through the restore dialog, then the graph settings.
+// backup through the restore dialog, or imports the CSV file through the
+// analysis page's button and the preview, then the graph settings.
 //
 //   kumipo_crash_child <program folder/> <scenario> <kill at> <picture>
 //
+// <picture> is the photo the scenarios pick; the CSV file to import lies in
+// the same folder.
 // <kill at> N > 0: the process sends itself SIGKILL at the N-th step of an
 // atomic file write; 0 runs to the end. Every step passed is reported on
 // stdout as "point <n> <step>"; "ready" comes just before the save button is
@@ -15,9 +18,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +42,8 @@
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "platform/test_doubles.h"
+#include "ui/analysis_page.h"
+#include "ui/import_preview_dialog.h"
 #include "ui/restore_dialog.h"
 
 namespace {
@@ -112,6 +121,26 @@ int main(int argc, char** argv) {
     if (!restored) {
       report(dialogs);
       std::fprintf(stderr, "nothing restored\n");
+      return 4;
+    }
+  } else if (scenario->import) {
+    // The analysis page's button, the file chosen, and the preview answered:
+    // the file's version of the days that differ.
+    window.Pg_Cntrl->setCurrentWidget(window.Tab_Analysis);
+    const int recordsBefore = window.state.LastRow;
+    dialogs.fileAnswers.push_back(QFileInfo(picture).dir().filePath(QString::fromLatin1(reliability::kImportFile)));
+    platform::setFaultHook(onFaultPoint);
+    say("ready");
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = dynamic_cast<ui::ImportPreviewDialog*>(QApplication::activeModalWidget())) {
+        dialog->RdoBtn_TakeFile->click();
+        dialog->Btn_ImportOk->click();
+      }
+    });
+    window.Tab_Analysis->Btn_CsvImport->click();
+    if (window.state.LastRow != recordsBefore + reliability::kImportNewDays) {
+      report(dialogs);
+      std::fprintf(stderr, "nothing imported (%d rows)\n", window.state.LastRow);
       return 4;
     }
   } else {

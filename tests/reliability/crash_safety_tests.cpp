@@ -1,9 +1,9 @@
-// Crash safety of a save: a child process saves a day (or restores a backup)
-// and the graph settings while this test kills it with SIGKILL, at every step
-// of every atomic file write the save passes and at random moments. After each
-// kill the files must hold the state before the save or the state after it,
-// never anything else, and the program must start on them with the records
-// and the photos agreeing.
+// Crash safety of a save: a child process saves a day (or restores a backup,
+// or imports a CSV file) and the graph settings while this test kills it with
+// SIGKILL, at every step of every atomic file write the save passes and at
+// random moments. After each kill the files must hold the state before the
+// save or the state after it, never anything else, and the program must start
+// on them with the records and the photos agreeing.
 //
 // KUMIPO_CRASH_LONG=1 is the long run: enough timed kills per scenario for
 // well over a thousand kills in all (KUMIPO_CRASH_TIMED_KILLS sets the number
@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -396,6 +397,17 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bmpBytes(plainPicture(48, 36, Qt::red)));
   }
+  {
+    // The import scenario's file, in our own layout without the photo column.
+    QByteArray csv = "\xEF\xBB\xBF" + QStringLiteral("日付,体重,コメント(摂取)\r\n").toUtf8();
+    for (const int i : kImportChangedDays)
+      csv += (formatDateText(kFirstDay + i) + QStringLiteral(",55.5,\"読み込み, %1\"\r\n").arg(i)).toUtf8();
+    for (int k = 1; k <= kImportNewDays; ++k)
+      csv += (formatDateText(kNewestDay + k) + QStringLiteral(",6%1.2,新しい日\r\n").arg(k)).toUtf8();
+    QFile f(work.filePath(QString::fromLatin1(kImportFile)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+  }
 
   Tally tally;
   QSet<QString> leftovers, leftAfterStart;
@@ -431,6 +443,16 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFilesAndTheProgramStarts) {
     const FolderState after = readState(full, scenario);
     ASSERT_NE(after.rows, before.rows);
     ASSERT_NE(after.ini, before.ini);
+    if (scenario.import) {
+      // The file's days, and the newest day still naming its photo (the file has none).
+      ASSERT_EQ(after.rows.size(), before.rows.size() + kImportNewDays);
+      const bool photoKept = std::any_of(after.rows.begin(), after.rows.end(), [](const xls::Sheet::Row& row) {
+        return std::any_of(row.cells.begin(), row.cells.end(), [](const xls::Sheet::Entry& e) {
+          return e.col == 7 && e.value.text == photoName(kNewestDay);
+        });
+      });
+      ASSERT_TRUE(photoKept);
+    }
     const QStringList points = done.lines.filter(QRegularExpression(QStringLiteral("^point ")));
     ASSERT_GE(points.size(), 8) << done.lines.join(" | ").toStdString();
 
