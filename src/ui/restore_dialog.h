@@ -49,7 +49,7 @@ class RestoreDialog : public QDialog {
 
 // The restore command: shows the backups; when the user restores one, the
 // current workbook is backed up, the chosen backup replaces it, the diary is
-// loaded again and redraw runs. Cancel changes nothing. Returns true when a
+// loaded again and the windows redraw. Cancel changes nothing. Returns true when a
 // backup was restored. Raises KumipoError (for the error box) when the restore
 // fails; the workbook is then as it was.
 bool restoreFromBackup(QWidget* parent, app::DiaryService& service);

@@ -254,7 +254,8 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "朝, \"軽め\"", "", ""},
                                             {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
-  auto window = std::make_unique<app::TFrm_Main>();
+  app::DiaryService service;
+  auto window = std::make_unique<app::TFrm_Main>(service);
   app::TFrm_Main& w = *window;
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
@@ -279,7 +280,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   EXPECT_EQ(listed, 0);
   EXPECT_FALSE(restorable);
   EXPECT_EQ(snapshot(folder.path()), filesBefore);
-  EXPECT_EQ(w.state.LastRow, 4);
+  EXPECT_EQ(w.state.diary.lastRow(), 4);
   EXPECT_TRUE(dialogs.shown.empty());
 
   // Export of the whole diary (the graph's range would be the second answer).
@@ -311,17 +312,18 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   ASSERT_TRUE(previewShown);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("\n").toStdString();
-  EXPECT_EQ(w.state.LastRow, 6);
+  EXPECT_EQ(w.state.diary.lastRow(), 6);
   EXPECT_EQ(page.analysis().whole.recordDays, 5);
   EXPECT_EQ(page.analysis().range.recordDays, 5);
   ASSERT_TRUE(page.analysis().whole.weight.last);
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.2);
   // The import was saved: the program starts on the five days.
   window.reset();
-  app::TFrm_Main again;
+  app::DiaryService serviceAgain;
+  app::TFrm_Main again(serviceAgain);
   again.FormShow();
   ASSERT_TRUE(again.startupComplete());
-  EXPECT_EQ(again.state.LastRow, 6);
+  EXPECT_EQ(again.state.diary.lastRow(), 6);
 }
 
 TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     // The analysis page's button, the file chosen, and the preview answered:
     // the file's version of the days that differ.
     window.Pg_Cntrl->setCurrentWidget(window.Tab_Analysis);
-    const int recordsBefore = window.state.LastRow;
+    const int recordsBefore = window.state.diary.lastRow();
     dialogs.fileAnswers.push_back(QFileInfo(picture).dir().filePath(QString::fromLatin1(reliability::kImportFile)));
     platform::setFaultHook(onFaultPoint);
     say("ready");
@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
       }
     });
     window.Tab_Analysis->Btn_CsvImport->click();
-    if (window.state.LastRow != recordsBefore + reliability::kImportNewDays) {
+    if (window.state.diary.lastRow() != recordsBefore + reliability::kImportNewDays) {
       report(dialogs);
-      std::fprintf(stderr, "nothing imported (%d rows)\n", window.state.LastRow);
+      std::fprintf(stderr, "nothing imported (%d rows)\n", window.state.diary.lastRow());
       return 4;
     }
   } else {
