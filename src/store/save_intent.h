@@ -56,4 +56,9 @@ struct Recovery {
 // Never raises.
 Recovery recoverInterruptedSave(const Paths& paths);
 
+// True when the name ends in the random part an atomic write gives its
+// temporary file (six letters of mixed case); the start-up removes only such
+// leftovers, so a person's own "Kumipo.ini.backup" stays.
+bool looksLikeTemporaryName(const QString& fileName);
+
 }  // namespace kumipo::store

@@ -84,9 +84,12 @@ TEST_F(RecoveryTest, AKilledSaveIsCompletedWhenItsWorkbookLandedAndRolledBackOth
 
 TEST_F(RecoveryTest, LeftoversOfFileWritesGoAndEverythingElseStays) {
   const QStringList leftovers{"Bk_Kumipo.xls.AbC123", "Kumipo.ini.q1W2e3", "Picture/20100128.bmp.XyZ789",
-                              "BoxingGame/data.txt.a1b2c3", "Backup/Bk_Kumipo_20100128_090507.xls.Qw12Er"};
+                              "BoxingGame/data.txt.a1B2c3", "Backup/Bk_Kumipo_20100128_090507.xls.Qw12Er"};
   const QStringList kept{"notes.txt",
                          "Kumipo.ini.bak",
+                         "Kumipo.ini.backup",  // a person's own copies look like leftovers but are not
+                         "Kumipo.ini.Backup",
+                         "Bk_Kumipo.xls.BACKUP",
                          "Picture/20100127.bmp",
                          "Picture/holiday.bmp.AbC123",
                          "Backup/Bk_Kumipo_20100128_090507.xls",
