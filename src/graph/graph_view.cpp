@@ -510,27 +510,37 @@ int valueY(double span, double offset, int height) {
   }
 }
 
+// A series' scale on the plot: its limits read from the limit edits' texts
+// and the day slots of the graph's range.
+struct SeriesScale {
+  int width = 0, height = 0;
+  double down = 0.0, span = 0.0;
+  GraphInputs in;
+  int dayCount = 0;
+
+  SeriesScale(const QSize& plot, const GraphInputs& inputs, const QString& upText, const QString& downText)
+      : width(plot.width()),
+        height(plot.height()),
+        down(strToFloat(downText)),
+        span(strToFloat(upText) - down),
+        in(inputs),
+        dayCount(DayCount(inputs.Start, inputs.End)) {}
+};
+
 }  // namespace
 
 void GraphView::drawLineSeries(const QStringList& values, const QStringList& dates, const QString& upText,
                                const QString& downText, int color) {
-  const int width = Img_Main->width();
-  const int height = Img_Main->height();
-  const double down = strToFloat(downText);
-  const double up = strToFloat(upText);
-  const double r = up - down;
-  const GraphInputs in = inputs_();
-  const int dayCount = DayCount(in.Start, in.End);
-  const double start = in.Start;
+  const SeriesScale scale(Img_Main->size(), inputs_(), upText, downText);
 
   // Date to x and value to y, computed from the texts of entry i.
   auto point = [&](qsizetype i) {
-    const int x = dateX(dayCount, dayNumberOf(dates.at(i), start), width);
+    const int x = dateX(scale.dayCount, dayNumberOf(dates.at(i), scale.in.Start), scale.width);
     long double v = 0.0L;
     if (!quickDecimal(values.at(i), v)) v = strToFloatExtended(values.at(i));
-    const double a = static_cast<double>(v - static_cast<long double>(down));
-    const double b = r - a;
-    return QPoint(x, valueY(r, b, height));
+    const double a = static_cast<double>(v - static_cast<long double>(scale.down));
+    const double b = scale.span - a;
+    return QPoint(x, valueY(scale.span, b, scale.height));
   };
 
   ensurePlotCanvas();
@@ -572,13 +582,8 @@ void GraphView::drawTrend(model::Measure measure, const QString& upText, const Q
   if (!redrawRecords_) own = model::measuresOf(state_.diary);
   const model::Trend trend = model::computeTrend(redrawRecords_ ? *redrawRecords_ : own, measure);
   if (trend.empty()) return;
-  const int width = Img_Main->width();
-  const int height = Img_Main->height();
-  const double down = strToFloat(downText);
-  const double up = strToFloat(upText);
-  const double r = up - down;
-  const GraphInputs in = inputs_();
-  const int dayCount = DayCount(in.Start, in.End);
+  const SeriesScale scale(Img_Main->size(), inputs_(), upText, downText);
+  const GraphInputs& in = scale.in;
 
   // The trend days within the graph's range, each at the x of its day slot.
   const double first = std::max(std::ceil(in.Start), static_cast<double>(trend.firstDay()));
@@ -587,9 +592,11 @@ void GraphView::drawTrend(model::Measure measure, const QString& upText, const Q
   QPolygon points;
   points.reserve(static_cast<qsizetype>(last - first) + 1);
   for (auto d = static_cast<kumipo::DayNumber>(first); d <= static_cast<kumipo::DayNumber>(last); ++d) {
-    const int x = dateX(dayCount, DayNumber(in.Start, d), width);
-    const double b = r - (*trend.at(d) - down);
-    const QPoint p(x, GetPixel(r, b, height));
+    const int x = dateX(scale.dayCount, DayNumber(in.Start, d), scale.width);
+    // A trend pulled far off the plot by a value from a diary written
+    // elsewhere is clipped like the day line, never an error.
+    const double b = scale.span - (*trend.at(d) - scale.down);
+    const QPoint p(x, valueY(scale.span, b, scale.height));
     if (points.isEmpty() || points.back() != p) points << p;  // days that share a pixel
   }
 

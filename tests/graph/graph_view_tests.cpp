@@ -306,6 +306,12 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
     SCOPED_TRACE(c.weight);
     EXPECT_NO_THROW(EXPECT_TRUE(sameImage(draw(c.weight, c.fat), farOut)));
   }
+  // The trend lines run towards such values too, and are clipped the same way.
+  state.TrendVis = 1;
+  for (const Case& c : {Case{1e30, 1e30}, Case{1e308, 1e300}, Case{1.7976931348623157e308, 1e308}}) {
+    SCOPED_TRACE(c.weight);
+    EXPECT_NO_THROW(draw(c.weight, c.fat));
+  }
 }
 
 TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
