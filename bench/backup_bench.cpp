@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 
 #include "app/diary_service.h"
-#include "store/diary_sheet.h"
 #include "core/date_text.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
 #include "store/backups.h"
+#include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 
 namespace {
 

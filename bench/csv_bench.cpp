@@ -10,10 +10,10 @@
 
 #include "core/date_text.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 #include "ui/import_preview_dialog.h"
 
 namespace {

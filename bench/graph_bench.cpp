@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/date_text.h"
-#include "graph/Unit_KumipoClass.h"
+#include "graph/axis_captions.h"
 #include "graph/graph_view.h"
 #include "model/main_state.h"
 

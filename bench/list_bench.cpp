@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "core/date_text.h"
-#include "list/Unit_StrGrid.h"
+#include "list/record_list_window.h"
 #include "model/main_state.h"
 
 namespace {
 
 using kumipo::MainState;
-using kumipo::list::TFrm_StrGrid;
+using kumipo::list::RecordListWindow;
 
 constexpr int kRecords = 3650;
 constexpr int kPhotos = 40;  // the first days have photos of 640 x 480
@@ -67,7 +67,7 @@ Diary& diary() {
 void BM_OpenList3650(benchmark::State& st) {
   Diary& d = diary();
   for (auto _ : st) {
-    TFrm_StrGrid w(d.state, d.start, d.end);
+    RecordListWindow w(d.state, d.start, d.end);
     w.show();
     QCoreApplication::processEvents();
     w.StrGrd->viewport()->repaint();
@@ -85,7 +85,7 @@ BENCHMARK(BM_OpenList3650)->Unit(benchmark::kMillisecond)->Iterations(30);
 // size every photo (2).
 void BM_SwitchMode(benchmark::State& st) {
   Diary& d = diary();
-  TFrm_StrGrid w(d.state, d.start, d.end);
+  RecordListWindow w(d.state, d.start, d.end);
   w.show();
   QCoreApplication::processEvents();
   const int mode = static_cast<int>(st.range(0));
@@ -101,7 +101,7 @@ BENCHMARK(BM_SwitchMode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // decoded by an earlier paint. Cold: a fresh window reads them from disk.
 void BM_RepaintPhotosWarm(benchmark::State& st) {
   Diary& d = diary();
-  TFrm_StrGrid w(d.state, d.start, d.end);
+  RecordListWindow w(d.state, d.start, d.end);
   w.show();
   QCoreApplication::processEvents();
   w.BtBtn_PictureClick();
@@ -115,7 +115,7 @@ void BM_RepaintPhotosCold(benchmark::State& st) {
   Diary& d = diary();
   for (auto _ : st) {
     st.PauseTiming();
-    auto w = std::make_unique<TFrm_StrGrid>(d.state, d.start, d.end);
+    auto w = std::make_unique<RecordListWindow>(d.state, d.start, d.end);
     w->show();
     QCoreApplication::processEvents();  // exposed and painted in one-line mode
     w->ShowMode = 2;

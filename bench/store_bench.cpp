@@ -20,16 +20,16 @@
 #include <map>
 #include <string>
 
-#include "app/Unit_Main.h"
 #include "app/diary_service.h"
 #include "bench/child_process.h"
 #include "core/date_text.h"
 #include "platform/error_boundary.h"
 #include "platform/memory.h"
 #include "platform/program_folder.h"
-#include "platform/test_doubles.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     t.start();
     const double cpu0 = cpuMs();
     app::DiaryService service;
-    app::TFrm_Main window(service);
+    ui::MainWindow window(service);
     window.FormShow();
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs() - cpu0;

@@ -18,7 +18,7 @@
 
 #include "model/main_state.h"
 #include "fuzz_check.h"
-#include "settings/IniFile.h"
+#include "settings/ini_file.h"
 #include "settings/settings_file.h"
 
 using namespace kumipo;

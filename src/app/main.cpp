@@ -4,15 +4,15 @@
 #include <QIcon>
 #include <exception>
 
-#include "app/Unit_Main.h"
 #include "app/command_line.h"
 #include "app/diary_service.h"
 #include "core/errors.h"
-#include "graph/Unit_BckGrnd.h"
+#include "graph/axis_backgrounds.h"
 #include "platform/desktop_setup.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/memory.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
 
   // The diary's owner comes first and outlives every window.
   kumipo::app::DiaryService service;
-  kumipo::app::TFrm_Main Frm_Main(service);
-  kumipo::graph::Frm_BckGrnd();
+  kumipo::ui::MainWindow Frm_Main(service);
+  kumipo::graph::axisBackgrounds();
   Frm_Main.setAttribute(Qt::WA_QuitOnClose);
   Frm_Main.show();
   if (kumipo::platform::exitRequested()) return kumipo::platform::exitCode();

@@ -12,13 +12,13 @@
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "graph/Unit_BckGrnd.h"
-#include "graph/color_box.h"
+#include "graph/axis_backgrounds.h"
 #include "graph/scale.h"
 #include "graph/series.h"
 #include "model/records_from_table.h"
 #include "model/statistics.h"
 #include "platform/ui_style.h"
+#include "widgets/color_box.h"
 
 namespace kumipo::graph {
 namespace {
@@ -240,11 +240,11 @@ void GraphView::PrepareStartup() {
   SetPlotPicture(inputs_().Background);
 
   delete Img_Cross;
-  Img_Cross = new TImg_Cross(Pnl_CrossAxle);
-  Img_Cross->setPicture(Frm_BckGrnd().Img_CrossAxle2());
+  Img_Cross = new DateAxisImage(Pnl_CrossAxle);
+  Img_Cross->setPicture(axisBackgrounds().Img_CrossAxle2());
   delete Img_Vert;
-  Img_Vert = new TImg_Vert(Pnl_VerticalAxle);
-  Img_Vert->setPicture(Frm_BckGrnd().Img_VerticalAxle2());
+  Img_Vert = new ValueAxisImage(Pnl_VerticalAxle);
+  Img_Vert->setPicture(axisBackgrounds().Img_VerticalAxle2());
 }
 
 void GraphView::GraphAllView() {
@@ -317,16 +317,16 @@ void GraphView::CrossAxleClear() {
   delete Img_Cross;
   Img_Cross = nullptr;
   qDeleteAll(Pnl_CrossAxle->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-  Img_Cross = new TImg_Cross(Pnl_CrossAxle);
-  Img_Cross->setPicture(Frm_BckGrnd().Img_CrossAxle2());
+  Img_Cross = new DateAxisImage(Pnl_CrossAxle);
+  Img_Cross->setPicture(axisBackgrounds().Img_CrossAxle2());
 }
 
 void GraphView::VertAxleClear() {
   delete Img_Vert;
   Img_Vert = nullptr;
   qDeleteAll(Pnl_VerticalAxle->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-  Img_Vert = new TImg_Vert(Pnl_VerticalAxle);
-  Img_Vert->setPicture(Frm_BckGrnd().Img_VerticalAxle2());
+  Img_Vert = new ValueAxisImage(Pnl_VerticalAxle);
+  Img_Vert->setPicture(axisBackgrounds().Img_VerticalAxle2());
 }
 
 void GraphView::SetDailyLogic() {
@@ -356,7 +356,7 @@ void GraphView::SetDailyLogic() {
     if (!GetCaptionX(mode, caption, d)) continue;
     state_.AxisPos = GetPixel(dayCount, i, W);
     state_.CrossCaption = caption;
-    new TLbl_Cross(Pnl_CrossAxle, state_);
+    new DateCaption(Pnl_CrossAxle, state_);
   }
 }
 
@@ -419,7 +419,7 @@ void GraphView::SetWeightLogic() {
     if (!GetCaptionY_W(mode, caption, v)) continue;
     state_.AxisPos = GetPixel(R, R - o, H);
     state_.VertCaption = caption;
-    new TLbl_VertW(Pnl_VerticalAxle, state_);
+    new WeightCaption(Pnl_VerticalAxle, state_);
   }
 }
 
@@ -437,7 +437,7 @@ void GraphView::SetFatLogic() {
     if (!GetCaptionY_F(mode, caption, v)) continue;
     state_.AxisPos = GetPixel(R, R - o, H);
     state_.VertCaption = caption;
-    new TLbl_VertF(Pnl_VerticalAxle, state_);
+    new FatCaption(Pnl_VerticalAxle, state_);
   }
 }
 
@@ -544,7 +544,7 @@ void GraphView::drawLineSeries(const QStringList& values, const QStringList& dat
   };
 
   ensurePlotCanvas();
-  const QColor qcolor = colorFromValue(color);
+  const QColor qcolor = widgets::colorFromValue(color);
   const qsizetype n = values.size();
   {
     QPainter painter(&plot_);
@@ -601,7 +601,7 @@ void GraphView::drawTrend(model::Measure measure, const QString& upText, const Q
   }
 
   ensurePlotCanvas();
-  const QColor c = colorFromValue(color);
+  const QColor c = widgets::colorFromValue(color);
   const QColor light((c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2);
   {
     QPainter painter(&plot_);
@@ -631,7 +631,7 @@ void GraphView::drawGoal(const QString& goalText, const QString& upText, const Q
   ensurePlotCanvas();
   if (y < 0 || y >= plot_.height()) return;
   // Dotted: every other pixel of the row, from the left edge.
-  const QRgb rgb = colorFromValue(color).rgb();
+  const QRgb rgb = widgets::colorFromValue(color).rgb();
   auto* row = reinterpret_cast<QRgb*>(plot_.scanLine(y));
   for (int x = 0; x < plot_.width(); x += 2) row[x] = rgb;
 }

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/main_state.h"
-#include "graph/Unit_KumipoClass.h"
+#include "graph/axis_captions.h"
 #include "graph/graph_inputs.h"
+#include "model/main_state.h"
 #include "model/trend.h"
 
 namespace kumipo::graph {
@@ -81,8 +81,8 @@ class GraphView : public QObject {
   QLabel* Lbl_Day = nullptr;
   QLabel* Lbl_Calories_in = nullptr;
   QLabel* Lbl_Calories_out = nullptr;
-  TImg_Cross* Img_Cross = nullptr;  // the current date-axis image
-  TImg_Vert* Img_Vert = nullptr;    // the current value-axis image
+  DateAxisImage* Img_Cross = nullptr;  // the current date-axis image
+  ValueAxisImage* Img_Vert = nullptr;  // the current value-axis image
 
  private:
   void drawLineSeries(const QStringList& values, const QStringList& dates, const QString& up, const QString& down,

@@ -6,8 +6,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "Unit_Installer.h"
 #include "installer_folders.h"
+#include "installer_window.h"
 #include "message_box_service.h"
 #include "package_files.h"
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   QtMessageBoxService messages;
   PackageFiles files;
   const InstallerFolders folders{packageSourceFolder(QCoreApplication::applicationDirPath()), systemFolder()};
-  TForm_Installer Form_Installer(folders, messages, files);
+  InstallerWindow Form_Installer(folders, messages, files);
   Form_Installer.show();
   return app.exec();
 }

@@ -86,9 +86,9 @@ class StringGrid : public QAbstractScrollArea {
   void updateScrollBars();
   int headerPitch() const;
   int bodyViewHeight() const;
-  int colLeft(int col) const;    // content x
-  int bodyTop(int row) const;    // content y of a body row, from the top of row 1
-  int bodyRowAt(int y) const;    // body row at content y, or -1
+  int colLeft(int col) const;  // content x
+  int bodyTop(int row) const;  // content y of a body row, from the top of row 1
+  int bodyRowAt(int y) const;  // body row at content y, or -1
   void moveCurrent(int col, int row);
 
   std::vector<int> colWidths_;

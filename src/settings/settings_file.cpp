@@ -1,7 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "core/errors.h"
-#include "settings/IniFile.h"
+#include "settings/ini_file.h"
 
 namespace kumipo::settings {
 

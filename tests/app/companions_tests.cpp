@@ -6,7 +6,7 @@
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/shell.h"
-#include "platform/test_doubles.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 using namespace kumipo;

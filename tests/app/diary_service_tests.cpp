@@ -7,10 +7,10 @@
 
 #include "app/diary_service.h"
 #include "core/date_text.h"
-#include "platform/test_doubles.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace kumipo::app {

@@ -15,24 +15,24 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/Unit_Main.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
-#include "entry/Unit_EntryTab.h"
-#include "graph/Unit_GraphTab.h"
+#include "entry/entry_tab.h"
+#include "graph/graph_settings_tab.h"
 #include "graph/graph_view.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
-#include "platform/test_doubles.h"
-#include "settings/Unit_Establish.h"
-#include "settings/radio_group.h"
 #include "store/save_intent.h"
 #include "store/workbook_file.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 #include "test_support.h"
 #include "ui/analysis_page.h"
+#include "ui/diet_plan_dialog.h"
 #include "ui/import_preview_dialog.h"
+#include "ui/main_window.h"
 #include "ui/restore_dialog.h"
+#include "widgets/radio_group.h"
 
 using namespace kumipo;
 
@@ -110,7 +110,7 @@ TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
   const auto before = snapshot(folder.path());
   app::DiaryService service;
-  app::TFrm_Main w(service);
+  ui::MainWindow w(service);
   w.FormShow();
   EXPECT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.messages(), QStringList{"Not Found \"Kumipo.ini\"\r\nforced termination"});
@@ -124,7 +124,7 @@ TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
   folder.write("Kumipo.ini", kIni);
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
   app::DiaryService service;
-  app::TFrm_Main w(service);
+  ui::MainWindow w(service);
   w.FormShow();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(w.state.diary.lastRow(), 0);
@@ -146,7 +146,7 @@ TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
     folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 0, "a", "b", ""},
                                               {c.newest, 75, 27.5, 2, 0, "朝はパン", "散歩30分", ""}}));
     app::DiaryService service;
-    app::TFrm_Main w(service);
+    ui::MainWindow w(service);
     w.FormShow();
     ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
     EXPECT_EQ(w.state.diary.lastRow(), 3);
@@ -167,7 +167,7 @@ TEST_F(StartUp, UnreadableDiaryEndsStartUpInTheErrorBoxAndRefusesDiaryActions) {
   folder.write("Bk_Kumipo.xls", "this is not a workbook");
   const QByteArray original = folder.read("Bk_Kumipo.xls");
   app::DiaryService service;
-  app::TFrm_Main w(service);
+  ui::MainWindow w(service);
   w.FormShow();
   EXPECT_FALSE(w.startupComplete());
   EXPECT_FALSE(platform::exitRequested());
@@ -184,7 +184,7 @@ TEST_F(StartUp, MainWindowGrab) {
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
                                             {"2010/01/28", 75, 27.5, 2, 0, "", "", ""}}));
   app::DiaryService service;
-  app::TFrm_Main w(service);
+  ui::MainWindow w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(w.size(), QSize(872, 669));
@@ -209,7 +209,7 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
                                             {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
   app::DiaryService service;
-  app::TFrm_Main w(service);
+  ui::MainWindow w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   const QWidget* pages[] = {w.Tab_Enter, w.Tab_Grph_Estb, w.Tab_Boxing, w.Tab_Analysis};
@@ -232,7 +232,7 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
 
   // Diet-plan save: a goal the trend has already passed.
   QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<settings::TFrm_Establishment*>(QApplication::activeModalWidget());
+    auto* d = qobject_cast<ui::DietPlanDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
     d->Edt_W_Goal->setText(QStringLiteral("77"));
     d->Btn_Save->click();
@@ -255,8 +255,8 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "朝, \"軽め\"", "", ""},
                                             {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
   app::DiaryService service;
-  auto window = std::make_unique<app::TFrm_Main>(service);
-  app::TFrm_Main& w = *window;
+  auto window = std::make_unique<ui::MainWindow>(service);
+  ui::MainWindow& w = *window;
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   dialogs.clear();  // the missing background's note
@@ -320,7 +320,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   // The import was saved: the program starts on the five days.
   window.reset();
   app::DiaryService serviceAgain;
-  app::TFrm_Main again(serviceAgain);
+  ui::MainWindow again(serviceAgain);
   again.FormShow();
   ASSERT_TRUE(again.startupComplete());
   EXPECT_EQ(again.state.diary.lastRow(), 6);
@@ -351,7 +351,7 @@ TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
     folder.write("Picture/20100128.bmp", "new");
     folder.write("Picture/.20100128.bmp.previous", "old");
     app::DiaryService service;
-    app::TFrm_Main w(service);
+    ui::MainWindow w(service);
     w.FormShow();
     EXPECT_TRUE(w.startupComplete());
     if (c.readable) {

@@ -19,12 +19,12 @@
 
 #include "app/diary_service.h"
 #include "core/date_text.h"
-#include "entry/Unit_EntryTab.h"
+#include "entry/entry_tab.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
-#include "settings/radio_group.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 #include "test_support.h"
+#include "widgets/radio_group.h"
 
 namespace kumipo::entry::testing {
 
@@ -52,7 +52,7 @@ class EntryTabFixture : public ::testing::Test {
   platform::FixedClock clock{today() + 0.4375};
   app::DiaryService service;
   MainState& state = service.state();
-  std::unique_ptr<TTab_Enter> tab;
+  std::unique_ptr<EntryTab> tab;
   int saves = 0;  // changes of the diary after start-up
   QMetaObject::Connection counting;
 
@@ -95,7 +95,7 @@ class EntryTabFixture : public ::testing::Test {
     QObject::disconnect(counting);
     saves = 0;
     counting = QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++saves; });
-    tab = std::make_unique<TTab_Enter>(service);
+    tab = std::make_unique<EntryTab>(service);
     tab->FillFromNewestRecord();
     tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
@@ -114,7 +114,7 @@ class EntryTabFixture : public ::testing::Test {
 
   // --- user actions --------------------------------------------------------
 
-  static void clickItem(settings::RadioGroup* group, int index) {
+  static void clickItem(widgets::RadioGroup* group, int index) {
     const QList<QRadioButton*> buttons = group->buttons();
     ASSERT_LT(index, buttons.size());
     QTest::mouseClick(buttons[index], Qt::LeftButton);

@@ -124,27 +124,27 @@ TEST_F(EntryTabFixture, TabKeyWalksTheControlsInThePageOrder) {
 TEST_F(EntryTabFixture, SpinButtonsStepByATenthOrDoNothing) {
   start();
   struct Case {
-    QToolButton* TTab_Enter::*button;
-    QLineEdit* TTab_Enter::*edit;
+    QToolButton* EntryTab::*button;
+    QLineEdit* EntryTab::*edit;
     const char* before;
     const char* after;
   };
   const Case cases[] = {
-      {&TTab_Enter::SpdBtn_Wup, &TTab_Enter::Edt_Weight, "65.3", "65.4"},
-      {&TTab_Enter::SpdBtn_Wdwn, &TTab_Enter::Edt_Weight, "65.3", "65.2"},
-      {&TTab_Enter::SpdBtn_Wup, &TTab_Enter::Edt_Weight, "199.9", "200"},
-      {&TTab_Enter::SpdBtn_Wdwn, &TTab_Enter::Edt_Weight, "0.05", "-0.05"},
-      {&TTab_Enter::SpdBtn_Wdwn, &TTab_Enter::Edt_Weight, "-3", "-3"},  // "> 0" only
-      {&TTab_Enter::SpdBtn_Wup, &TTab_Enter::Edt_Weight, "0", "0"},
-      {&TTab_Enter::SpdBtn_Wup, &TTab_Enter::Edt_Weight, "0.0", "0.0"},
-      {&TTab_Enter::SpdBtn_Wup, &TTab_Enter::Edt_Weight, "abc", "abc"},
-      {&TTab_Enter::SpdBtn_Wup, &TTab_Enter::Edt_Weight, "", ""},
-      {&TTab_Enter::SpdBtn_Fup, &TTab_Enter::Edt_Fat, "99.95", "100.05"},
-      {&TTab_Enter::SpdBtn_Fup, &TTab_Enter::Edt_Fat, "100", "100"},
-      {&TTab_Enter::SpdBtn_Fdwn, &TTab_Enter::Edt_Fat, "22.5", "22.4"},
-      {&TTab_Enter::SpdBtn_Fdwn, &TTab_Enter::Edt_Fat, "-1", "-1"},
-      {&TTab_Enter::SpdBtn_Fup, &TTab_Enter::Edt_Fat, "-1", "-0.9"},
-      {&TTab_Enter::SpdBtn_Fdwn, &TTab_Enter::Edt_Fat, "1e400", "1e400"},
+      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "65.3", "65.4"},
+      {&EntryTab::SpdBtn_Wdwn, &EntryTab::Edt_Weight, "65.3", "65.2"},
+      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "199.9", "200"},
+      {&EntryTab::SpdBtn_Wdwn, &EntryTab::Edt_Weight, "0.05", "-0.05"},
+      {&EntryTab::SpdBtn_Wdwn, &EntryTab::Edt_Weight, "-3", "-3"},  // "> 0" only
+      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "0", "0"},
+      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "0.0", "0.0"},
+      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "abc", "abc"},
+      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "", ""},
+      {&EntryTab::SpdBtn_Fup, &EntryTab::Edt_Fat, "99.95", "100.05"},
+      {&EntryTab::SpdBtn_Fup, &EntryTab::Edt_Fat, "100", "100"},
+      {&EntryTab::SpdBtn_Fdwn, &EntryTab::Edt_Fat, "22.5", "22.4"},
+      {&EntryTab::SpdBtn_Fdwn, &EntryTab::Edt_Fat, "-1", "-1"},
+      {&EntryTab::SpdBtn_Fup, &EntryTab::Edt_Fat, "-1", "-0.9"},
+      {&EntryTab::SpdBtn_Fdwn, &EntryTab::Edt_Fat, "1e400", "1e400"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string((tab.get()->*c.button)->objectName().toStdString()) + " on '" + c.before + "'");

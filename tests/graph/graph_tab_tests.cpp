@@ -17,14 +17,14 @@
 
 #include "app/diary_service.h"
 #include "core/date_text.h"
-#include "graph/Unit_GraphTab.h"
 #include "graph/backgrounds.h"
-#include "graph/color_box.h"
+#include "graph/graph_settings_tab.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
-#include "settings/IniFile.h"
-#include "settings/radio_group.h"
+#include "settings/ini_file.h"
+#include "test_doubles.h"
 #include "test_support.h"
+#include "widgets/color_box.h"
+#include "widgets/radio_group.h"
 
 // Readable failure output for Qt values.
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -76,7 +76,7 @@ class GraphTab : public ::testing::Test {
 
   // Builds the tab, fills it from the state and shows it as the active window.
   void open() {
-    tab = std::make_unique<TTab_Grph_Estb>(service);
+    tab = std::make_unique<GraphSettingsTab>(service);
     tab->SetGraph();
     tab->show();
     QApplication::setActiveWindow(tab.get());
@@ -106,7 +106,7 @@ class GraphTab : public ::testing::Test {
     ASSERT_FALSE(w->hasFocus());
   }
   // The user clicks an item of a radio group (on its circle).
-  static void clickItem(settings::RadioGroup* group, int index) {
+  static void clickItem(widgets::RadioGroup* group, int index) {
     QRadioButton* b = group->buttons().at(index);
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
   }
@@ -125,7 +125,7 @@ class GraphTab : public ::testing::Test {
   platform::FixedClock clock{serial(2010, 2, 1) + 0.5};
   app::DiaryService service;
   MainState& state = service.state();
-  std::unique_ptr<TTab_Grph_Estb> tab;
+  std::unique_ptr<GraphSettingsTab> tab;
 };
 
 TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
@@ -257,7 +257,7 @@ TEST_F(GraphTab, SetGraphFillsTheControlsAndRunsNoHandler) {
 }
 
 TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
-  using Button = QToolButton* TTab_Grph_Estb::*;
+  using Button = QToolButton* GraphSettingsTab::*;
   struct Case {
     const char* name;
     const char *upper, *lower;  // stored before
@@ -265,34 +265,34 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
     bool weight;
     int presses;
     const char *upperAfter, *lowerAfter;
-    QLineEdit* TTab_Grph_Estb::*edit;
+    QLineEdit* GraphSettingsTab::*edit;
     const char* editAfter;
   };
   const Case cases[] = {
-      {"upper minus once", "62", "60", &TTab_Grph_Estb::SpdBtn_WupDwn, true, 1, "61", "60",
-       &TTab_Grph_Estb::Edt_UpWlimit, "61"},
-      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &TTab_Grph_Estb::SpdBtn_WupDwn, true, 2, "61", "60",
-       &TTab_Grph_Estb::Edt_UpWlimit, "61"},
-      {"lower plus twice", "62", "60", &TTab_Grph_Estb::SpdBtn_WDwnup, true, 2, "62", "61",
-       &TTab_Grph_Estb::Edt_DwnWlimit, "61"},
-      {"fat upper minus", "62", "60", &TTab_Grph_Estb::SpdBtn_FupDwn, false, 2, "61", "60",
-       &TTab_Grph_Estb::Edt_UpFlimit, "61"},
-      {"fat lower plus", "62", "60", &TTab_Grph_Estb::SpdBtn_FDwnup, false, 2, "62", "61",
-       &TTab_Grph_Estb::Edt_DwnFlimit, "61"},
-      {"lower 0.5 down once", "62", "0.5", &TTab_Grph_Estb::SpdBtn_WDwndwn, true, 1, "62", "-0.5",
-       &TTab_Grph_Estb::Edt_DwnWlimit, "-0.5"},
-      {"lower 0.5 down twice", "62", "0.5", &TTab_Grph_Estb::SpdBtn_WDwndwn, true, 2, "62", "0",
-       &TTab_Grph_Estb::Edt_DwnWlimit, "0"},
-      {"fat lower 1.5 down three times", "30", "1.5", &TTab_Grph_Estb::SpdBtn_FDwndwn, false, 3, "30", "0",
-       &TTab_Grph_Estb::Edt_DwnFlimit, "0"},
-      {"fat upper stops at 100", "99", "20", &TTab_Grph_Estb::SpdBtn_Fupup, false, 3, "100", "20",
-       &TTab_Grph_Estb::Edt_UpFlimit, "100"},
-      {"fat upper above 100 stays", "100.5", "20", &TTab_Grph_Estb::SpdBtn_Fupup, false, 1, "100.5", "20",
-       &TTab_Grph_Estb::Edt_UpFlimit, "100.5"},
-      {"weight upper has no stop", "100", "60", &TTab_Grph_Estb::SpdBtn_Wupup, true, 2, "102", "60",
-       &TTab_Grph_Estb::Edt_UpWlimit, "102"},
-      {"upper below 1 does not drop", "0.5", "-5", &TTab_Grph_Estb::SpdBtn_WupDwn, true, 1, "0.5", "-5",
-       &TTab_Grph_Estb::Edt_UpWlimit, "0.5"},
+      {"upper minus once", "62", "60", &GraphSettingsTab::SpdBtn_WupDwn, true, 1, "61", "60",
+       &GraphSettingsTab::Edt_UpWlimit, "61"},
+      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &GraphSettingsTab::SpdBtn_WupDwn, true, 2, "61", "60",
+       &GraphSettingsTab::Edt_UpWlimit, "61"},
+      {"lower plus twice", "62", "60", &GraphSettingsTab::SpdBtn_WDwnup, true, 2, "62", "61",
+       &GraphSettingsTab::Edt_DwnWlimit, "61"},
+      {"fat upper minus", "62", "60", &GraphSettingsTab::SpdBtn_FupDwn, false, 2, "61", "60",
+       &GraphSettingsTab::Edt_UpFlimit, "61"},
+      {"fat lower plus", "62", "60", &GraphSettingsTab::SpdBtn_FDwnup, false, 2, "62", "61",
+       &GraphSettingsTab::Edt_DwnFlimit, "61"},
+      {"lower 0.5 down once", "62", "0.5", &GraphSettingsTab::SpdBtn_WDwndwn, true, 1, "62", "-0.5",
+       &GraphSettingsTab::Edt_DwnWlimit, "-0.5"},
+      {"lower 0.5 down twice", "62", "0.5", &GraphSettingsTab::SpdBtn_WDwndwn, true, 2, "62", "0",
+       &GraphSettingsTab::Edt_DwnWlimit, "0"},
+      {"fat lower 1.5 down three times", "30", "1.5", &GraphSettingsTab::SpdBtn_FDwndwn, false, 3, "30", "0",
+       &GraphSettingsTab::Edt_DwnFlimit, "0"},
+      {"fat upper stops at 100", "99", "20", &GraphSettingsTab::SpdBtn_Fupup, false, 3, "100", "20",
+       &GraphSettingsTab::Edt_UpFlimit, "100"},
+      {"fat upper above 100 stays", "100.5", "20", &GraphSettingsTab::SpdBtn_Fupup, false, 1, "100.5", "20",
+       &GraphSettingsTab::Edt_UpFlimit, "100.5"},
+      {"weight upper has no stop", "100", "60", &GraphSettingsTab::SpdBtn_Wupup, true, 2, "102", "60",
+       &GraphSettingsTab::Edt_UpWlimit, "102"},
+      {"upper below 1 does not drop", "0.5", "-5", &GraphSettingsTab::SpdBtn_WupDwn, true, 1, "0.5", "-5",
+       &GraphSettingsTab::Edt_UpWlimit, "0.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,8 +310,8 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
     EXPECT_EQ(lower, QString::fromLatin1(c.lowerAfter));
     const bool wrote = QString::fromLatin1(c.upperAfter) != QString::fromLatin1(c.upper) ||
                        QString::fromLatin1(c.lowerAfter) != QString::fromLatin1(c.lower) ||
-                       c.button == &TTab_Grph_Estb::SpdBtn_WDwnup || c.button == &TTab_Grph_Estb::SpdBtn_FDwnup ||
-                       c.button == &TTab_Grph_Estb::SpdBtn_WDwndwn || c.button == &TTab_Grph_Estb::SpdBtn_FDwndwn;
+                       c.button == &GraphSettingsTab::SpdBtn_WDwnup || c.button == &GraphSettingsTab::SpdBtn_FDwnup ||
+                       c.button == &GraphSettingsTab::SpdBtn_WDwndwn || c.button == &GraphSettingsTab::SpdBtn_FDwndwn;
     EXPECT_EQ(edit->text(), wrote ? QString::fromLatin1(c.editAfter) : QStringLiteral("typed"));
     EXPECT_TRUE(dialogs.shown.empty());
   }
@@ -329,7 +329,7 @@ TEST_F(GraphTab, ButtonsUseStoredTextsNotWhatIsTyped) {
 
 TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
   struct Case {
-    QLineEdit* TTab_Grph_Estb::*edit;
+    QLineEdit* GraphSettingsTab::*edit;
     QString MainState::*limit;
     const char* typed;
     const char* stored;    // the limit afterwards
@@ -337,18 +337,18 @@ TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
   };
   // Stored limits are 62 / 60 for both weight and body fat.
   const Case cases[] = {
-      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, "61", "62", "62"},  // 61 is not above 60 + 1
-      {&TTab_Grph_Estb::Edt_DwnWlimit, &MainState::WDown, "61", "61", "61"},  // 61 + 1 <= 62
-      {&TTab_Grph_Estb::Edt_UpFlimit, &MainState::FUpper, "61", "62", "62"},
-      {&TTab_Grph_Estb::Edt_DwnFlimit, &MainState::FDown, "61", "61", "61"},
-      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, "61.5", "61.5", "61.5"},
-      {&TTab_Grph_Estb::Edt_DwnWlimit, &MainState::WDown, "61.5", "60", "60"},
-      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, " 075.50 ", "75.5", "75.5"},
-      {&TTab_Grph_Estb::Edt_DwnFlimit, &MainState::FDown, "-3", "-3", "-3"},
-      {&TTab_Grph_Estb::Edt_UpWlimit, &MainState::WUpper, "abc", "62", "abc"},  // left as typed
-      {&TTab_Grph_Estb::Edt_DwnWlimit, &MainState::WDown, "0", "60", "0"},
-      {&TTab_Grph_Estb::Edt_UpFlimit, &MainState::FUpper, "0.0", "62", "0.0"},
-      {&TTab_Grph_Estb::Edt_DwnFlimit, &MainState::FDown, "", "60", ""},
+      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, "61", "62", "62"},  // 61 is not above 60 + 1
+      {&GraphSettingsTab::Edt_DwnWlimit, &MainState::WDown, "61", "61", "61"},  // 61 + 1 <= 62
+      {&GraphSettingsTab::Edt_UpFlimit, &MainState::FUpper, "61", "62", "62"},
+      {&GraphSettingsTab::Edt_DwnFlimit, &MainState::FDown, "61", "61", "61"},
+      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, "61.5", "61.5", "61.5"},
+      {&GraphSettingsTab::Edt_DwnWlimit, &MainState::WDown, "61.5", "60", "60"},
+      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, " 075.50 ", "75.5", "75.5"},
+      {&GraphSettingsTab::Edt_DwnFlimit, &MainState::FDown, "-3", "-3", "-3"},
+      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, "abc", "62", "abc"},  // left as typed
+      {&GraphSettingsTab::Edt_DwnWlimit, &MainState::WDown, "0", "60", "0"},
+      {&GraphSettingsTab::Edt_UpFlimit, &MainState::FUpper, "0.0", "62", "0.0"},
+      {&GraphSettingsTab::Edt_DwnFlimit, &MainState::FDown, "", "60", ""},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -645,39 +645,6 @@ TEST_F(GraphTab, ConversionFailuresGoThroughTheErrorBoundary) {
   // The tab carries on with the next event.
   QTest::mouseClick(tab->SpdBtn_WDwndwn, Qt::LeftButton);
   EXPECT_EQ(state.WDown, QStringLiteral("59"));
-}
-
-TEST(ColorBoxTest, NamedColoursAndKeptValues) {
-  ColorBox box;
-  const int standard = box.count();
-  EXPECT_GE(standard, 20);
-  struct Case {
-    int value;
-    const char* name;
-    bool added;
-  };
-  const Case cases[] = {
-      {15780518, "スカイブルー", false},     {255, "赤", false},
-      {0xC0DCC0, "マネーグリーン", false},   {0xF0FBFF, "クリーム", false},
-      {0xA4A0A0, "ミディアムグレー", false}, {-16777201, "ボタンの表面", true},
-      {ColorBox::NoneColor, "なし", true},   {0x123456, "#563412", true},
-  };
-  int extra = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    box.setSelectedColor(c.value);
-    if (c.added) ++extra;
-    EXPECT_EQ(box.selectedColor(), c.value);
-    EXPECT_EQ(box.currentText(), QString::fromUtf8(c.name));
-    EXPECT_EQ(box.count(), standard + extra);
-  }
-  box.setSelectedColor(0x123456);  // already there: not added twice
-  EXPECT_EQ(box.count(), standard + extra);
-  EXPECT_EQ(colorFromValue(ColorBox::NoneColor), QColor(Qt::white));
-  EXPECT_EQ(colorFromValue(15780518), QColor(166, 202, 240));
-  EXPECT_EQ(colorFromValue(-16777201), QApplication::palette().color(QPalette::Active, QPalette::Button));
-  QStyleOptionViewItem opt;
-  EXPECT_EQ(box.view()->itemDelegate()->sizeHint(opt, box.model()->index(0, 0)).height(), 16);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "core/date_text.h"
 #include "core/errors.h"
-#include "graph/Unit_BckGrnd.h"
+#include "graph/axis_backgrounds.h"
 #include "graph/graph_view.h"
 #include "graph/scale.h"
 #include "test_support.h"
@@ -69,7 +69,7 @@ class GraphViewTest : public ::testing::Test {
     for (QObject* child : panel->children())
       if (auto* label = dynamic_cast<Label*>(child)) out.push_back(label);
     std::sort(out.begin(), out.end(), [](Label* a, Label* b) {
-      if constexpr (std::is_same_v<Label, TLbl_Cross>) return a->x() < b->x();
+      if constexpr (std::is_same_v<Label, DateCaption>) return a->x() < b->x();
       return a->y() < b->y();
     });
     return out;
@@ -89,7 +89,7 @@ class GraphViewTest : public ::testing::Test {
 
   // The clean date-axis picture with the given bars and the sky-blue band.
   static QImage expectedCross(const std::vector<QRect>& red, const std::vector<QRect>& blue) {
-    QImage img = Frm_BckGrnd().Img_CrossAxle2().convertToFormat(QImage::Format_RGB32);
+    QImage img = axisBackgrounds().Img_CrossAxle2().convertToFormat(QImage::Format_RGB32);
     for (const QRect& r : red) fill(img, r, qRgb(255, 0, 0));
     for (const QRect& r : blue) fill(img, r, qRgb(0, 0, 255));
     fill(img, QRect(0, 45, 774, 2), kSky);
@@ -164,13 +164,13 @@ TEST_F(GraphViewTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
   EXPECT_TRUE(sameImage(view.plotPicture(), background()));
   ASSERT_NE(view.Img_Cross, nullptr);
   ASSERT_NE(view.Img_Vert, nullptr);
-  EXPECT_TRUE(sameImage(view.crossPicture(), Frm_BckGrnd().Img_CrossAxle2()));
-  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), Frm_BckGrnd().Img_VerticalAxle2()));
+  EXPECT_TRUE(sameImage(view.crossPicture(), axisBackgrounds().Img_CrossAxle2()));
+  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), axisBackgrounds().Img_VerticalAxle2()));
 }
 
 TEST(AxisPictures, HaveTheirSizesAndColouring) {
-  const TFrm_BckGrnd& holder = Frm_BckGrnd();
-  EXPECT_EQ(&holder, &Frm_BckGrnd());
+  const AxisBackgrounds& holder = axisBackgrounds();
+  EXPECT_EQ(&holder, &axisBackgrounds());
   const QImage& cross = holder.Img_CrossAxle2();
   ASSERT_EQ(cross.size(), QSize(774, 74));
   // Band rows 0-22: turquoise at both ends, light sky blue in the middle; white below.
@@ -399,13 +399,13 @@ TEST_F(GraphViewTest, EachRedrawStartsFromCleanPictures) {
   // Nothing of the first drawing survives, and the stored pictures were never drawn on.
   EXPECT_TRUE(sameImage(view.plotPicture(), background()));
   EXPECT_TRUE(sameImage(view.crossPicture(), expectedCross({}, {})));
-  EXPECT_TRUE(sameImage(Frm_BckGrnd().Img_CrossAxle2(), TFrm_BckGrnd().Img_CrossAxle2()));
+  EXPECT_TRUE(sameImage(axisBackgrounds().Img_CrossAxle2(), AxisBackgrounds().Img_CrossAxle2()));
   EXPECT_EQ(view.Img_Vert->Tag, 2);
-  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), Frm_BckGrnd().Img_VerticalAxle2()));
+  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), axisBackgrounds().Img_VerticalAxle2()));
   // One image per panel plus this redraw's captions only.
-  EXPECT_EQ(count<TImg_Cross>(view.Pnl_CrossAxle), 1);
-  EXPECT_EQ(count<TImg_Vert>(view.Pnl_VerticalAxle), 1);
-  EXPECT_EQ(count<TLbl_Cross>(view.Pnl_CrossAxle), 10);
+  EXPECT_EQ(count<DateAxisImage>(view.Pnl_CrossAxle), 1);
+  EXPECT_EQ(count<ValueAxisImage>(view.Pnl_VerticalAxle), 1);
+  EXPECT_EQ(count<DateCaption>(view.Pnl_CrossAxle), 10);
   EXPECT_EQ(view.Pnl_CrossAxle->children().size(), 11);
 }
 
@@ -480,7 +480,7 @@ TEST_F(GraphViewTest, DateCaptionsStandAtTheirSlots) {
   inputs.Start = day(2010, 3, 29);
   inputs.End = day(2010, 4, 3);
   view.GraphAllView();
-  const auto labels = captions<TLbl_Cross>(view.Pnl_CrossAxle);
+  const auto labels = captions<DateCaption>(view.Pnl_CrossAxle);
   ASSERT_EQ(labels.size(), 6u);
   const char* texts[] = {"29", "30", "31", "4/1", "2", "3"};
   for (int i = 0; i < 6; ++i) {
@@ -515,7 +515,7 @@ TEST_F(GraphViewTest, DateAxisModesByNumberOfDays) {
     inputs.Start = c.start;
     inputs.End = c.end;
     view.GraphAllView();
-    const auto texts = captionTexts<TLbl_Cross>(view.Pnl_CrossAxle);
+    const auto texts = captionTexts<DateCaption>(view.Pnl_CrossAxle);
     EXPECT_EQ(texts.size(), c.count);
     ASSERT_GE(texts.size(), c.first.size());
     EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + c.first.size()), c.first);
@@ -581,7 +581,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   state.GraphVis = 0;  // both axes are captioned whatever is shown
   view.GraphAllView();
 
-  auto weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  auto weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
   ASSERT_EQ(weights.size(), 10u);
   for (size_t k = 0; k < weights.size(); ++k) {
     SCOPED_TRACE(k);
@@ -594,7 +594,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   }
   EXPECT_EQ(weights.back()->y() + 7, 312);  // 60.0 at the bottom
 
-  auto fats = captions<TLbl_VertF>(view.Pnl_VerticalAxle);
+  auto fats = captions<FatCaption>(view.Pnl_VerticalAxle);
   ASSERT_EQ(fats.size(), 11u);
   for (size_t k = 0; k < fats.size(); ++k) {
     SCOPED_TRACE(k);
@@ -611,7 +611,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   inputs.UpW = QStringLiteral("65");
   state.GraphVis = 1;
   view.GraphAllView();
-  weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
   std::vector<QString> texts;
   for (auto* w : weights) texts.push_back(w->text());
   EXPECT_THAT(texts, ElementsAre("65", "64", "63", "62", "61", "60"));
@@ -632,19 +632,19 @@ TEST_F(GraphViewTest, WideRangeCreatesOnlyTheCaptionsItShows) {
     inputs.DownW = inputs.DownF = QString::fromLatin1(c.down);
     inputs.UpW = inputs.UpF = QString::fromLatin1(c.up);
     view.GraphAllView();
-    EXPECT_EQ(captions<TLbl_VertW>(view.Pnl_VerticalAxle).size(), c.weights);
-    EXPECT_EQ(captions<TLbl_VertF>(view.Pnl_VerticalAxle).size(), c.fats);
+    EXPECT_EQ(captions<WeightCaption>(view.Pnl_VerticalAxle).size(), c.weights);
+    EXPECT_EQ(captions<FatCaption>(view.Pnl_VerticalAxle).size(), c.fats);
   }
 }
 
 TEST_F(GraphViewTest, CaptionColoursFollowTheLineColoursAtTheNextRedraw) {
   view.GraphAllView();
   state.LineClW = 0x00FF00;  // green
-  auto weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  auto weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
   ASSERT_FALSE(weights.empty());
   EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(kWeightColor));
   view.GraphAllView();
-  weights = captions<TLbl_VertW>(view.Pnl_VerticalAxle);
+  weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
   ASSERT_FALSE(weights.empty());
   EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 }
@@ -662,12 +662,12 @@ TEST_F(GraphViewTest, LimitThatIsNotANumberStopsTheRedrawAtTheValueAxes) {
   EXPECT_THROW(view.GraphAllView(), ConversionError);
   // The date axis is rebuilt for the new range, the weight axis too; the body-fat
   // axis has its picture but no captions; the plot and the markers are not redrawn.
-  EXPECT_EQ(captionTexts<TLbl_Cross>(view.Pnl_CrossAxle).front(), QStringLiteral("2"));
-  EXPECT_EQ(captions<TLbl_VertW>(view.Pnl_VerticalAxle).size(), 10u);
-  EXPECT_TRUE(captions<TLbl_VertF>(view.Pnl_VerticalAxle).empty());
-  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), Frm_BckGrnd().Img_VerticalAxle2()));
+  EXPECT_EQ(captionTexts<DateCaption>(view.Pnl_CrossAxle).front(), QStringLiteral("2"));
+  EXPECT_EQ(captions<WeightCaption>(view.Pnl_VerticalAxle).size(), 10u);
+  EXPECT_TRUE(captions<FatCaption>(view.Pnl_VerticalAxle).empty());
+  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), axisBackgrounds().Img_VerticalAxle2()));
   EXPECT_TRUE(sameImage(view.plotPicture(), before));
-  EXPECT_TRUE(sameImage(view.crossPicture(), Frm_BckGrnd().Img_CrossAxle2()));
+  EXPECT_TRUE(sameImage(view.crossPicture(), axisBackgrounds().Img_CrossAxle2()));
 }
 
 TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
@@ -680,7 +680,7 @@ TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
     QTest::mouseClick(view.Img_Vert, Qt::LeftButton, {}, QPoint(40, 300));
     EXPECT_EQ(view.Img_Vert->Tag, tag);
     EXPECT_TRUE(sameImage(view.Img_Vert->picture(),
-                          tag == 3 ? Frm_BckGrnd().Img_VerticalAxle3() : Frm_BckGrnd().Img_VerticalAxle2()));
+                          tag == 3 ? axisBackgrounds().Img_VerticalAxle3() : axisBackgrounds().Img_VerticalAxle2()));
   }
   EXPECT_EQ(view.Pnl_VerticalAxle->children().size(), labels);  // the captions stay
   view.GraphAllView();

@@ -16,8 +16,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Unit_Installer.h"
 #include "installer_folders.h"
+#include "installer_window.h"
 #include "message_box_service.h"
 #include "package_files.h"
 
@@ -72,7 +72,7 @@ QStringList entries(const QString& folder) {
 
 // A temporary world: the package folder beside the installer, the system
 // folder, and a working directory that the installer must never touch.
-class InstallerWindow : public ::testing::Test {
+class InstallerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
@@ -85,11 +85,11 @@ class InstallerWindow : public ::testing::Test {
   }
   void TearDown() override { QDir::setCurrent(savedCwd); }
 
-  TForm_Installer& form(const PackageFiles& using_files) {
-    window = std::make_unique<TForm_Installer>(folders, messages, using_files);
+  InstallerWindow& form(const PackageFiles& using_files) {
+    window = std::make_unique<InstallerWindow>(folders, messages, using_files);
     return *window;
   }
-  TForm_Installer& form() { return form(files); }
+  InstallerWindow& form() { return form(files); }
 
   void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -99,11 +99,11 @@ class InstallerWindow : public ::testing::Test {
   InstallerFolders folders;
   RecordingMessageBox messages;
   PackageFiles files;
-  std::unique_ptr<TForm_Installer> window;
+  std::unique_ptr<InstallerWindow> window;
 };
 
-TEST_F(InstallerWindow, InstallWithNoPackageToCopySaysSo) {
-  TForm_Installer& f = form();
+TEST_F(InstallerWindowTest, InstallWithNoPackageToCopySaysSo) {
+  InstallerWindow& f = form();
   click(f.Button1);  // no package folder at all
   ASSERT_TRUE(QDir().mkpath(folders.source));
   writeFile(folders.source + "readme.txt", "text");
@@ -123,7 +123,7 @@ class RefusingFiles : public PackageFiles {
   }
 };
 
-TEST_F(InstallerWindow, InstallNamesEveryPackageThatCouldNotBeCopied) {
+TEST_F(InstallerWindowTest, InstallNamesEveryPackageThatCouldNotBeCopied) {
   for (const char* name : {"rtl100.bpl", "vcl100.bpl", "dbrtl100.bpl", "vclimg100.bpl"})
     writeFile(folders.source + name, name);
   writeFile(folders.system + "dbrtl100.bpl", "already there");  // counts as done
@@ -140,7 +140,7 @@ TEST_F(InstallerWindow, InstallNamesEveryPackageThatCouldNotBeCopied) {
               UnorderedElementsAre("vcl100.bpl", "vclimg100.bpl"));
 }
 
-TEST_F(InstallerWindow, UninstallNamesEveryFileThatCouldNotBeDeleted) {
+TEST_F(InstallerWindowTest, UninstallNamesEveryFileThatCouldNotBeDeleted) {
   writeFile(folders.system + "rtl100.bpl", "rtl");
   writeFile(folders.system + "vcl100.bpl/inside", "a folder of that name");
 
@@ -150,7 +150,7 @@ TEST_F(InstallerWindow, UninstallNamesEveryFileThatCouldNotBeDeleted) {
   EXPECT_THAT(messages.shown, ElementsAre(kUninstallFailed + "\r\nvcl100.bpl"));
 }
 
-TEST_F(InstallerWindow, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThere) {
+TEST_F(InstallerWindowTest, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThere) {
   writeFile(folders.source + "rtl100.bpl", "new rtl");
   writeFile(folders.source + "vcl100.bpl", "new vcl");
   writeFile(folders.source + "EXTRA.BPL", "extra");
@@ -169,7 +169,7 @@ TEST_F(InstallerWindow, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThere) 
   EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
 }
 
-TEST_F(InstallerWindow, InstallCreatesAMissingSystemFolder) {
+TEST_F(InstallerWindowTest, InstallCreatesAMissingSystemFolder) {
   folders.system = root + "home/.local/lib/";
   writeFile(folders.source + "rtl100.bpl", "rtl");
 
@@ -179,11 +179,11 @@ TEST_F(InstallerWindow, InstallCreatesAMissingSystemFolder) {
   EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
 }
 
-TEST_F(InstallerWindow, UninstallWithNothingPresentTouchesNothingOutsideTheSystemFolder) {
+TEST_F(InstallerWindowTest, UninstallWithNothingPresentTouchesNothingOutsideTheSystemFolder) {
   writeFile(folders.system + "other.dll", "other");
   writeFile(root + "work/vcl100.bpl", "working copy");  // a listed name, in the working directory
 
-  TForm_Installer& f = form();
+  InstallerWindow& f = form();
   ASSERT_EQ(f.Memo1->toPlainText().split('\n'), kDelivered);
   click(f.Button2);
 
@@ -192,14 +192,14 @@ TEST_F(InstallerWindow, UninstallWithNothingPresentTouchesNothingOutsideTheSyste
   EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
 }
 
-TEST_F(InstallerWindow, UninstallSkipsLinesThatAreNotPlainFileNames) {
+TEST_F(InstallerWindowTest, UninstallSkipsLinesThatAreNotPlainFileNames) {
   // Each line names a file that exists if the line is appended to the system
   // folder, so only the skip keeps it alive.
   const QString absolute = root + "work/vcl100.bpl";
   const QStringList lines = {"../vcl100.bpl", "..\\vcl100.bpl", "sub/vcl100.bpl", "sub\\vcl100.bpl",
                              "C:vcl100.bpl",  "C:\\vcl100.bpl", "a..b.bpl",       absolute};
   writeFile(absolute, "keep");
-  TForm_Installer& f = form();
+  InstallerWindow& f = form();
   for (const QString& line : lines) {
     SCOPED_TRACE(line.toStdString());
     const QString target = folders.system + line;
@@ -223,12 +223,12 @@ TEST_F(InstallerWindow, UninstallSkipsLinesThatAreNotPlainFileNames) {
   EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
 }
 
-TEST_F(InstallerWindow, UninstallDeletesTheMemoLinesAsTheyStand) {
+TEST_F(InstallerWindowTest, UninstallDeletesTheMemoLinesAsTheyStand) {
   for (const QString& name : kDelivered) writeFile(folders.system + name, "package");
   writeFile(folders.system + "extra.dll", "added by the user");
   writeFile(folders.system + "keep.bpl", "not listed");
 
-  TForm_Installer& f = form();
+  InstallerWindow& f = form();
   QStringList edited = kDelivered;
   edited.removeOne("rtl100.bpl");
   f.Memo1->setPlainText(edited.join('\n'));
@@ -241,11 +241,11 @@ TEST_F(InstallerWindow, UninstallDeletesTheMemoLinesAsTheyStand) {
   EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
 }
 
-TEST_F(InstallerWindow, AnInterruptedProcedureShowsOnlyItsFailureMessage) {
+TEST_F(InstallerWindowTest, AnInterruptedProcedureShowsOnlyItsFailureMessage) {
   writeFile(folders.source + "rtl100.bpl", "rtl");
   writeFile(folders.system + "vcl100.bpl", "vcl");
   const BrokenFiles broken;
-  TForm_Installer& f = form(broken);
+  InstallerWindow& f = form(broken);
   const struct {
     QPushButton* button;
     QString expected;
@@ -258,8 +258,8 @@ TEST_F(InstallerWindow, AnInterruptedProcedureShowsOnlyItsFailureMessage) {
   }
 }
 
-TEST_F(InstallerWindow, ControlsSitWhereTheyBelong) {
-  TForm_Installer& f = form();
+TEST_F(InstallerWindowTest, ControlsSitWhereTheyBelong) {
+  InstallerWindow& f = form();
   const QString label = QStringLiteral("インストール先： ") + displayFolder(folders.system) + " ";
   const struct {
     const char* name;
@@ -292,8 +292,8 @@ TEST_F(InstallerWindow, ControlsSitWhereTheyBelong) {
   EXPECT_EQ(f.palette().color(QPalette::Window), f.palette().color(QPalette::Button));
 }
 
-TEST_F(InstallerWindow, TabMovesFromInstallThroughTheListToUninstall) {
-  TForm_Installer& f = form();
+TEST_F(InstallerWindowTest, TabMovesFromInstallThroughTheListToUninstall) {
+  InstallerWindow& f = form();
   f.show();
   QApplication::setActiveWindow(&f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -307,8 +307,8 @@ TEST_F(InstallerWindow, TabMovesFromInstallThroughTheListToUninstall) {
   EXPECT_EQ(f.Memo1->toPlainText(), kDelivered.join('\n'));  // tab typed nothing into the list
 }
 
-TEST_F(InstallerWindow, GrabbedWindowShowsTheButtonFaceAroundAWhiteList) {
-  TForm_Installer& f = form();
+TEST_F(InstallerWindowTest, GrabbedWindowShowsTheButtonFaceAroundAWhiteList) {
+  InstallerWindow& f = form();
   f.show();
   const QImage image = f.grab().toImage();
   const QString png = root + "installer.png";

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "core/date_text.h"
-#include "list/Unit_StrGrid.h"
+#include "list/record_list_window.h"
 #include "list/string_grid.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 using namespace kumipo;
@@ -146,11 +146,11 @@ TEST(ListWindowAccessibility, TheRecordsOfTheRangeReadAsRows) {
   std::vector<std::vector<Cell>> records;
   for (int r = 1; r <= 3; ++r) {
     records.push_back({Cell::date(strToDate(QString::fromLatin1(dates[r - 1]))), Cell::number(60 + r),
-                    Cell::number(20 + r), Cell::number(0), Cell::number(2), Cell::text(QStringLiteral("朝はパン")),
-                    Cell::empty(), r == 3 ? Cell::text(QStringLiteral("20240302.bmp")) : Cell::empty()});
+                       Cell::number(20 + r), Cell::number(0), Cell::number(2), Cell::text(QStringLiteral("朝はパン")),
+                       Cell::empty(), r == 3 ? Cell::text(QStringLiteral("20240302.bmp")) : Cell::empty()});
   }
   state.diary = kumipo::testing::diaryOfCells(records);
-  TFrm_StrGrid window(state, strToDate(QStringLiteral("2024/03/01")), strToDate(QStringLiteral("2024/03/31")));
+  RecordListWindow window(state, strToDate(QStringLiteral("2024/03/01")), strToDate(QStringLiteral("2024/03/31")));
   window.show();
   QCoreApplication::processEvents();
 

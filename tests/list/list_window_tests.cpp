@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/date_text.h"
-#include "list/Unit_StrGrid.h"
+#include "list/record_list_window.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 using namespace kumipo;
@@ -79,8 +79,8 @@ class ListWindow : public ::testing::Test {
     ASSERT_TRUE(image.save(folder.file("Picture/" + name), "BMP"));
   }
 
-  TFrm_StrGrid& open(const char* start, const char* end) {
-    window = std::make_unique<TFrm_StrGrid>(state, day(start), day(end));
+  RecordListWindow& open(const char* start, const char* end) {
+    window = std::make_unique<RecordListWindow>(state, day(start), day(end));
     window->show();
     settle();
     return *window;
@@ -145,12 +145,12 @@ class ListWindow : public ::testing::Test {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   MainState state;
-  std::unique_ptr<TFrm_StrGrid> window;
+  std::unique_ptr<RecordListWindow> window;
 };
 
 TEST_F(ListWindow, ControlsSitWhereTheyBelong) {
   setRecords({});
-  TFrm_StrGrid& w = open("2024/01/01", "2024/01/31");
+  RecordListWindow& w = open("2024/01/01", "2024/01/31");
   EXPECT_EQ(w.windowTitle(), "一覧");
   EXPECT_EQ(w.size(), QSize(920, 663));
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(166, 202, 240));
@@ -327,7 +327,7 @@ TEST_F(ListWindow, ListsTheRecordsOfTheRangeWithBothEndsIncluded) {
 // The font the grid measures comments with.
 QFont gridFont() {
   const MainState none;
-  const TFrm_StrGrid probe(none, 0, 0);
+  const RecordListWindow probe(none, 0, 0);
   return probe.StrGrd->font();
 }
 

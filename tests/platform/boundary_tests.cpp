@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
-#include "platform/test_doubles.h"
+#include "test_doubles.h"
 
 using namespace kumipo;
 using namespace kumipo::platform;

@@ -32,18 +32,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Unit_Main.h"
 #include "app/diary_service.h"
 #include "crash_scenarios.h"
-#include "entry/Unit_EntryTab.h"
-#include "graph/Unit_GraphTab.h"
+#include "entry/entry_tab.h"
+#include "graph/graph_settings_tab.h"
 #include "graph/graph_view.h"
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
-#include "platform/test_doubles.h"
+#include "test_doubles.h"
 #include "ui/analysis_page.h"
 #include "ui/import_preview_dialog.h"
+#include "ui/main_window.h"
 #include "ui/restore_dialog.h"
 
 namespace {
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   platform::setProgramFolderForTesting(QString::fromLocal8Bit(argv[1]));
 
   app::DiaryService service;
-  app::TFrm_Main window(service);
+  ui::MainWindow window(service);
   window.show();  // the start-up sequence runs on the first showing
   if (!window.startupComplete()) {
     report(dialogs);
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   }
   dialogs.clear();
 
-  entry::TTab_Enter* tab = window.Tab_Enter;
+  entry::EntryTab* tab = window.Tab_Enter;
   if (scenario->restore) {
     platform::setFaultHook(onFaultPoint);
     say("ready");

@@ -33,17 +33,17 @@
 #include <random>
 #include <thread>
 
-#include "app/Unit_Main.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "crash_scenarios.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
-#include "platform/test_doubles.h"
 #include "reliability_support.h"
-#include "settings/IniFile.h"
+#include "settings/ini_file.h"
 #include "store/save_intent.h"
+#include "test_doubles.h"
 #include "test_support.h"
+#include "ui/main_window.h"
 
 extern char** environ;
 
@@ -313,7 +313,7 @@ bool checkRestart(const QString& folder, const CrashScenario& scenario, const Fo
   platform::setProgramFolderForTesting(folder);
   {
     app::DiaryService service;
-    app::TFrm_Main window(service);
+    ui::MainWindow window(service);
     window.FormShow();
     EXPECT_TRUE(window.startupComplete()) << dialogs.errors().join("\n").toStdString();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();

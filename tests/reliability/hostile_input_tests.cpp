@@ -27,22 +27,22 @@
 #include <functional>
 #include <set>
 
-#include "app/Unit_Main.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "crash_scenarios.h"
-#include "entry/Unit_EntryTab.h"
-#include "graph/Unit_GraphTab.h"
+#include "entry/entry_tab.h"
+#include "graph/graph_settings_tab.h"
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
-#include "platform/test_doubles.h"
 #include "reliability_support.h"
-#include "settings/IniFile.h"
-#include "settings/Unit_Establish.h"
-#include "settings/radio_group.h"
+#include "settings/ini_file.h"
+#include "test_doubles.h"
 #include "test_support.h"
+#include "ui/diet_plan_dialog.h"
+#include "ui/main_window.h"
+#include "widgets/radio_group.h"
 
 namespace kumipo::reliability {
 namespace {
@@ -66,7 +66,7 @@ struct Program {
   platform::FixedClock clock{kToday + 0.5};
   platform::RecordingShell shell;
   std::unique_ptr<app::DiaryService> service;
-  std::unique_ptr<app::TFrm_Main> window;
+  std::unique_ptr<ui::MainWindow> window;
 
   Program() {
     layOutProgramFolder(folder.path(), diaryRows(kDays, kNewestDay - kDays + 1, kDays - 1));
@@ -81,13 +81,13 @@ struct Program {
   }
 
   QString book() const { return folder.file("Bk_Kumipo.xls"); }
-  entry::TTab_Enter* entryTab() const { return window->Tab_Enter; }
-  graph::TTab_Grph_Estb* graphTab() const { return window->Tab_Grph_Estb; }
+  entry::EntryTab* entryTab() const { return window->Tab_Enter; }
+  graph::GraphSettingsTab* graphTab() const { return window->Tab_Grph_Estb; }
 
   // Starts as the program does: the window shows and runs its start-up.
   void start() {
     service = std::make_unique<app::DiaryService>();
-    window = std::make_unique<app::TFrm_Main>(*service);
+    window = std::make_unique<ui::MainWindow>(*service);
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -140,10 +140,10 @@ struct Program {
   }
   // The diet-plan dialog from the "設定" button: work runs on the open dialog,
   // which is then saved.
-  void dietPlan(const std::function<void(settings::TFrm_Establishment&)>& work) {
+  void dietPlan(const std::function<void(ui::DietPlanDialog&)>& work) {
     bool ran = false;
     QTimer::singleShot(0, window.get(), [&] {
-      auto* dialog = window->findChild<settings::TFrm_Establishment*>();
+      auto* dialog = window->findChild<ui::DietPlanDialog*>();
       if (!dialog) return;
       QApplication::setActiveWindow(dialog);
       if (QTest::qWaitForWindowActive(dialog)) work(*dialog);
@@ -610,7 +610,7 @@ std::vector<HostileCase> hostileCases() {
       {"diet plan of 1e308 down to -1e308",
        {},
        [](Program& p) {
-         p.dietPlan([](settings::TFrm_Establishment& d) {
+         p.dietPlan([](ui::DietPlanDialog& d) {
            Program::type(d.Edt_W_DStrtDy, QStringLiteral("1e308"));
            Program::type(d.Edt_W_Goal, QStringLiteral("-1e308"));
          });
@@ -626,7 +626,7 @@ std::vector<HostileCase> hostileCases() {
       {"diet plan start nan",
        {},
        [](Program& p) {
-         p.dietPlan([](settings::TFrm_Establishment& d) { Program::type(d.Edt_W_DStrtDy, QStringLiteral("nan")); });
+         p.dietPlan([](ui::DietPlanDialog& d) { Program::type(d.Edt_W_DStrtDy, QStringLiteral("nan")); });
        },
        nullptr,
        Records::Unchanged,
@@ -635,7 +635,7 @@ std::vector<HostileCase> hostileCases() {
       {"diet plan goal above its start",
        {},
        [](Program& p) {
-         p.dietPlan([](settings::TFrm_Establishment& d) { Program::type(d.Edt_F_Goal, QStringLiteral("1e308")); });
+         p.dietPlan([](ui::DietPlanDialog& d) { Program::type(d.Edt_F_Goal, QStringLiteral("1e308")); });
        },
        "目標の体脂肪率はダイエット開始日の体脂肪率より",
        Records::Unchanged,
@@ -676,7 +676,7 @@ TEST(HostileInput, EndsInABoxOrAValidValueKeepsTheRecordsAndTheProgramGoesOn) {
     if (c.check) c.check(p);
 
     // The program goes on: a spin button, then a plain save of the next day.
-    entry::TTab_Enter* tab = p.entryTab();
+    entry::EntryTab* tab = p.entryTab();
     Program::type(tab->Edt_Weight, QStringLiteral("65.3"));
     QTest::mouseClick(tab->SpdBtn_Wup, Qt::LeftButton);
     EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("65.4"));

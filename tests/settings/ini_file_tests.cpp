@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "platform/file_ops.h"
-#include "settings/IniFile.h"
+#include "settings/ini_file.h"
 #include "test_support.h"
 
 using kumipo::KumipoError;

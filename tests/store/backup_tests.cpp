@@ -10,10 +10,10 @@
 #include <set>
 
 #include "core/date_text.h"
-#include "platform/test_doubles.h"
 #include "store/backups.h"
 #include "store/workbook_file.h"
 #include "store_test_support.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace kumipo::store {

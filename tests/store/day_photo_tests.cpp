@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "core/errors.h"
-#include "platform/test_doubles.h"
 #include "store/day_photo.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace kumipo::store {

@@ -8,11 +8,11 @@
 
 #include "core/errors.h"
 #include "platform/file_ops.h"
-#include "platform/test_doubles.h"
 #include "store/csv/csv_import.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store_test_support.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace kumipo::store {

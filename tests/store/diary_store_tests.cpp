@@ -14,10 +14,10 @@
 
 #include "core/errors.h"
 #include "platform/file_ops.h"
-#include "platform/test_doubles.h"
 #include "store/cell_values.h"
 #include "store/diary_sheet.h"
 #include "store_test_support.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace kumipo::store {

@@ -13,9 +13,9 @@
 
 #include "app/diary_service.h"
 #include "core/date_text.h"
-#include "platform/test_doubles.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 #include "test_support.h"
 #include "ui/csv_actions.h"
 #include "ui/import_preview_dialog.h"

@@ -14,10 +14,10 @@
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "model/main_state.h"
-#include "platform/test_doubles.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "test_doubles.h"
 #include "test_support.h"
 #include "ui/restore_dialog.h"
 

@@ -1,0 +1,451 @@
+#include "list/record_list_window.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/date_text.h"
+#include "list/photo_cache.h"
+#include "platform/error_boundary.h"
+#include "platform/ui_style.h"
+
+namespace kumipo::list {
+
+namespace {
+
+const QColor kSkyBlue = platform::skyBlue();
+const QColor kHeaderText(0, 0, 255);
+
+constexpr int kColWidths[8] = {70, 60, 60, 70, 70, 170, 170, PicColWidth};
+const char16_t* const kHeaders[8] = {
+    u"日", u"体重", u"体脂肪率", u"摂取カロリー", u"消費カロリー", u"コメント（摂取）", u"コメント（消費）", u"写真"};
+
+constexpr int kColLevelIn = 3;
+constexpr int kColLevelOut = 4;
+constexpr int kColCommentIn = 5;
+constexpr int kColCommentOut = 6;
+constexpr int kColPhoto = 7;
+
+// Cell colours of the level words: background and text, intake in reds,
+// expenditure in blues, the heavier the level the deeper the shade.
+struct Shade {
+  QColor background;
+  QColor text;
+};
+Shade levelShade(int col, Level level) {
+  if (col == kColLevelIn) {
+    switch (level) {
+      case Level::Many:
+        return {QColor(255, 102, 102), Qt::white};
+      case Level::Stand:
+        return {QColor(255, 196, 196), Qt::black};
+      case Level::Little:
+        return {QColor(255, 215, 215), Qt::black};
+    }
+  }
+  switch (level) {
+    case Level::Many:
+      return {QColor(91, 91, 255), Qt::white};
+    case Level::Stand:
+      return {QColor(140, 140, 255), Qt::black};
+    case Level::Little:
+      break;
+  }
+  return {QColor(179, 179, 255), Qt::black};
+}
+
+std::optional<Level> levelOfWord(const QString& word) {
+  if (word == u"少ない") return Level::Little;
+  if (word == u"ふつう") return Level::Stand;
+  if (word == u"多い") return Level::Many;
+  return std::nullopt;
+}
+
+QFont pixelFont(const QFont& base, int pixels) {
+  QFont f = base;
+  f.setPixelSize(pixels);
+  return f;
+}
+
+template <typename W>
+W* placed(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* widget = new W(parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+}  // namespace
+
+RecordListWindow::RecordListWindow(const MainState& main, double Start, double End, QWidget* parent)
+    : QDialog(parent), main_(main), start_(Start), end_(End), photos_(std::make_unique<PhotoCache>()) {
+  setObjectName(QStringLiteral("Frm_StrGrid"));
+  setWindowTitle(QStringLiteral("一覧"));
+  setFixedSize(920, 663);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kSkyBlue);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  const QFont font = platform::tahomaPixels(11);
+  setFont(font);
+  const QFont labelFont = pixelFont(font, 13);
+
+  auto label = [&](const char* name, int left, int top, const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(labelFont);
+    l->adjustSize();
+    l->move(left, top);
+    return l;
+  };
+  auto edit = [&](const char* name, int left, int top, int width, int height) {
+    auto* e = placed<QLineEdit>(this, name, left, top, width, height);
+    e->setReadOnly(true);
+    e->setEnabled(false);
+    // Disabled, yet the dates and counts stay easy to read.
+    QPalette p = e->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(48, 48, 48));
+    e->setPalette(p);
+    return e;
+  };
+  auto button = [&](const char* name, int left, int top, int width, int height, const QString& text) {
+    auto* b = placed<QPushButton>(this, name, left, top, width, height);
+    b->setText(text);
+    b->setAutoDefault(false);
+    return b;
+  };
+
+  StrGrd = placed<StringGrid>(this, "StrGrd", 0, 75, 921, 591);
+  // Japanese text in the proportional gothic keeps the headers inside their
+  // columns. Where Tahoma is missing, a font whose digits are as narrow keeps
+  // a date inside its 70-pixel column.
+  QFont gridFont = pixelFont(font, 13);
+  const bool tahoma = QFontInfo(gridFont).family().compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0;
+  gridFont.setFamilies({QStringLiteral("Tahoma"), tahoma ? QStringLiteral("IPAPGothic") : QStringLiteral("IPAGothic")});
+  // Without kerning a line is as wide as its characters' advances, which is
+  // how comments are measured for wrapping.
+  gridFont.setKerning(false);
+  StrGrd->setFont(gridFont);
+  StrGrd->setDefaultRowHeight(LineHeight);
+  StrGrd->setColCount(8);
+  Img_Tmp = placed<QLabel>(this, "Img_Tmp", 400, 622, 97, 33);
+  Img_Tmp->setScaledContents(true);
+  Img_Tmp->stackUnder(StrGrd);
+
+  Lbl_StartDay2 = label("Lbl_StartDay2", 16, 8, QStringLiteral("開始日"));
+  Edt_StartDay = edit("Edt_StartDay", 67, 6, 78, 21);
+  Lbl_FromTo = label("Lbl_FromTo", 151, 8, QStringLiteral("~"));
+  Lbl_EndDay2 = label("Lbl_EndDay2", 168, 8, QStringLiteral("終了日"));
+  Edt_EndDay = edit("Edt_EndDay", 219, 6, 78, 21);
+
+  Lbl_CalIn = label("Lbl_CalIn", 320, 8, QStringLiteral("摂取カロリー"));
+  Lbl_CalIn_Little = label("Lbl_CalIn_Little", 400, 8, QStringLiteral("少ない"));
+  Edt_CalIn_Little = edit("Edt_CalIn_Little", 446, 7, 41, 21);
+  Lbl_CalIn_Stand = label("Lbl_CalIn_Stand", 400, 30, QStringLiteral("ふつう"));
+  Edt_CalIn_Stand = edit("Edt_CalIn_Stand", 446, 29, 41, 21);
+  Lbl_CalIn_Many = label("Lbl_CalIn_Many", 400, 52, QStringLiteral("多い"));
+  Edt_CalIn_Many = edit("Edt_CalIn_Many", 446, 51, 41, 21);
+
+  Lbl_CalOut = label("Lbl_CalOut", 493, 8, QStringLiteral("消費カロリー"));
+  Lbl_CalOut_Little = label("Lbl_CalOut_Little", 576, 9, QStringLiteral("少ない"));
+  Edt_CalOut_Little = edit("Edt_CalOut_Little", 622, 8, 41, 21);
+  Lbl_CalOut_Stand = label("Lbl_CalOut_Stand", 576, 31, QStringLiteral("ふつう"));
+  Edt_CalOut_Stand = edit("Edt_CalOut_Stand", 622, 30, 41, 21);
+  Lbl_CalOut_Many = label("Lbl_CalOut_Many", 576, 53, QStringLiteral("多い"));
+  Edt_CalOut_Many = edit("Edt_CalOut_Many", 622, 52, 41, 21);
+
+  BtBtn_Wrap = button("BtBtn_Wrap", 680, 8, 97, 25, QStringLiteral("コメント全表示"));
+  BtBtn_Picture = button("BtBtn_Picture", 800, 8, 89, 25, QStringLiteral("写真表示"));
+  BtBtn_One = button("BtBtn_One", 680, 39, 97, 25, QStringLiteral("１行表示"));
+  BtBtn_Close = button("BtBtn_Close", 800, 39, 89, 25, QStringLiteral("閉じる"));
+
+  QWidget* order[] = {StrGrd,           BtBtn_Wrap,      BtBtn_Picture,  Edt_StartDay,      Edt_EndDay,
+                      Edt_CalIn_Little, Edt_CalIn_Stand, Edt_CalIn_Many, Edt_CalOut_Little, Edt_CalOut_Stand,
+                      Edt_CalOut_Many,  BtBtn_One,       BtBtn_Close};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  // Centred on the screen, not over the main window.
+  const QScreen* where = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (where) move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+  using platform::connectGuarded;
+  connectGuarded(BtBtn_One, &QPushButton::clicked, this, [this] { BtBtn_OneClick(); });
+  connectGuarded(BtBtn_Wrap, &QPushButton::clicked, this, [this] { BtBtn_WrapClick(); });
+  connectGuarded(BtBtn_Picture, &QPushButton::clicked, this, [this] { BtBtn_PictureClick(); });
+  connectGuarded(BtBtn_Close, &QPushButton::clicked, this, [this] { BtBtn_CloseClick(); });
+  connectGuarded(StrGrd, &StringGrid::cellClicked, this, [this] { StrGrdClick(); });
+  // A failure while painting is reported after the paint, once: a box shown
+  // from inside a paint would paint again and fail again.
+  StrGrd->setDrawCell([this](QPainter& p, int c, int r, const QRect& rect, const StringGrid::CellState& s) {
+    try {
+      StrGrdDrawCell(p, c, r, rect, s);
+    } catch (...) {
+      if (paintFailed_) return;
+      paintFailed_ = true;
+      QTimer::singleShot(0, this, [failure = std::current_exception()] {
+        platform::runGuarded([&] { std::rethrow_exception(failure); });
+      });
+    }
+  });
+}
+
+RecordListWindow::~RecordListWindow() = default;
+
+void RecordListWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  platform::runGuarded([this] { FormShow(); });
+}
+
+void RecordListWindow::FormShow() { SetMLStrGrd(); }
+
+void RecordListWindow::SetMLStrGrd() {
+  StrGrd->move(0, 75);
+  StrGrd->setRowCount(std::max(main_.diary.lastRow(), 1));
+  StrGrd->setColCount(8);
+  for (int c = 0; c < 8; ++c) StrGrd->setColWidth(c, kColWidths[c]);
+  StrGrd->setRowHeight(0, HeaderRowHeight);
+  for (int c = 0; c < 8; ++c) StrGrd->setCell(c, 0, QString::fromUtf16(kHeaders[c]));
+  Edt_StartDay->setText(formatDateText(start_));
+  Edt_EndDay->setText(formatDateText(end_));
+  ShowMode = 0;
+  DataToStrGrd(0);
+}
+
+void RecordListWindow::DataToStrGrd(int Mode) {
+  int counts[2][3] = {};
+  int g = 0;
+  StrGrd->setRowCount(std::max(main_.diary.lastRow(), 1));
+  commentHeight_.assign(static_cast<size_t>(StrGrd->rowCount()), LineHeight);
+  pendingHeights_.clear();
+  const double start = strToDate(Edt_StartDay->text());
+  const double end = strToDate(Edt_EndDay->text());
+  const bool wrap = Mode == 1 || Mode == 2;
+
+  for (int r = 1; r <= main_.diary.lastRow() - 1; ++r) {
+    const double day = recordDay(main_.diary[r - 1].cell(1));
+    if (day < start || day > end) continue;
+    ++g;
+    int height = LineHeight;
+    int h5 = LineHeight;
+    for (int col = 0; col < 8; ++col) {
+      QString t = main_.diary[r - 1].cell(col + 1).toText();
+      switch (col) {
+        case kColLevelIn:
+        case kColLevelOut:
+          ++counts[col - kColLevelIn][static_cast<int>(calorieLevel(t))];
+          t = calorieWord(t);
+          break;
+        case kColCommentIn:
+        case kColCommentOut:
+          if (wrap) {
+            int h = LineHeight;
+            if (!t.isEmpty()) {
+              Wrapped w = WrapCell(t, StrGrd->colWidth(col));
+              t = std::move(w.text);
+              h = w.height;
+            }
+            if (col == kColCommentIn) {
+              h5 = h;
+            } else {
+              height = std::max(h5, h);
+              commentHeight_[static_cast<size_t>(g)] = height;
+            }
+          }
+          break;
+        case kColPhoto:
+          // A photo row is as high as its photo, and never lower than its
+          // wrapped comments.
+          if (Mode == 2 && !t.isEmpty()) height = std::max(height, SetPicture(t).rowHeight());
+          break;
+        default:
+          break;
+      }
+      StrGrd->setCell(col, g, t);
+    }
+    StrGrd->setRowHeight(g, height);
+  }
+
+  StrGrd->setRowCount(g + 1);
+  QLineEdit* edits[2][3] = {{Edt_CalIn_Little, Edt_CalIn_Stand, Edt_CalIn_Many},
+                            {Edt_CalOut_Little, Edt_CalOut_Stand, Edt_CalOut_Many}};
+  for (int k = 0; k < 2; ++k) {
+    for (int l = 0; l < 3; ++l) edits[k][l]->setText(QString::number(counts[k][l]));
+  }
+  StrGrd->setFocus();
+}
+
+Wrapped RecordListWindow::WrapCell(const QString& Text, int Width) const {
+  const QFont& font = StrGrd->font();
+  if (advancesFont_ != font.key()) {
+    advances_.clear();
+    advancesFont_ = font.key();
+  }
+  const QFontMetricsF fm(font);
+  return wrapText(Text, Width, [&](QStringView character) -> qreal {
+    if (character.size() != 1) return fm.horizontalAdvance(character.toString());
+    const char16_t unit = character.front().unicode();
+    if (const auto it = advances_.constFind(unit); it != advances_.constEnd()) return *it;
+    return *advances_.insert(unit, fm.horizontalAdvance(character.front()));
+  });
+}
+
+QString RecordListWindow::photoPath(const QString& name) const { return main_.paths.PictureDir + name; }
+
+PictureFit RecordListWindow::SetPicture(const QString& Name) {
+  // Only a plain file name inside the picture folder names a photo.
+  if (!isPlainFileName(Name) || main_.paths.PictureDir.isEmpty()) return {};
+  const std::optional<QSize> size = photos_->pixelSize(photoPath(Name));
+  if (!size) return {};
+  return fitPicture(*size);
+}
+
+int RecordListWindow::photoRowHeight(int row, const PictureFit& fit) const {
+  if (ShowMode == 2) {
+    const int comments =
+        row < static_cast<int>(commentHeight_.size()) ? commentHeight_[static_cast<size_t>(row)] : LineHeight;
+    return std::max(comments, fit.rowHeight());
+  }
+  return fit.rowHeight();
+}
+
+void RecordListWindow::queueRowHeight(int row, int height) {
+  // Heights change after the paint, never in the middle of it.
+  if (StrGrd->rowHeight(row) == height) {
+    pendingHeights_.remove(row);
+    return;
+  }
+  const bool first = pendingHeights_.isEmpty();
+  pendingHeights_.insert(row, height);
+  if (!first) return;
+  QTimer::singleShot(0, this, [this] {
+    const QHash<int, int> pending = std::exchange(pendingHeights_, {});
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+      if (it.key() > 0 && it.key() < StrGrd->rowCount()) StrGrd->setRowHeight(it.key(), it.value());
+    }
+  });
+}
+
+void RecordListWindow::StrGrdDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
+                                      const StringGrid::CellState& State) {
+  const QString t = StrGrd->cell(ACol, ARow);
+  const QFont bodyFont = pixelFont(StrGrd->font(), 13);  // 10 points
+
+  auto write = [&](const QColor& background, const QColor& text, const QFont& f) {
+    painter.fillRect(Rect, background);
+    painter.setFont(f);
+    painter.setPen(text);
+    drawCellText(painter, Rect, t, LineHeight);
+  };
+
+  if (ARow == 0) {
+    write(StrGrd->headerColor(), kHeaderText, pixelFont(StrGrd->font(), 12));  // 9 points
+    return;
+  }
+  switch (ACol) {
+    case 0:
+      write(StrGrd->headerColor(), Qt::black, bodyFont);
+      return;
+    case kColLevelIn:
+    case kColLevelOut:
+      if (const std::optional<Level> level = levelOfWord(t)) {
+        const Shade shade = levelShade(ACol, *level);
+        write(shade.background, shade.text, bodyFont);
+      } else {
+        write(State.background, Qt::black, bodyFont);
+      }
+      return;
+    case kColPhoto:
+      break;
+    default:
+      write(State.background, Qt::black, bodyFont);
+      return;
+  }
+
+  // The photo cell: drawn as a photo in mode 2, and in modes 3 and 4 in the
+  // clicked row only; otherwise the file name stays as the grid wrote it.
+  const bool photoRow = ShowMode == 2 || ((ShowMode == 3 || ShowMode == 4) && ARow == PicRow);
+  if (t.isEmpty() || !photoRow) return;
+  if (ShowMode == 4) {
+    queueRowHeight(ARow, LineHeight);
+    write(State.background, Qt::black, bodyFont);
+    return;
+  }
+  const PictureFit fit = SetPicture(t);
+  queueRowHeight(ARow, photoRowHeight(ARow, fit));
+  painter.fillRect(Rect, State.background);
+  if (fit.state == -1) return;
+  const QRect target(Rect.topLeft(), fit.drawn());
+  const QPixmap photo = photos_->scaled(photoPath(t), fit.drawn());
+  if (!photo.isNull()) painter.drawPixmap(target, photo);
+}
+
+void RecordListWindow::StrGrdClick() {
+  PicRow = 0;
+  const int c = StrGrd->col();
+  const int r = StrGrd->row();
+  QString t = StrGrd->cell(c, r);
+  if (t.isEmpty()) return;
+  const bool comment = c == kColCommentIn || c == kColCommentOut;
+
+  // The full comment of the row's record, found by its date.
+  auto fullComment = [&] {
+    const QString date = StrGrd->cell(0, r);
+    for (int i = 1; i <= main_.diary.lastRow() - 1; ++i) {
+      if (main_.diary[i - 1].cell(1).toText() == date) return main_.diary[i - 1].cell(c + 1).toText();
+    }
+    return t;
+  };
+  // A comment row that also shows a photo in mode 2 keeps the photo's height.
+  auto settleComment = [&](int height) {
+    commentHeight_.resize(static_cast<size_t>(StrGrd->rowCount()), LineHeight);
+    commentHeight_[static_cast<size_t>(r)] = height;
+    const QString photo = StrGrd->cell(kColPhoto, r);
+    if (ShowMode == 2 && !photo.isEmpty()) height = photoRowHeight(r, SetPicture(photo));
+    StrGrd->setRowHeight(r, height);
+  };
+
+  if (StrGrd->rowHeight(r) <= LineHeight) {
+    if (comment) {
+      const Wrapped w = WrapCell(fullComment(), StrGrd->colWidth(c));
+      StrGrd->setCell(c, r, w.text);
+      settleComment(w.height);
+    } else if (c == kColPhoto) {
+      ShowMode = 3;
+      PicRow = r;
+      StrGrd->setRowHeight(r, SetPicture(t).rowHeight());
+    }
+  } else {
+    if (comment) {
+      StrGrd->setCell(c, r, fullComment());
+      settleComment(LineHeight);
+    } else if (c == kColPhoto) {
+      ShowMode = 4;
+      PicRow = r;
+      StrGrd->setRowHeight(r, LineHeight);
+    }
+  }
+  StrGrd->viewport()->update();
+}
+
+void RecordListWindow::setModeFromButton(int mode) {
+  ShowMode = mode;
+  DataToStrGrd(mode);
+}
+
+void RecordListWindow::BtBtn_OneClick() { setModeFromButton(0); }
+void RecordListWindow::BtBtn_WrapClick() { setModeFromButton(1); }
+void RecordListWindow::BtBtn_PictureClick() { setModeFromButton(2); }
+void RecordListWindow::BtBtn_CloseClick() { close(); }
+
+}  // namespace kumipo::list

@@ -1,0 +1,296 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "app/companions.h"
+#include "app/diary_service.h"
+#include "core/errors.h"
+#include "entry/entry_tab.h"
+#include "graph/graph_settings_tab.h"
+#include "graph/graph_view.h"
+#include "list/record_list_window.h"
+#include "platform/dialogs.h"
+#include "platform/error_boundary.h"
+#include "platform/file_ops.h"
+#include "platform/program_folder.h"
+#include "platform/ui_style.h"
+#include "settings/settings_file.h"
+#include "store/save_intent.h"
+#include "ui/analysis_page.h"
+#include "ui/csv_actions.h"
+#include "ui/diet_plan_dialog.h"
+#include "ui/key_caps.h"
+#include "ui/owner_drawn_tabs.h"
+#include "ui/restore_dialog.h"
+
+namespace kumipo::ui {
+
+using app::DiaryService;
+using app::Outcome;
+
+namespace {
+
+const QColor kSkyBlue = platform::skyBlue();
+using platform::tahomaPixels;
+QFont tahoma(int pixels, bool bold = false) { return tahomaPixels(pixels, bold); }
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, const QFont& font) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setFont(font);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->adjustSize();
+  l->move(left, top);
+  return l;
+}
+
+void clearSeriesLists(MainState& s) {
+  for (QStringList* list : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels, &s.CalInDates,
+                            &s.CalOutLevels, &s.CalOutDates}) {
+    list->clear();
+  }
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setFont(tahoma(13));
+  b->setGeometry(geometry);
+  return b;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(DiaryService& service, QWidget* parent)
+    : QWidget(parent), service(service), state(service.state()) {
+  setObjectName(QStringLiteral("Frm_Main"));
+  setWindowTitle(QStringLiteral("クミポ"));
+  setFont(tahoma(8));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kSkyBlue);
+  setPalette(pal);
+  resize(872, 669);
+
+  auto* pageControl = new OwnerDrawnPageControl(this);
+  Pg_Cntrl = pageControl;
+  Pg_Cntrl->setObjectName(QStringLiteral("Pg_Cntrl"));
+  pageControl->ownerTabBar()->setObjectName(QStringLiteral("Pg_CntrlTabs"));
+  pageControl->ownerTabBar()->setFont(tahoma(13));
+  Pg_Cntrl->setFont(tahoma(13));
+  Pg_Cntrl->setGeometry(4, 393, 738, 276);
+  Pg_Cntrl->setDocumentMode(false);
+
+  Tab_Enter = new entry::EntryTab(service);
+  Tab_Enter->setObjectName(QStringLiteral("Tab_Enter"));
+  Tab_Grph_Estb = new graph::GraphSettingsTab(service);
+  Tab_Grph_Estb->setObjectName(QStringLiteral("Tab_Grph_Estb"));
+  buildBoxingTab();
+  Tab_Analysis = new ui::AnalysisPage;
+  for (QWidget* page : {static_cast<QWidget*>(Tab_Enter), static_cast<QWidget*>(Tab_Grph_Estb), Tab_Boxing,
+                        static_cast<QWidget*>(Tab_Analysis)}) {
+    page->setAutoFillBackground(true);
+    page->setPalette(pal);
+  }
+  Pg_Cntrl->addTab(Tab_Enter, QStringLiteral("入力"));
+  Pg_Cntrl->addTab(Tab_Grph_Estb, QStringLiteral("グラフ設定"));
+  Pg_Cntrl->addTab(Tab_Boxing, QStringLiteral("ボクシング"));
+  Pg_Cntrl->addTab(Tab_Analysis, QStringLiteral("分析"));
+  Pg_Cntrl->setCurrentIndex(0);
+
+  graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
+
+  Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) { graphView_->SetPlotPicture(picture); };
+  Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
+  // Every change of the diary shows at once (the start-up load is drawn by
+  // the start-up sequence itself).
+  connect(&service, &DiaryService::diaryChanged, this, [this] {
+    if (graphReady_) redrawGraph();
+  });
+
+  buildButtons();
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::exportCsvRequested, this, [this] {
+    if (!requireDiary()) return;
+    const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+    ui::exportCsvClicked(state, store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
+  });
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::importCsvClicked(this->service);
+  });
+  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::restoreRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::restoreFromBackup(this, this->service);
+  });
+
+  // Tab order of the window's own controls.
+  QWidget::setTabOrder(BtBtn_Default, BtBtn_Boxing);
+  QWidget::setTabOrder(BtBtn_Boxing, Pg_Cntrl);
+  QWidget::setTabOrder(Pg_Cntrl, BtBtn_Close);
+  QWidget::setTabOrder(BtBtn_Close, Btn_GridView);
+  QWidget::setTabOrder(Btn_GridView, Btn_Help);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildButtons() {
+  Btn_GridView = makeButton(this, "Btn_GridView", QStringLiteral("一覧表示"), {759, 421, 105, 33});
+  BtBtn_Boxing = makeButton(this, "BtBtn_Boxing", QStringLiteral("ボクシング"), {759, 475, 105, 33});
+  Btn_Help = makeButton(this, "Btn_Help", QStringLiteral("操作説明"), {759, 526, 105, 33});
+  BtBtn_Default = makeButton(this, "BtBtn_Default", QStringLiteral("設定"), {759, 576, 105, 33});
+  BtBtn_Close = makeButton(this, "BtBtn_Close", QStringLiteral("閉じる"), {759, 628, 105, 33});
+  platform::connectGuarded(Btn_GridView, &QPushButton::clicked, this, [this] { Btn_GridViewClick(); });
+  platform::connectGuarded(BtBtn_Boxing, &QPushButton::clicked, this, [this] { BtBtn_BoxingClick(); });
+  platform::connectGuarded(Btn_Help, &QPushButton::clicked, this, [this] { Btn_HelpClick(); });
+  platform::connectGuarded(BtBtn_Default, &QPushButton::clicked, this, [this] { BtBtn_DefaultClick(); });
+  platform::connectGuarded(BtBtn_Close, &QPushButton::clicked, this, [this] { BtBtn_CloseClick(); });
+}
+
+void MainWindow::buildBoxingTab() {
+  Tab_Boxing = new QWidget;
+  Tab_Boxing->setObjectName(QStringLiteral("Tab_Boxing"));
+  QWidget* t = Tab_Boxing;
+  auto* sousa = makeLabel(t, "Lbl_Sousa", QStringLiteral("操作方法"), 3, 3, tahoma(13, true));
+  sousa->setStyleSheet(QStringLiteral("color: black;"));
+  makeLabel(t, "Lbl_Kome",
+            QStringLiteral("※C,V,B,N,M,スペースと←↑↓→のキーのみを使用します。半角英数にしてご使用ください。"), 91, 3,
+            tahoma(13));
+
+  struct Key {
+    const char* name;
+    const char* legend;
+    QRect geometry;
+    QSize art;
+  };
+  const Key keys[] = {
+      {"Img_V", "V", {18, 29, 125, 25}, {378, 84}},           {"Img_B", "B", {18, 60, 125, 25}, {378, 84}},
+      {"Img_C", "C", {19, 91, 125, 25}, {378, 84}},           {"Img_N", "N", {18, 122, 125, 25}, {378, 85}},
+      {"Img_M", "M", {18, 153, 125, 25}, {378, 85}},          {"Img_Space", "Space", {18, 184, 71, 25}, {217, 85}},
+      {"Img_YajiLeft", "←", {266, 29, 100, 25}, {318, 84}},   {"Img_YajiUp", "↑", {266, 60, 100, 25}, {318, 84}},
+      {"Img_YajiDown", "↓", {266, 91, 100, 25}, {318, 84}},   {"Img_YajiRight", "→", {266, 122, 100, 25}, {318, 84}},
+      {"Img_YajiDown2", "↓", {266, 153, 100, 25}, {318, 85}}, {"Img_C2", "C", {408, 153, 125, 25}, {378, 84}},
+      {"Img_YajiDown3", "↓", {266, 184, 100, 25}, {318, 85}}, {"Img_N2", "N", {408, 184, 125, 25}, {378, 85}},
+  };
+  for (const Key& k : keys) {
+    auto* img = new QLabel(t);
+    img->setObjectName(QString::fromLatin1(k.name));
+    img->setGeometry(k.geometry);
+    img->setScaledContents(true);
+    img->setPixmap(QPixmap::fromImage(KeyCapPicture(QString::fromUtf8(k.legend), k.art.width(), k.art.height())));
+  }
+  struct Caption {
+    const char* name;
+    const char* text;
+    int left, top;
+  };
+  const Caption captions[] = {
+      {"Lbl_LeftJab", "・・・左ジャブ", 150, 33},
+      {"Lbl_RightStraight", "・・・右ストレート", 149, 65},
+      {"Lbl_LeftHook", "・・・左フック", 150, 97},
+      {"Lbl_RightHook", "・・・右フック", 150, 129},
+      {"Lbl_RightUpper", "・・・右アッパー", 150, 161},
+      {"Lbl_Guard", "・・・ガード", 149, 193},
+      {"Lbl_Fore", "・・・前に出る", 381, 33},
+      {"Lbl_SripAway", "・・・スウェー", 381, 65},
+      {"Lbl_Dukking", "・・・ダッキング", 381, 97},
+      {"Lbl_Back", "・・・後ろに下がる", 381, 129},
+      {"Lbl_Plus", "＋", 381, 158},
+      {"Lbl_LeftBody", "・・・左ボディ", 549, 162},
+      {"Lbl_Plus2", "＋", 381, 189},
+      {"Lbl_RightBody", "・・・右ボディ", 549, 193},
+  };
+  for (const Caption& c : captions) makeLabel(t, c.name, QString::fromUtf8(c.text), c.left, c.top, tahoma(13));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_ || event->spontaneous()) return;
+  shown_ = true;
+  if (const QScreen* screen = this->screen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - rect().center());
+  }
+  FormShow();
+}
+
+void MainWindow::FormShow() {
+  platform::runGuarded([this] { runStartup(); });
+}
+
+void MainWindow::runStartup() {
+  state.paths = Paths::fromFolder(platform::programFolder());
+  if (!platform::fileExists(state.paths.IniPath)) {
+    platform::AplStop(QStringLiteral("Not Found \"Kumipo.ini\""), 2);
+  }
+  try {
+    settings::GetIni(state, state.paths.IniPath);
+  } catch (const std::exception& e) {
+    platform::AplStop(errorText(e), 2);
+  }
+  Tab_Grph_Estb->SetGraph();
+  // A save killed half-way is settled before the diary is read.
+  if (const store::Recovery recovered = store::recoverInterruptedSave(state.paths); !recovered.error.isEmpty()) {
+    platform::dialogs().showError(recovered.error);
+  }
+  const Outcome loaded = service.loadDiary();
+  if (loaded.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(loaded.message);
+  if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
+  graphView_->PrepareStartup();
+  graphReady_ = true;
+  clearSeriesLists(state);
+  refreshAnalysis();
+  graphView_->GraphAllView();
+  Tab_Enter->FillFromNewestRecord();
+  if (!state.diary.isEmpty()) app::BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
+  startupComplete_ = true;
+}
+
+// Runs after a day save and a graph-settings save. The analysis goes first:
+// it cannot fail, while the redraw stops at a limit that is not a number.
+void MainWindow::redrawGraph() {
+  refreshAnalysis();
+  if (graphReady_) graphView_->GraphAllView();
+}
+
+void MainWindow::refreshAnalysis() {
+  const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+  Tab_Analysis->refresh(state, in.Start, in.End);
+}
+
+bool MainWindow::requireDiary() {
+  if (state.diaryStatus == DiaryStatus::Loaded) return true;
+  platform::dialogs().showMessage(
+      QStringLiteral("日記ファイル（Bk_Kumipo.xls）を読み込めなかったため、この操作はできません。"));
+  return false;
+}
+
+void MainWindow::Btn_GridViewClick() {
+  if (!requireDiary()) return;
+  const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+  list::RecordListWindow w(state, in.Start, in.End, this);
+  w.exec();
+}
+
+void MainWindow::BtBtn_BoxingClick() { app::OpenCompanion(state.paths.BoxingDir + QStringLiteral("Kumipo_flash.exe")); }
+
+void MainWindow::Btn_HelpClick() { app::OpenCompanion(state.paths.HelpDir + QStringLiteral("KumipoMovie.html")); }
+
+void MainWindow::BtBtn_DefaultClick() {
+  ui::DietPlanDialog dlg(state, this);
+  if (dlg.exec() == QDialog::Accepted) refreshAnalysis();
+}
+
+void MainWindow::BtBtn_CloseClick() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // FormClose: the series lists go with the window; nothing is written.
+  clearSeriesLists(state);
+  event->accept();
+}
+
+}  // namespace kumipo::ui
