@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "app/diary_files.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -82,15 +83,16 @@ QString parseOptions(const QStringList& args, Options& o) {
   return {};
 }
 
-int runExport(const MainState& state, const Options& o) {
+int runExport(const DiaryService& service, const Options& o) {
   std::optional<store::DayRange> range;
   if (o.from || o.to) range = store::DayRange{o.from.value_or(INT_MIN), o.to.value_or(INT_MAX)};
-  store::exportDiaryCsv(state, QFileInfo(o.exportFile).absoluteFilePath(), range);
+  const Outcome written = exportDiaryCsv(service, QFileInfo(o.exportFile).absoluteFilePath(), range);
+  if (written.kind == Outcome::Kind::Failed) throw KumipoError(written.message);
   return kDone;
 }
 
 int runImport(DiaryService& service, const Options& o) {
-  const store::DiaryImport import = store::prepareImport(service.state(), QFileInfo(o.importFile).absoluteFilePath());
+  const store::DiaryImport import = planCsvImport(service, QFileInfo(o.importFile).absoluteFilePath());
   if (!import.refusal.isEmpty()) {
     platform::printError(import.refusal);
     return kRefused;
@@ -174,7 +176,7 @@ int runCommandLine(const QStringList& args) {
   try {
     const Outcome loaded = service.loadDiary();
     if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
-    return options.exportFile.isEmpty() ? runImport(service, options) : runExport(state, options);
+    return options.exportFile.isEmpty() ? runImport(service, options) : runExport(service, options);
   } catch (const std::exception& e) {
     platform::printError(errorText(e));
     return kFailed;

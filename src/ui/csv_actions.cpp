@@ -1,5 +1,6 @@
 #include "ui/csv_actions.h"
 
+#include "app/diary_files.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -14,7 +15,7 @@ QString csvFilter() { return QStringLiteral("CSVファイル (*.csv);;すべて�
 
 }  // namespace
 
-bool exportCsvClicked(const MainState& state, store::DayRange graphRange) {
+bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRange) {
   auto& dialogs = platform::dialogs();
   const QString path = dialogs.saveFile(QStringLiteral("CSV書き出し"), csvFilter(), QStringLiteral("Kumipo.csv"));
   if (path.isEmpty()) return false;
@@ -24,7 +25,10 @@ bool exportCsvClicked(const MainState& state, store::DayRange graphRange) {
   const int answer =
       dialogs.choose(QStringLiteral("書き出す範囲を選んでください。"), {QStringLiteral("日記全体"), range});
   if (answer < 0) return false;
-  store::exportDiaryCsv(state, path, answer == 1 ? std::optional(graphRange) : std::nullopt);
+  const app::Outcome written =
+      app::exportDiaryCsv(service, path, answer == 1 ? std::optional(graphRange) : std::nullopt);
+  // A failure ends the action in the standard error box, as every failure does.
+  if (written.kind == app::Outcome::Kind::Failed) throw KumipoError(written.message);
   return true;
 }
 
@@ -39,7 +43,7 @@ bool importCsvClicked(app::DiaryService& service, const ImportPreview& preview) 
   const QString path = dialogs.openFile(
       QStringLiteral("CSV読み込み"), QStringLiteral("CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)"));
   if (path.isEmpty()) return false;
-  const store::DiaryImport import = store::prepareImport(service.state(), path);
+  const store::DiaryImport import = app::planCsvImport(service, path);
   if (!import.refusal.isEmpty()) {
     dialogs.showMessage(import.refusal);
     return false;

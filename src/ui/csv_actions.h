@@ -15,7 +15,7 @@ namespace kumipo::ui {
 // 「CSV書き出し」: asks for the file, then whether the whole diary or only the
 // graph's range goes into it, and writes it atomically. True when a file was
 // written.
-bool exportCsvClicked(const MainState& state, store::DayRange graphRange);
+bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRange);
 
 // Shows the preview of an import and returns the user's answer: keep the
 // diary's version of differing days, take the file's, or nothing (cancelled).

@@ -117,7 +117,7 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
   platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::exportCsvRequested, this, [this] {
     if (!requireDiary()) return;
     const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
-    ui::exportCsvClicked(state, store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
+    ui::exportCsvClicked(this->service, store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
   });
   platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
     if (!requireDiary()) return;

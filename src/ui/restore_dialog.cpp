@@ -7,12 +7,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/diary_files.h"
 #include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/dialogs.h"
-#include "store/backups.h"
-#include "store/diary_sheet.h"
 
 namespace kumipo::ui {
 
@@ -32,19 +31,16 @@ QString stampText(const store::BackupStamp& s) {
 
 }  // namespace
 
-std::vector<BackupEntry> describeBackups(const QString& workbookPath) {
+std::vector<BackupEntry> describeBackups(const app::DiaryService& service) {
   std::vector<BackupEntry> out;
-  for (const store::BackupFile& b : store::listBackups(workbookPath)) {
+  for (const app::BackupListing& b : app::listBackups(service)) {
     BackupEntry e;
-    e.path = b.path;
-    e.when = stampText(b.stamp);
-    try {
-      const store::DiaryFileSummary summary = store::summarizeDiaryFile(b.path);
-      e.readable = true;
-      e.records = summary.records;
-      if (summary.newestDay >= 0) e.newestDay = formatDateText(summary.newestDay);
-    } catch (const KumipoError&) {
-      e.readable = false;
+    e.path = b.file.path;
+    e.when = stampText(b.file.stamp);
+    e.readable = b.summary.has_value();
+    if (b.summary) {
+      e.records = b.summary->records;
+      if (b.summary->newestDay >= 0) e.newestDay = formatDateText(b.summary->newestDay);
     }
     out.push_back(e);
   }
@@ -132,7 +128,7 @@ bool restoreFromBackup(QWidget* parent, app::DiaryService& service) {
     struct Restore {
       ~Restore() { QApplication::restoreOverrideCursor(); }
     } restoreCursor;
-    backups = describeBackups(service.state().paths.XlsPath);
+    backups = describeBackups(service);
   }
   RestoreDialog dialog(backups, parent);
   if (dialog.exec() != QDialog::Accepted) return false;

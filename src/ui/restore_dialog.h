@@ -8,8 +8,6 @@
 class QPushButton;
 class QTableWidget;
 
-namespace kumipo::store {}
-
 namespace kumipo::app {
 class DiaryService;
 }
@@ -26,7 +24,7 @@ struct BackupEntry {
 };
 
 // The backups of a workbook, newest first, each read to tell what it holds.
-std::vector<BackupEntry> describeBackups(const QString& workbookPath);
+std::vector<BackupEntry> describeBackups(const app::DiaryService& service);
 
 // The list of backups to restore from: date and time, record count and newest
 // record date; a backup that does not read as a diary is marked and cannot be

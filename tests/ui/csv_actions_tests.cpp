@@ -76,7 +76,7 @@ TEST_F(CsvActions, ExportAsksForTheFileAndThenTheRange) {
     dialogs.clear();
     if (c.fileChosen) dialogs.fileAnswers.push_back(out);
     dialogs.chooseAnswers.push_back(c.range);
-    EXPECT_EQ(exportCsvClicked(state, graph), c.lines > 0);
+    EXPECT_EQ(exportCsvClicked(service, graph), c.lines > 0);
     EXPECT_EQ(readFile(out).count("\r\n"), c.lines);
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown[0].kind, platform::ScriptedDialogs::Kind::SaveFile);

@@ -84,7 +84,7 @@ class RestoreTest : public ::testing::Test {
 };
 
 TEST_F(RestoreTest, TheListShowsEachBackupNewestFirstAndAnUnreadableOneCannotBeChosen) {
-  RestoreDialog dialog(describeBackups(state.paths.XlsPath));
+  RestoreDialog dialog(describeBackups(service));
   QTableWidget* grid = dialog.Grd_Backups;
   ASSERT_EQ(grid->rowCount(), 3);
   const QStringList expected[] = {{"2010/01/27 22:00:00", "5", "2010/01/05"},
@@ -135,7 +135,7 @@ TEST_F(RestoreTest, CancelChangesNothing) {
 
 TEST_F(RestoreTest, ABackupThatStoppedReadingIsRefusedAndNothingChanges) {
   // Chosen while readable, spoiled before the restore reads it.
-  RestoreDialog dialog(describeBackups(state.paths.XlsPath));
+  RestoreDialog dialog(describeBackups(service));
   const QString chosen = dialog.chosenPath();
   QFile::resize(chosen, 100);
   EXPECT_EQ(service.restoreBackup(chosen).kind, app::Outcome::Kind::Failed);

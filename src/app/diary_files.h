@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "app/diary_service.h"
+#include "store/backups.h"
+#include "store/diary_csv.h"
+#include "store/diary_sheet.h"
+
+// The files a person moves in and out of the diary beside the workbook: CSV
+// written from the loaded diary, CSV read into an import plan, and the backups
+// the restore list offers. Windows and the command line reach them here, so no
+// window reads or writes a diary file itself.
+namespace kumipo::app {
+
+// Writes the loaded diary, or the days of range, to a CSV file. Failed with the
+// error when the file cannot be written (nothing is left half-written).
+Outcome exportDiaryCsv(const DiaryService& service, const QString& path,
+                       std::optional<store::DayRange> range = std::nullopt);
+
+// Reads a CSV file and plans its import into the loaded diary; the plan's
+// refusal is set when the file cannot be taken.
+store::DiaryImport planCsvImport(const DiaryService& service, const QString& path);
+
+// One backup of the workbook, with what it holds when it reads as a diary.
+struct BackupListing {
+  store::BackupFile file;
+  std::optional<store::DiaryFileSummary> summary;  // empty when it does not read as a diary
+};
+
+// The backups of the service's workbook, newest first.
+std::vector<BackupListing> listBackups(const DiaryService& service);
+
+}  // namespace kumipo::app
