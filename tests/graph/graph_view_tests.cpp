@@ -662,6 +662,20 @@ TEST_F(GraphViewTest, LimitThatIsNotANumberStopsTheRedrawAtTheValueAxes) {
   EXPECT_TRUE(sameImage(view.datePicture(), axisBackgrounds().dateAxis()));
 }
 
+TEST_F(GraphViewTest, ACellThatIsNotANumberStopsTheRedrawAtItsSeries) {
+  // Both series shown: the weight line is drawn, the body-fat cell stops the
+  // redraw before the body-fat line and the calorie bars.
+  setRecords(
+      {{day(2010, 1, 5), Cell::number(61), Cell::text(QStringLiteral("abc")), Cell::number(1), Cell::number(1)}});
+  EXPECT_THROW(view.redraw(), ConversionError);
+  QImage expected = background();
+  fill(expected, square(387, 156), kWeightColor);
+  EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  EXPECT_TRUE(sameImage(view.datePicture(), axisBackgrounds().dateAxis()));
+  // The series drawn so far are the view's own.
+  EXPECT_EQ(view.series().weight, (std::vector<ValuePoint>{{static_cast<DayNumber>(day(2010, 1, 5)), 61.0}}));
+}
+
 TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
   window.show();
   view.redraw();
