@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/date_text.h"
-#include "graph/axis_captions.h"
+#include "graph/axis_ticks.h"
 #include "graph/graph_view.h"
 #include "model/main_state.h"
 
@@ -57,7 +57,7 @@ struct Fixture {
     inputs.Background = QImage(774, 312, QImage::Format_RGB32);
     inputs.Background.fill(QColor(250, 250, 240));
     fillDiary(state, days);
-    view.PrepareStartup();
+    view.prepareStartup();
   }
 };
 
@@ -74,11 +74,11 @@ void BM_GraphAllView_3650Days(benchmark::State& st) {
   f.state.TrendVis = 0;
   f.state.GoalVis = 0;
   for (auto _ : st) {
-    f.view.GraphAllView();
+    f.view.redraw();
     benchmark::DoNotOptimize(f.view.plotPicture().constBits());
   }
-  st.counters["date_captions"] = countLabels(f.view.Pnl_CrossAxle);
-  st.counters["value_captions"] = countLabels(f.view.Pnl_VerticalAxle);
+  st.counters["date_captions"] = countLabels(f.view.dateAxisPanel);
+  st.counters["value_captions"] = countLabels(f.view.valueAxisPanel);
 }
 BENCHMARK(BM_GraphAllView_3650Days)->Unit(benchmark::kMillisecond);
 
@@ -90,22 +90,23 @@ void BM_GraphAllView_3650Days_TrendAndGoal(benchmark::State& st) {
   f.state.GoalW = QStringLiteral("63.5");
   f.state.GoalF = QStringLiteral("22");
   for (auto _ : st) {
-    f.view.GraphAllView();
+    f.view.redraw();
     benchmark::DoNotOptimize(f.view.plotPicture().constBits());
   }
 }
 BENCHMARK(BM_GraphAllView_3650Days_TrendAndGoal)->Unit(benchmark::kMillisecond);
 
-// The weight axis walk at a range of 200: 2,000 steps, 11 captions created.
-void BM_SetWeightLogic_Range200(benchmark::State& st) {
-  Fixture f(31, "0", "200");
-  f.view.VertAxleClear();
+// The weight axis walk at a range of 200: 2,000 steps, 11 captions.
+void BM_WeightTicks_Range200(benchmark::State& st) {
+  const kumipo::graph::ValueScale scale{0, 200, 200, 312};
+  std::size_t n = 0;
   for (auto _ : st) {
-    f.view.VertAxleClear();
-    f.view.SetWeightLogic();
+    const auto ticks = kumipo::graph::valueTicks(kumipo::graph::TickAxis::Weight, scale);
+    n = ticks.size();
+    benchmark::DoNotOptimize(ticks.data());
   }
-  st.counters["captions"] = countLabels(f.view.Pnl_VerticalAxle);
+  st.counters["captions"] = static_cast<double>(n);
 }
-BENCHMARK(BM_SetWeightLogic_Range200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeightTicks_Range200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,11 +19,11 @@ class AxisBackgrounds {
 
   // Date-axis background, 774 x 74: rows 0-22 a band running turquoise ->
   // light sky blue -> turquoise from left to right, rows 23-73 white.
-  const QImage& Img_CrossAxle2() const { return crossAxle2_; }
+  const QImage& dateAxis() const { return crossAxle2_; }
   // Value-axis backgrounds, 50 x 209: light cyan (2) and dark teal (3) radial
   // gradients, shown stretched over the value-axis panel.
-  const QImage& Img_VerticalAxle2() const { return verticalAxle2_; }
-  const QImage& Img_VerticalAxle3() const { return verticalAxle3_; }
+  const QImage& lightValueAxis() const { return verticalAxle2_; }
+  const QImage& darkValueAxis() const { return verticalAxle3_; }
 
  private:
   QImage crossAxle2_;

@@ -32,23 +32,36 @@ void setCaptionLook(QLabel* label, Qt::Alignment alignment, int color, const QSt
 
 }  // namespace
 
-DateCaption::DateCaption(QWidget* Pnl_CrossAxle, const MainState& state) : QLabel(Pnl_CrossAxle) {
-  setCaptionLook(this, Qt::AlignLeft, 0, state.CrossCaption);
-  move(state.AxisPos - 8, 2);
+DateCaption::DateCaption(QWidget* dateAxisPanel, int x, const QString& caption) : QLabel(dateAxisPanel) {
+  setCaptionLook(this, Qt::AlignLeft, 0, caption);
+  move(x - 8, 2);
   show();
 }
 
-WeightCaption::WeightCaption(QWidget* Pnl_VerticalAxle, const MainState& state) : QLabel(Pnl_VerticalAxle) {
-  setCaptionLook(this, Qt::AlignRight, state.LineClW, state.VertCaption);
+WeightCaption::WeightCaption(QWidget* valueAxisPanel, int y, const QString& caption, int color)
+    : QLabel(valueAxisPanel) {
+  setCaptionLook(this, Qt::AlignRight, color, caption);
   // Right-justified and sized to the text: the right edge stays at 50 + 30.
-  move(80 - width(), state.AxisPos - 7);
+  move(80 - width(), y - 7);
   show();
 }
 
-FatCaption::FatCaption(QWidget* Pnl_VerticalAxle, const MainState& state) : QLabel(Pnl_VerticalAxle) {
-  setCaptionLook(this, Qt::AlignLeft, state.LineClF, state.VertCaption);
-  move(2, state.AxisPos - 7);
+FatCaption::FatCaption(QWidget* valueAxisPanel, int y, const QString& caption, int color) : QLabel(valueAxisPanel) {
+  setCaptionLook(this, Qt::AlignLeft, color, caption);
+  move(2, y - 7);
   show();
+}
+
+QLabel* makeCaption(QWidget* panel, const Tick& tick, int weightColor, int fatColor) {
+  switch (tick.axis) {
+    case TickAxis::Date:
+      return new DateCaption(panel, tick.position, tick.caption);
+    case TickAxis::Weight:
+      return new WeightCaption(panel, tick.position, tick.caption, weightColor);
+    case TickAxis::Fat:
+      break;
+  }
+  return new FatCaption(panel, tick.position, tick.caption, fatColor);
 }
 
 AxisImage::AxisImage(QWidget* panel, bool stretch) : QWidget(panel), stretch_(stretch) {
@@ -72,25 +85,19 @@ void AxisImage::paintEvent(QPaintEvent*) {
   }
 }
 
-DateAxisImage::DateAxisImage(QWidget* Pnl_CrossAxle) : AxisImage(Pnl_CrossAxle, false) {
+DateAxisImage::DateAxisImage(QWidget* dateAxisPanel) : AxisImage(dateAxisPanel, false) {
   setObjectName(QStringLiteral("Img_Cross"));
   show();
 }
 
-ValueAxisImage::ValueAxisImage(QWidget* Pnl_VerticalAxle) : AxisImage(Pnl_VerticalAxle, true) {
+ValueAxisImage::ValueAxisImage(QWidget* valueAxisPanel) : AxisImage(valueAxisPanel, true) {
   setObjectName(QStringLiteral("Img_Vert"));
-  Tag = 2;
   show();
 }
 
-void ValueAxisImage::Img_VertClick() {
-  if (Tag == 2) {
-    setPicture(axisBackgrounds().Img_VerticalAxle3());
-    Tag = 3;
-  } else {
-    setPicture(axisBackgrounds().Img_VerticalAxle2());
-    Tag = 2;
-  }
+void ValueAxisImage::toggleShade() {
+  shade_ = shade_ == Shade::Light ? Shade::Dark : Shade::Light;
+  setPicture(shade_ == Shade::Dark ? axisBackgrounds().darkValueAxis() : axisBackgrounds().lightValueAxis());
 }
 
 void ValueAxisImage::mousePressEvent(QMouseEvent* event) {
@@ -102,7 +109,7 @@ void ValueAxisImage::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
-  if (click) platform::runGuarded([this] { Img_VertClick(); });
+  if (click) platform::runGuarded([this] { toggleShade(); });
 }
 
 }  // namespace kumipo::graph

@@ -4,34 +4,38 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "model/main_state.h"
+#include "graph/axis_ticks.h"
 
-// The run-time controls of the graph's axes: one label per caption and one
-// background image per axis. Each is created with its panel as parent and
-// lives until the panel is next emptied. The labels read their caption and
-// position from the hand-over fields AxisPos, CrossCaption and VertCaption.
+// The run-time controls of the graph's axes: one label per caption (real
+// labels, so assistive technology reads the axes) and one background image per
+// axis. Each is created with its panel as parent and lives until the panel is
+// next emptied.
 namespace kumipo::graph {
 
 // A date caption on the date-axis panel: black, 10 pt Tahoma, left edge at
-// AxisPos - 8, top 2.
+// x - 8, top 2.
 class DateCaption : public QLabel {
  public:
-  DateCaption(QWidget* Pnl_CrossAxle, const MainState& state);
+  DateCaption(QWidget* dateAxisPanel, int x, const QString& caption);
 };
 
-// A weight caption on the value-axis panel: in LineClW, right edge at x = 80,
-// top AxisPos - 7.
+// A weight caption on the value-axis panel: in the weight line's colour
+// (0x00BBGGRR), right edge at x = 80, top y - 7.
 class WeightCaption : public QLabel {
  public:
-  WeightCaption(QWidget* Pnl_VerticalAxle, const MainState& state);
+  WeightCaption(QWidget* valueAxisPanel, int y, const QString& caption, int color);
 };
 
-// A body-fat caption on the value-axis panel: in LineClF, left edge at x = 2,
-// top AxisPos - 7.
+// A body-fat caption on the value-axis panel: in the body-fat line's colour,
+// left edge at x = 2, top y - 7.
 class FatCaption : public QLabel {
  public:
-  FatCaption(QWidget* Pnl_VerticalAxle, const MainState& state);
+  FatCaption(QWidget* valueAxisPanel, int y, const QString& caption, int color);
 };
+
+// The label of a tick on its panel; weightColor and fatColor colour the value
+// captions.
+QLabel* makeCaption(QWidget* panel, const Tick& tick, int weightColor, int fatColor);
 
 // An image filling its panel. Its picture is its own copy; painting goes to
 // picture() and shows after update().
@@ -55,22 +59,26 @@ class AxisImage : public QWidget {
 // The date-axis image: unstretched from the top-left corner.
 class DateAxisImage : public AxisImage {
  public:
-  explicit DateAxisImage(QWidget* Pnl_CrossAxle);
+  explicit DateAxisImage(QWidget* dateAxisPanel);
 };
 
 // The value-axis image: stretched; a click swaps the light and dark pictures.
+// Each new image starts light.
 class ValueAxisImage : public AxisImage {
  public:
-  explicit ValueAxisImage(QWidget* Pnl_VerticalAxle);
-  int Tag = 2;
-  // Tag 2: takes the dark picture and Tag 3; otherwise the light one and Tag 2.
-  void Img_VertClick();
+  enum class Shade { Light, Dark };
+
+  explicit ValueAxisImage(QWidget* valueAxisPanel);
+  Shade shade() const { return shade_; }
+  // Light becomes dark and dark light; the captions stay where they are.
+  void toggleShade();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  Shade shade_ = Shade::Light;
   bool pressed_ = false;
 };
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The one scaling rule of the graph and the coordinate rules built on it.
-// Nothing here knows about widgets.
+// The one scaling rule of the graph and the two coordinate rules built on it:
+// a day to an x on the plot and the date axis, a value to a y on the plot and
+// the value axes. Nothing here knows about widgets.
 namespace kumipo::graph {
 
 // Value to pixel: 0 when Span is 0; otherwise the quotient Offset / Span is
@@ -15,16 +16,50 @@ int GetPixel(double Span, double Offset, double Extent);
 // number (halves away from zero), plus 1.
 int DayCount(double Start, double End);
 
-// Day number of a date (a serial) in a range starting at Start: date - Start + 1,
-// rounded like DayCount.
-int DayNumber(double Start, double date);
+// Slot of a date (a serial) in a range starting at start: date - start + 1,
+// rounded like DayCount. The start day is slot 1.
+int daySlot(double start, double date);
 
-// x of a date text "yyyy/mm/dd" on a plot of the given width.
-// Raises ConversionError when the text is not a date.
-int DateToX(const QString& dateText, double Start, double End, int width);
+// The date axis of a redraw: the graph's start and end as the pickers give
+// them, the number of day slots and the plot width.
+struct DateScale {
+  double start = 0.0;
+  double end = 0.0;
+  int dayCount = 0;
+  int width = 0;
 
-// y of a value text between the Down and Up limit texts on a plot of the
-// given height. Raises ConversionError when a text is not a number.
-int ValueToY(const QString& valueText, const QString& upText, const QString& downText, int height);
+  DateScale() = default;
+  DateScale(double start, double end, int width)
+      : start(start), end(end), dayCount(DayCount(start, end)), width(width) {}
+};
+
+// x of a date: GetPixel(dayCount, daySlot(start, date), width). The start day
+// lies at the first slot's x, the end day at x = width.
+int dateToX(const DateScale& scale, double date);
+
+// The value axis of a series: its lower and upper limits, its span
+// (up - down) and the plot height.
+struct ValueScale {
+  double down = 0.0;
+  double up = 0.0;
+  double span = 0.0;
+  int height = 0;
+};
+
+// The scale of the limit texts, Down read before Up. Raises ConversionError
+// naming the first text that is not a decimal number.
+ValueScale valueScaleOf(const QString& upText, const QString& downText, int height);
+
+// y of a value: a = value - down formed at the argument's precision and
+// rounded to a double, y = GetPixel(span, span - a, height). The upper limit
+// lies at y 0, the lower at y = height; nothing is clamped. A value so far out
+// that its row is no integer lies a long way beyond the edge on its side.
+int valueToY(const ValueScale& scale, double value);
+int valueToY(const ValueScale& scale, long double value);
+
+// The number a day's measure is plotted at: its shortest general form with up
+// to 15 significant digits, read at extended precision. Boundary rows depend
+// on it (50.1 lies one row lower than the double 50.1 would on some axes).
+long double plottedValue(double value);
 
 }  // namespace kumipo::graph

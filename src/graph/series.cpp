@@ -1,7 +1,9 @@
 #include "graph/series.h"
 
+#include <cmath>
+
 #include "core/date_text.h"
-#include "core/number_text.h"
+#include "core/errors.h"
 
 namespace kumipo::graph {
 
@@ -10,10 +12,8 @@ namespace {
 constexpr int kDateColumn = 1;
 constexpr int kWeightColumn = 2;
 constexpr int kFatColumn = 3;
-constexpr int kCalInColumn = 4;
-constexpr int kCalOutColumn = 5;
-
-QString dateText(double date) { return formatDate(date, QStringLiteral("yyyy/mm/dd")); }
+constexpr int kIntakeColumn = 4;
+constexpr int kExpenditureColumn = 5;
 
 // The date of a record as a date-time: a row written elsewhere may carry a
 // time of day, or a text that has to read as a number.
@@ -21,58 +21,49 @@ double recordDate(const model::DayRecord& r) {
   return r.storedCells ? r.cell(kDateColumn).toDouble() : static_cast<double>(r.day);
 }
 
-double measureValue(const model::DayRecord& r, int column) {
-  if (!r.storedCells) return (column == kWeightColumn ? r.weight : r.fat).value_or(0.0);
-  const Cell cell = r.cell(column);
+// The whole day of a selected date.
+DayNumber wholeDay(const model::DayRecord& r, double date) {
+  if (!r.storedCells) return r.day;
+  if (!isRepresentableDate(date)) {
+    throw ConversionError(QStringLiteral("日付の値 %1 は範囲外です。").arg(date));
+  }
+  return static_cast<DayNumber>(std::floor(date));
+}
+
+double measureValue(const model::DayRecord& r, model::Measure measure) {
+  const bool weight = measure == model::Measure::Weight;
+  if (!r.storedCells) return (weight ? r.weight : r.fat).value_or(0.0);
+  const Cell cell = r.cell(weight ? kWeightColumn : kFatColumn);
   return cell.toText().isEmpty() ? 0.0 : cell.toDouble();
 }
 
-QString levelText(const model::DayRecord& r, int column) {
-  if (!r.storedCells) return QString::number(static_cast<int>(column == kCalInColumn ? r.calIn : r.calOut));
-  return r.cell(column).toText();
-}
-
-void selectValues(const MainState& s, int column, double Start, double End, QStringList& values, QStringList& dates) {
-  values.clear();
-  dates.clear();
-  for (const model::DayRecord& r : s.diary.records()) {
-    const double date = recordDate(r);
-    const double value = measureValue(r, column);
-    if (Start <= date && date <= End && value > 0) {
-      dates.append(dateText(date));
-      values.append(floatToStr(value));
-    }
-  }
-}
-
-void selectLevels(const MainState& s, int column, double Start, double End, QStringList& levels, QStringList& dates) {
-  levels.clear();
-  dates.clear();
-  for (const model::DayRecord& r : s.diary.records()) {
-    const double date = recordDate(r);
-    if (Start <= date && date <= End) {
-      dates.append(dateText(date));
-      levels.append(levelText(r, column));
-    }
-  }
+model::Level barLevel(const model::DayRecord& r, Calories calories) {
+  if (!r.storedCells) return calories == Calories::Intake ? r.calIn : r.calOut;
+  const QString text = r.cell(calories == Calories::Intake ? kIntakeColumn : kExpenditureColumn).toText();
+  if (text == u"0") return model::Level::Low;
+  if (text == u"1") return model::Level::Normal;
+  return model::Level::High;
 }
 
 }  // namespace
 
-void GetContrastData_W(MainState& s, double Start, double End) {
-  selectValues(s, kWeightColumn, Start, End, s.WeightValues, s.WeightDates);
+std::vector<ValuePoint> selectValues(const model::Diary& diary, model::Measure measure, double start, double end) {
+  std::vector<ValuePoint> points;
+  for (const model::DayRecord& r : diary.records()) {
+    const double date = recordDate(r);
+    const double value = measureValue(r, measure);
+    if (start <= date && date <= end && value > 0) points.push_back({wholeDay(r, date), value});
+  }
+  return points;
 }
 
-void GetContrastData_F(MainState& s, double Start, double End) {
-  selectValues(s, kFatColumn, Start, End, s.FatValues, s.FatDates);
-}
-
-void GetContrastData_CalIn(MainState& s, double Start, double End) {
-  selectLevels(s, kCalInColumn, Start, End, s.CalInLevels, s.CalInDates);
-}
-
-void GetContrastData_CalOut(MainState& s, double Start, double End) {
-  selectLevels(s, kCalOutColumn, Start, End, s.CalOutLevels, s.CalOutDates);
+std::vector<LevelMark> selectLevels(const model::Diary& diary, Calories calories, double start, double end) {
+  std::vector<LevelMark> marks;
+  for (const model::DayRecord& r : diary.records()) {
+    const double date = recordDate(r);
+    if (start <= date && date <= end) marks.push_back({wholeDay(r, date), barLevel(r, calories)});
+  }
+  return marks;
 }
 
 }  // namespace kumipo::graph

@@ -1,23 +1,50 @@
 #pragma once
 
-#include "model/main_state.h"
+#include <vector>
 
-// Selection of the records of a date range into the series lists of the
-// graph. Each operation clears its pair of lists and scans the diary's records
-// in sheet order; both date bounds are inclusive, nothing is
-// sorted and duplicate dates are kept. A date cell or a non-empty value cell
-// that is not a number raises ConversionError; the lists then keep the entries
-// appended so far.
+#include "core/day_number.h"
+#include "model/diary.h"
+#include "model/trend.h"
+
+// The records of the graph's range as the series the graph draws. Each
+// selection scans the diary's records in sheet order; both date bounds are
+// inclusive and compared with the record's date as stored (a time of day
+// included), nothing is sorted and duplicate dates are kept. A point's day is
+// the whole day of its date.
 namespace kumipo::graph {
 
-// Weight (column 2) into WeightValues/WeightDates; only values > 0.
-void GetContrastData_W(MainState& s, double Start, double End);
-// Body fat (column 3) into FatValues/FatDates; only values > 0.
-void GetContrastData_F(MainState& s, double Start, double End);
-// Intake level (column 4) into CalInLevels/CalInDates; the level text as the
-// cell holds it, whatever it is (the empty text included).
-void GetContrastData_CalIn(MainState& s, double Start, double End);
-// Expenditure level (column 5) into CalOutLevels/CalOutDates, as for intake.
-void GetContrastData_CalOut(MainState& s, double Start, double End);
+// One point of a line series.
+struct ValuePoint {
+  DayNumber day = 0;
+  double value = 0.0;
+  bool operator==(const ValuePoint&) const = default;
+};
+
+// One calorie bar: its day and its height. The height follows the level cell's
+// text exactly: "0" a low bar, "1" a middle one, anything else (2, 1.5, a
+// word, an empty cell) a tall one.
+struct LevelMark {
+  DayNumber day = 0;
+  model::Level level = model::Level::High;
+  bool operator==(const LevelMark&) const = default;
+};
+
+enum class Calories { Intake, Expenditure };
+
+// The days of the range whose weight (body fat) is above 0; an empty cell
+// counts as 0. Raises ConversionError at a date cell, or a non-empty value
+// cell, that is not a number.
+std::vector<ValuePoint> selectValues(const model::Diary& diary, model::Measure measure, double start, double end);
+
+// Every record of the range, whatever its level. Raises ConversionError at a
+// date cell that is not a number.
+std::vector<LevelMark> selectLevels(const model::Diary& diary, Calories calories, double start, double end);
+
+// The series of the last redraw. A redraw refills the line series it draws
+// and both calorie series; a series it does not draw keeps its old points.
+struct Series {
+  std::vector<ValuePoint> weight, fat;
+  std::vector<LevelMark> intake, expenditure;
+};
 
 }  // namespace kumipo::graph

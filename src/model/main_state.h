@@ -51,18 +51,8 @@ struct MainState {
   model::Diary diary;
   DiaryStatus diaryStatus = DiaryStatus::NotLoaded;
 
-  // Series lists of the graph, index-aligned in pairs.
-  QStringList WeightValues, WeightDates;
-  QStringList FatValues, FatDates;
-  QStringList CalInLevels, CalInDates;
-  QStringList CalOutLevels, CalOutDates;
-
   // Body-shape level noted at start-up.
   int BeforeLevel = 0;
-
-  // Hand-over values of the axis captions.
-  int AxisPos = 0;
-  QString CrossCaption, VertCaption;
 };
 
 }  // namespace kumipo

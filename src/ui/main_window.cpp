@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -47,13 +46,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
   l->adjustSize();
   l->move(left, top);
   return l;
-}
-
-void clearSeriesLists(MainState& s) {
-  for (QStringList* list : {&s.WeightValues, &s.WeightDates, &s.FatValues, &s.FatDates, &s.CalInLevels, &s.CalInDates,
-                            &s.CalOutLevels, &s.CalOutDates}) {
-    list->clear();
-  }
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
@@ -105,7 +97,7 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
 
   graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
 
-  Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) { graphView_->SetPlotPicture(picture); };
+  Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) { graphView_->setPlotPicture(picture); };
   Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
   // Every change of the diary shows at once (the start-up load is drawn by
   // the start-up sequence itself).
@@ -240,11 +232,10 @@ void MainWindow::runStartup() {
   const Outcome loaded = service.loadDiary();
   if (loaded.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(loaded.message);
   if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
-  graphView_->PrepareStartup();
+  graphView_->prepareStartup();
   graphReady_ = true;
-  clearSeriesLists(state);
   refreshAnalysis();
-  graphView_->GraphAllView();
+  graphView_->redraw();
   Tab_Enter->FillFromNewestRecord();
   if (!state.diary.isEmpty()) app::BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
   startupComplete_ = true;
@@ -254,7 +245,7 @@ void MainWindow::runStartup() {
 // it cannot fail, while the redraw stops at a limit that is not a number.
 void MainWindow::redrawGraph() {
   refreshAnalysis();
-  if (graphReady_) graphView_->GraphAllView();
+  if (graphReady_) graphView_->redraw();
 }
 
 void MainWindow::refreshAnalysis() {
@@ -286,11 +277,5 @@ void MainWindow::BtBtn_DefaultClick() {
 }
 
 void MainWindow::BtBtn_CloseClick() { close(); }
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-  // FormClose: the series lists go with the window; nothing is written.
-  clearSeriesLists(state);
-  event->accept();
-}
 
 }  // namespace kumipo::ui

@@ -62,7 +62,6 @@ class MainWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildButtons();

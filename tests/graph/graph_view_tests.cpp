@@ -10,6 +10,7 @@
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "graph/axis_backgrounds.h"
+#include "graph/axis_ticks.h"
 #include "graph/graph_view.h"
 #include "graph/scale.h"
 #include "test_support.h"
@@ -53,7 +54,7 @@ class GraphViewTest : public ::testing::Test {
     inputs.End = day(2010, 1, 10);
     inputs.Background = QImage(774, 312, QImage::Format_RGB32);
     inputs.Background.fill(kBackground);
-    view.PrepareStartup();
+    view.prepareStartup();
   }
 
   void setRecords(const std::vector<Record>& records) {
@@ -89,7 +90,7 @@ class GraphViewTest : public ::testing::Test {
 
   // The clean date-axis picture with the given bars and the sky-blue band.
   static QImage expectedCross(const std::vector<QRect>& red, const std::vector<QRect>& blue) {
-    QImage img = axisBackgrounds().Img_CrossAxle2().convertToFormat(QImage::Format_RGB32);
+    QImage img = axisBackgrounds().dateAxis().convertToFormat(QImage::Format_RGB32);
     for (const QRect& r : red) fill(img, r, qRgb(255, 0, 0));
     for (const QRect& r : blue) fill(img, r, qRgb(0, 0, 255));
     fill(img, QRect(0, 45, 774, 2), kSky);
@@ -136,11 +137,11 @@ class GraphViewTest : public ::testing::Test {
 }
 
 TEST_F(GraphViewTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
-  EXPECT_EQ(view.Img_Main->geometry(), QRect(88, 6, 774, 312));
-  EXPECT_TRUE(view.Img_Main->hasScaledContents());
-  EXPECT_EQ(view.Pnl_VerticalAxle->geometry(), QRect(8, 6, 80, 312));
-  EXPECT_EQ(view.Pnl_CrossAxle->geometry(), QRect(88, 317, 774, 70));
-  EXPECT_EQ(view.Pnl_CrossAxle->palette().color(QPalette::Window), QColor(kSky));
+  EXPECT_EQ(view.plotImage->geometry(), QRect(88, 6, 774, 312));
+  EXPECT_TRUE(view.plotImage->hasScaledContents());
+  EXPECT_EQ(view.valueAxisPanel->geometry(), QRect(8, 6, 80, 312));
+  EXPECT_EQ(view.dateAxisPanel->geometry(), QRect(88, 317, 774, 70));
+  EXPECT_EQ(view.dateAxisPanel->palette().color(QPalette::Window), QColor(kSky));
   struct Static {
     QLabel* label;
     const char* name;
@@ -149,10 +150,10 @@ TEST_F(GraphViewTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
     int pixelSize;
   };
   for (const Static& s :
-       {Static{view.Lbl_WorFat, "Lbl_WorFat", {5, 317}, QStringLiteral("  ％        kg"), 13},
-        Static{view.Lbl_Day, "Lbl_Day", {73, 324}, QStringLiteral("日"), 13},
-        Static{view.Lbl_Calories_in, "Lbl_Calories_in", {23, 350}, QStringLiteral("摂取カロリー"), 11},
-        Static{view.Lbl_Calories_out, "Lbl_Calories_out", {23, 374}, QStringLiteral("消費カロリー"), 11}}) {
+       {Static{view.unitsLabel, "Lbl_WorFat", {5, 317}, QStringLiteral("  ％        kg"), 13},
+        Static{view.dayLabel, "Lbl_Day", {73, 324}, QStringLiteral("日"), 13},
+        Static{view.intakeLabel, "Lbl_Calories_in", {23, 350}, QStringLiteral("摂取カロリー"), 11},
+        Static{view.expenditureLabel, "Lbl_Calories_out", {23, 374}, QStringLiteral("消費カロリー"), 11}}) {
     SCOPED_TRACE(s.name);
     EXPECT_EQ(s.label->objectName(), QString::fromLatin1(s.name));
     EXPECT_EQ(s.label->pos(), s.pos);
@@ -162,16 +163,16 @@ TEST_F(GraphViewTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
   }
   // Start-up: the plot shows the background, both axes have their pictures.
   EXPECT_TRUE(sameImage(view.plotPicture(), background()));
-  ASSERT_NE(view.Img_Cross, nullptr);
-  ASSERT_NE(view.Img_Vert, nullptr);
-  EXPECT_TRUE(sameImage(view.crossPicture(), axisBackgrounds().Img_CrossAxle2()));
-  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), axisBackgrounds().Img_VerticalAxle2()));
+  ASSERT_NE(view.dateAxisImage, nullptr);
+  ASSERT_NE(view.valueAxisImage, nullptr);
+  EXPECT_TRUE(sameImage(view.datePicture(), axisBackgrounds().dateAxis()));
+  EXPECT_TRUE(sameImage(view.valueAxisImage->picture(), axisBackgrounds().lightValueAxis()));
 }
 
 TEST(AxisPictures, HaveTheirSizesAndColouring) {
   const AxisBackgrounds& holder = axisBackgrounds();
   EXPECT_EQ(&holder, &axisBackgrounds());
-  const QImage& cross = holder.Img_CrossAxle2();
+  const QImage& cross = holder.dateAxis();
   ASSERT_EQ(cross.size(), QSize(774, 74));
   // Band rows 0-22: turquoise at both ends, light sky blue in the middle; white below.
   for (int y : {0, 11, 22}) {
@@ -183,8 +184,8 @@ TEST(AxisPictures, HaveTheirSizesAndColouring) {
   }
   for (int y : {23, 50, 73}) EXPECT_EQ(cross.pixel(400, y), qRgb(255, 255, 255)) << y;
 
-  const QImage& light = holder.Img_VerticalAxle2();
-  const QImage& dark = holder.Img_VerticalAxle3();
+  const QImage& light = holder.lightValueAxis();
+  const QImage& dark = holder.darkValueAxis();
   ASSERT_EQ(light.size(), QSize(50, 209));
   ASSERT_EQ(dark.size(), QSize(50, 209));
   EXPECT_GT(qGray(light.pixel(25, 104)), 200);
@@ -200,7 +201,7 @@ TEST_F(GraphViewTest, OneRecordDrawsASingleSquare) {
   // Range 1..10 January: the 5th has day number 5 and lies at x 387; 61 between 60 and 62 at y 156.
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell::number(1), Cell::number(1)}});
   state.GraphVis = 0;
-  view.GraphAllView();
+  view.redraw();
   QImage expected = background();
   fill(expected, square(387, 156), kWeightColor);
   EXPECT_TRUE(sameImage(view.plotPicture(), expected));
@@ -217,7 +218,7 @@ TEST_F(GraphViewTest, TwoRecordsTenDaysApartDrawOneLine) {
   // Level: exactly the two squares and a band two rows high between them.
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell(), Cell()},
               {day(2010, 1, 15), Cell::number(61), Cell(), Cell(), Cell()}});
-  view.GraphAllView();
+  view.redraw();
   QImage expected = background();
   fill(expected, square(x0, 156), kWeightColor);
   fill(expected, square(x1, 156), kWeightColor);
@@ -227,7 +228,7 @@ TEST_F(GraphViewTest, TwoRecordsTenDaysApartDrawOneLine) {
   // Rising: one connected stroke near the segment, unbroken from column to column.
   setRecords({{day(2010, 1, 5), Cell::number(60.5), Cell(), Cell(), Cell()},
               {day(2010, 1, 15), Cell::number(61.5), Cell(), Cell(), Cell()}});
-  view.GraphAllView();
+  view.redraw();
   const QImage& plot = view.plotPicture();
   const int y0 = GetPixel(2, 1.5, 312), y1 = GetPixel(2, 0.5, 312);
   for (int x = x0 - 2; x <= x1 + 1; ++x) {
@@ -259,7 +260,7 @@ TEST_F(GraphViewTest, DisplayModeChoosesTheSeries) {
                         Case{2, true, true, kFatColor}, Case{-1, true, true, kFatColor}}) {
     SCOPED_TRACE(c.graphVis);
     state.GraphVis = c.graphVis;
-    view.GraphAllView();
+    view.redraw();
     const QImage& plot = view.plotPicture();
     for (int dx = -2; dx < 2; ++dx)
       for (int dy = -2; dy < 2; ++dy) {
@@ -280,7 +281,7 @@ TEST_F(GraphViewTest, ValuesOnTheLimitsShowHalfTheirSquare) {
        {Case{62, QRect(385, 0, 4, 2)}, Case{60, QRect(385, 310, 4, 2)}, Case{59, QRect()}, Case{63, QRect()}}) {
     SCOPED_TRACE(c.weight);
     setRecords({{day(2010, 1, 5), Cell::number(c.weight), Cell(), Cell(), Cell()}});
-    view.GraphAllView();
+    view.redraw();
     QImage expected = background();
     if (!c.visible.isNull()) fill(expected, c.visible, kWeightColor);
     EXPECT_TRUE(sameImage(view.plotPicture(), expected));
@@ -295,7 +296,7 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
   auto draw = [this](double weight, double fat) {
     setRecords({{day(2010, 1, 3), Cell::number(61), Cell::number(12.5), Cell(), Cell()},
                 {day(2010, 1, 8), Cell::number(weight), Cell::number(fat), Cell(), Cell()}});
-    view.GraphAllView();
+    view.redraw();
     return view.plotPicture().copy();
   };
   const QImage farOut = draw(5e6, 5e6);  // rows about -7.8e8 and -1.6e8
@@ -320,32 +321,28 @@ TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
   state.GraphVis = 0;
   setRecords({{day(2010, 1, 1), Cell::number(61), Cell(), Cell::number(2), Cell()},
               {day(2010, 1, 2), Cell::number(61), Cell(), Cell::number(2), Cell()}});
-  view.GraphAllView();
+  view.redraw();
   QImage plot = background();
   fill(plot, square(387, 156), kWeightColor);
   fill(plot, QRect(QPoint(387, 155), QPoint(773, 156)), kWeightColor);
   fill(plot, square(774, 156), kWeightColor);  // only columns 772 and 773 remain
   EXPECT_TRUE(sameImage(view.plotPicture(), plot));
   // Bars centred on x - 4 with half-width 3: 380..385 and 767..772.
-  EXPECT_TRUE(sameImage(view.crossPicture(), expectedCross({QRect(380, 26, 6, 18), QRect(767, 26, 6, 18)},
-                                                           {QRect(380, 52, 6, 18), QRect(767, 52, 6, 18)})));
+  EXPECT_TRUE(sameImage(view.datePicture(), expectedCross({QRect(380, 26, 6, 18), QRect(767, 26, 6, 18)},
+                                                          {QRect(380, 52, 6, 18), QRect(767, 52, 6, 18)})));
 }
 
-TEST_F(GraphViewTest, PointsParseEveryFormOfTheirTexts) {
-  // The plotting reads the series lists directly: any text that reads as the
-  // same day and the same number gives the same point, and one that does not
-  // read stops the drawing.
-  struct Case {
-    const char *date, *value;
-  };
-  for (const Case& c : {Case{"2010/01/05", "61"}, Case{"2010/1/5", "61.0"}, Case{" 2010/01/05 ", " 61 "},
-                        Case{"2010/01/05", "6.1E1"}, Case{"2010/01/05", "+61"}, Case{"2010/01/05", "61."},
-                        Case{"2010/01/05", "61.00000000000000000001"}, Case{"2010/01/05", "060.9999999999999999999"}}) {
-    SCOPED_TRACE(std::string(c.date) + " " + c.value);
-    view.SetPlotPicture(background());
-    state.WeightValues = QStringList{QString::fromLatin1(c.value)};
-    state.WeightDates = QStringList{QString::fromLatin1(c.date)};
-    view.SetGraphView_W();
+TEST_F(GraphViewTest, PointsTakeEveryFormOfTheirCells) {
+  // Any cell that reads as the same number gives the same point; a value cell
+  // that reads as no number stops the redraw.
+  state.GraphVis = 0;
+  for (const Cell& weight :
+       {Cell::number(61), Cell::text(QStringLiteral("61.0")), Cell::text(QStringLiteral(" 61 ")),
+        Cell::text(QStringLiteral("6.1E1")), Cell::text(QStringLiteral("+61")), Cell::text(QStringLiteral("61.")),
+        Cell::text(QStringLiteral("61.00000000000000000001")), Cell::text(QStringLiteral("060.9999999999999999999"))}) {
+    SCOPED_TRACE(weight.toText().toStdString());
+    setRecords({{day(2010, 1, 5), weight, Cell(), Cell(), Cell()}});
+    view.redraw();
     QImage expected = background();
     fill(expected, square(387, 156), kWeightColor);
     EXPECT_TRUE(sameImage(view.plotPicture(), expected));
@@ -355,27 +352,22 @@ TEST_F(GraphViewTest, PointsParseEveryFormOfTheirTexts) {
   // 50.1, 50.2 and 50.7 would each lie one row higher on this axis.
   inputs.DownW = QStringLiteral("50");
   inputs.UpW = QStringLiteral("51.2");
+  const ValueScale scale = valueScaleOf(inputs.UpW, inputs.DownW, 312);
   for (int tenths = 501; tenths <= 511; ++tenths) {
-    const QString value = QString::number(tenths / 10.0, 'f', 1);
-    SCOPED_TRACE(value.toStdString());
-    const int y = ValueToY(value, inputs.UpW, inputs.DownW, 312);
-    view.SetPlotPicture(background());
-    state.WeightValues = QStringList{value};
-    state.WeightDates = QStringList{QStringLiteral("2010/01/05")};
-    view.SetGraphView_W();
+    const double value = tenths / 10.0;
+    SCOPED_TRACE(value);
+    setRecords({{day(2010, 1, 5), Cell::number(value), Cell(), Cell(), Cell()}});
+    view.redraw();
     QImage expected = background();
-    fill(expected, square(387, y), kWeightColor);
+    fill(expected, square(387, valueToY(scale, plottedValue(value))), kWeightColor);
     EXPECT_TRUE(sameImage(view.plotPicture(), expected));
   }
-  EXPECT_EQ(ValueToY(QStringLiteral("50.1"), inputs.UpW, inputs.DownW, 312), 286);
+  EXPECT_EQ(valueToY(scale, plottedValue(50.1)), 286);
 
-  for (const Case& c :
-       {Case{"2010/13/05", "61"}, Case{"2010/02/30", "61"}, Case{"0000/01/01", "61"}, Case{"2010-01-05", "61"},
-        Case{"2010/01/05", "abc"}, Case{"2010/01/05", "-"}, Case{"2010/01/05", "6,1"}}) {
-    SCOPED_TRACE(std::string(c.date) + " " + c.value);
-    state.WeightValues = QStringList{QString::fromLatin1(c.value)};
-    state.WeightDates = QStringList{QString::fromLatin1(c.date)};
-    EXPECT_THROW(view.SetGraphView_W(), ConversionError);
+  for (const char* text : {"abc", "-", "6,1"}) {
+    SCOPED_TRACE(text);
+    setRecords({{day(2010, 1, 5), Cell::text(QString::fromLatin1(text)), Cell(), Cell(), Cell()}});
+    EXPECT_THROW(view.redraw(), ConversionError);
   }
 }
 
@@ -383,7 +375,7 @@ TEST_F(GraphViewTest, BlankCanvasWhenNoBackgroundIsChosen) {
   inputs.Background = QImage();
   state.GraphVis = 0;
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell(), Cell()}});
-  view.GraphAllView();
+  view.redraw();
   QImage expected(774, 312, QImage::Format_RGB32);
   expected.fill(Qt::white);
   fill(expected, square(387, 156), kWeightColor);
@@ -392,21 +384,21 @@ TEST_F(GraphViewTest, BlankCanvasWhenNoBackgroundIsChosen) {
 
 TEST_F(GraphViewTest, EachRedrawStartsFromCleanPictures) {
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell::number(15), Cell::number(0), Cell::number(1)}});
-  view.GraphAllView();
-  view.Img_Vert->Img_VertClick();
+  view.redraw();
+  view.valueAxisImage->toggleShade();
   setRecords({});
-  view.GraphAllView();
+  view.redraw();
   // Nothing of the first drawing survives, and the stored pictures were never drawn on.
   EXPECT_TRUE(sameImage(view.plotPicture(), background()));
-  EXPECT_TRUE(sameImage(view.crossPicture(), expectedCross({}, {})));
-  EXPECT_TRUE(sameImage(axisBackgrounds().Img_CrossAxle2(), AxisBackgrounds().Img_CrossAxle2()));
-  EXPECT_EQ(view.Img_Vert->Tag, 2);
-  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), axisBackgrounds().Img_VerticalAxle2()));
+  EXPECT_TRUE(sameImage(view.datePicture(), expectedCross({}, {})));
+  EXPECT_TRUE(sameImage(axisBackgrounds().dateAxis(), AxisBackgrounds().dateAxis()));
+  EXPECT_EQ(view.valueAxisImage->shade(), ValueAxisImage::Shade::Light);
+  EXPECT_TRUE(sameImage(view.valueAxisImage->picture(), axisBackgrounds().lightValueAxis()));
   // One image per panel plus this redraw's captions only.
-  EXPECT_EQ(count<DateAxisImage>(view.Pnl_CrossAxle), 1);
-  EXPECT_EQ(count<ValueAxisImage>(view.Pnl_VerticalAxle), 1);
-  EXPECT_EQ(count<DateCaption>(view.Pnl_CrossAxle), 10);
-  EXPECT_EQ(view.Pnl_CrossAxle->children().size(), 11);
+  EXPECT_EQ(count<DateAxisImage>(view.dateAxisPanel), 1);
+  EXPECT_EQ(count<ValueAxisImage>(view.valueAxisPanel), 1);
+  EXPECT_EQ(count<DateCaption>(view.dateAxisPanel), 10);
+  EXPECT_EQ(view.dateAxisPanel->children().size(), 11);
 }
 
 // ------------------------------------------------------------ calorie bars
@@ -420,10 +412,10 @@ TEST_F(GraphViewTest, BarWidthFollowsTheNumberOfDays) {
     inputs.Start = day(2010, 1, 1);
     inputs.End = inputs.Start + c.dayCount - 1;
     setRecords({{inputs.Start + 20, Cell(), Cell(), Cell::number(0), Cell::number(0)}});
-    view.GraphAllView();
+    view.redraw();
     const int centre = GetPixel(c.dayCount, 21, 774) - 4;
     const int h = c.width / 2;
-    EXPECT_TRUE(sameImage(view.crossPicture(),
+    EXPECT_TRUE(sameImage(view.datePicture(),
                           expectedCross({QRect(centre - h, 38, c.width, 6)}, {QRect(centre - h, 64, c.width, 6)})));
   }
 }
@@ -438,16 +430,16 @@ TEST_F(GraphViewTest, BarHeightFollowsTheLevelText) {
                         Case{Cell(), 26, 52, 18}, Case{Cell::number(1.5), 26, 52, 18}}) {
     SCOPED_TRACE(c.level.toText().toStdString());
     setRecords({{day(2010, 1, 5), Cell(), Cell(), c.level, c.level}});
-    view.GraphAllView();
+    view.redraw();
     // x 387, centre 383, half-width 3.
-    EXPECT_TRUE(sameImage(view.crossPicture(),
+    EXPECT_TRUE(sameImage(view.datePicture(),
                           expectedCross({QRect(380, c.inTop, 6, c.height)}, {QRect(380, c.outTop, 6, c.height)})));
   }
 }
 
 // --------------------------------------------------------------- captions
 
-TEST_F(GraphViewTest, DateCaptionRule) {
+TEST(DateCaption, ModesShowTheirDaysInTheirForms) {
   struct Case {
     int mode;
     double date;
@@ -468,10 +460,10 @@ TEST_F(GraphViewTest, DateCaptionRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " " << formatDateText(c.date).toStdString());
-    QString caption;
-    ASSERT_EQ(view.GetCaptionX(c.mode, caption, c.date), c.shown);
+    const std::optional<QString> caption = dateCaption(c.mode, c.date);
+    ASSERT_EQ(caption.has_value(), c.shown);
     if (c.shown) {
-      EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+      EXPECT_EQ(*caption, QString::fromUtf8(c.caption));
     }
   }
 }
@@ -479,8 +471,8 @@ TEST_F(GraphViewTest, DateCaptionRule) {
 TEST_F(GraphViewTest, DateCaptionsStandAtTheirSlots) {
   inputs.Start = day(2010, 3, 29);
   inputs.End = day(2010, 4, 3);
-  view.GraphAllView();
-  const auto labels = captions<DateCaption>(view.Pnl_CrossAxle);
+  view.redraw();
+  const auto labels = captions<DateCaption>(view.dateAxisPanel);
   ASSERT_EQ(labels.size(), 6u);
   const char* texts[] = {"29", "30", "31", "4/1", "2", "3"};
   for (int i = 0; i < 6; ++i) {
@@ -490,7 +482,6 @@ TEST_F(GraphViewTest, DateCaptionsStandAtTheirSlots) {
     EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(labels[i]->font().pointSize(), 10);
   }
-  EXPECT_EQ(state.CrossCaption, QStringLiteral("3"));  // the hand-over holds the last caption
 }
 
 TEST_F(GraphViewTest, DateAxisModesByNumberOfDays) {
@@ -514,15 +505,15 @@ TEST_F(GraphViewTest, DateAxisModesByNumberOfDays) {
     SCOPED_TRACE(formatDateText(c.start).toStdString() + " - " + formatDateText(c.end).toStdString());
     inputs.Start = c.start;
     inputs.End = c.end;
-    view.GraphAllView();
-    const auto texts = captionTexts<DateCaption>(view.Pnl_CrossAxle);
+    view.redraw();
+    const auto texts = captionTexts<DateCaption>(view.dateAxisPanel);
     EXPECT_EQ(texts.size(), c.count);
     ASSERT_GE(texts.size(), c.first.size());
     EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + c.first.size()), c.first);
   }
 }
 
-TEST_F(GraphViewTest, ValueCaptionRule) {
+TEST(ValueCaption, ModesShowTheirValuesInTheirForms) {
   struct Case {
     int mode;
     double value;
@@ -555,14 +546,15 @@ TEST_F(GraphViewTest, ValueCaptionRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " value " << c.value);
-    QString w, f;
-    ASSERT_EQ(view.GetCaptionY_W(c.mode, w, c.value), c.weight != nullptr);
-    ASSERT_EQ(view.GetCaptionY_F(c.mode, f, c.value), c.fat != nullptr);
+    const std::optional<QString> w = valueCaption(TickAxis::Weight, c.mode, c.value);
+    const std::optional<QString> f = valueCaption(TickAxis::Fat, c.mode, c.value);
+    ASSERT_EQ(w.has_value(), c.weight != nullptr);
+    ASSERT_EQ(f.has_value(), c.fat != nullptr);
     if (c.weight) {
-      EXPECT_EQ(w, QString::fromUtf8(c.weight));
+      EXPECT_EQ(*w, QString::fromUtf8(c.weight));
     }
     if (c.fat) {
-      EXPECT_EQ(f, QString::fromUtf8(c.fat));
+      EXPECT_EQ(*f, QString::fromUtf8(c.fat));
     }
   }
 }
@@ -579,9 +571,9 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   inputs.DownF = QStringLiteral("10");
   inputs.UpF = QStringLiteral("20");
   state.GraphVis = 0;  // both axes are captioned whatever is shown
-  view.GraphAllView();
+  view.redraw();
 
-  auto weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
+  auto weights = captions<WeightCaption>(view.valueAxisPanel);
   ASSERT_EQ(weights.size(), 10u);
   for (size_t k = 0; k < weights.size(); ++k) {
     SCOPED_TRACE(k);
@@ -594,7 +586,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   }
   EXPECT_EQ(weights.back()->y() + 7, 312);  // 60.0 at the bottom
 
-  auto fats = captions<FatCaption>(view.Pnl_VerticalAxle);
+  auto fats = captions<FatCaption>(view.valueAxisPanel);
   ASSERT_EQ(fats.size(), 11u);
   for (size_t k = 0; k < fats.size(); ++k) {
     SCOPED_TRACE(k);
@@ -610,8 +602,8 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   // Weight 60..65: the walk lands on 65 itself.
   inputs.UpW = QStringLiteral("65");
   state.GraphVis = 1;
-  view.GraphAllView();
-  weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
+  view.redraw();
+  weights = captions<WeightCaption>(view.valueAxisPanel);
   std::vector<QString> texts;
   for (auto* w : weights) texts.push_back(w->text());
   EXPECT_THAT(texts, ElementsAre("65", "64", "63", "62", "61", "60"));
@@ -631,20 +623,20 @@ TEST_F(GraphViewTest, WideRangeCreatesOnlyTheCaptionsItShows) {
     SCOPED_TRACE(std::string(c.down) + ".." + c.up);
     inputs.DownW = inputs.DownF = QString::fromLatin1(c.down);
     inputs.UpW = inputs.UpF = QString::fromLatin1(c.up);
-    view.GraphAllView();
-    EXPECT_EQ(captions<WeightCaption>(view.Pnl_VerticalAxle).size(), c.weights);
-    EXPECT_EQ(captions<FatCaption>(view.Pnl_VerticalAxle).size(), c.fats);
+    view.redraw();
+    EXPECT_EQ(captions<WeightCaption>(view.valueAxisPanel).size(), c.weights);
+    EXPECT_EQ(captions<FatCaption>(view.valueAxisPanel).size(), c.fats);
   }
 }
 
 TEST_F(GraphViewTest, CaptionColoursFollowTheLineColoursAtTheNextRedraw) {
-  view.GraphAllView();
+  view.redraw();
   state.LineClW = 0x00FF00;  // green
-  auto weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
+  auto weights = captions<WeightCaption>(view.valueAxisPanel);
   ASSERT_FALSE(weights.empty());
   EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(kWeightColor));
-  view.GraphAllView();
-  weights = captions<WeightCaption>(view.Pnl_VerticalAxle);
+  view.redraw();
+  weights = captions<WeightCaption>(view.valueAxisPanel);
   ASSERT_FALSE(weights.empty());
   EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 }
@@ -653,38 +645,53 @@ TEST_F(GraphViewTest, CaptionColoursFollowTheLineColoursAtTheNextRedraw) {
 
 TEST_F(GraphViewTest, LimitThatIsNotANumberStopsTheRedrawAtTheValueAxes) {
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell::number(15), Cell::number(1), Cell::number(1)}});
-  view.GraphAllView();
+  view.redraw();
   const QImage before = view.plotPicture();
 
   inputs.Start = day(2010, 1, 2);
   inputs.End = day(2010, 1, 12);
   inputs.UpF = QStringLiteral("abc");
-  EXPECT_THROW(view.GraphAllView(), ConversionError);
+  EXPECT_THROW(view.redraw(), ConversionError);
   // The date axis is rebuilt for the new range, the weight axis too; the body-fat
   // axis has its picture but no captions; the plot and the markers are not redrawn.
-  EXPECT_EQ(captionTexts<DateCaption>(view.Pnl_CrossAxle).front(), QStringLiteral("2"));
-  EXPECT_EQ(captions<WeightCaption>(view.Pnl_VerticalAxle).size(), 10u);
-  EXPECT_TRUE(captions<FatCaption>(view.Pnl_VerticalAxle).empty());
-  EXPECT_TRUE(sameImage(view.Img_Vert->picture(), axisBackgrounds().Img_VerticalAxle2()));
+  EXPECT_EQ(captionTexts<DateCaption>(view.dateAxisPanel).front(), QStringLiteral("2"));
+  EXPECT_EQ(captions<WeightCaption>(view.valueAxisPanel).size(), 10u);
+  EXPECT_TRUE(captions<FatCaption>(view.valueAxisPanel).empty());
+  EXPECT_TRUE(sameImage(view.valueAxisImage->picture(), axisBackgrounds().lightValueAxis()));
   EXPECT_TRUE(sameImage(view.plotPicture(), before));
-  EXPECT_TRUE(sameImage(view.crossPicture(), axisBackgrounds().Img_CrossAxle2()));
+  EXPECT_TRUE(sameImage(view.datePicture(), axisBackgrounds().dateAxis()));
+}
+
+TEST_F(GraphViewTest, ACellThatIsNotANumberStopsTheRedrawAtItsSeries) {
+  // Both series shown: the weight line is drawn, the body-fat cell stops the
+  // redraw before the body-fat line and the calorie bars.
+  setRecords(
+      {{day(2010, 1, 5), Cell::number(61), Cell::text(QStringLiteral("abc")), Cell::number(1), Cell::number(1)}});
+  EXPECT_THROW(view.redraw(), ConversionError);
+  QImage expected = background();
+  fill(expected, square(387, 156), kWeightColor);
+  EXPECT_TRUE(sameImage(view.plotPicture(), expected));
+  EXPECT_TRUE(sameImage(view.datePicture(), axisBackgrounds().dateAxis()));
+  // The series drawn so far are the view's own.
+  EXPECT_EQ(view.series().weight, (std::vector<ValuePoint>{{static_cast<DayNumber>(day(2010, 1, 5)), 61.0}}));
 }
 
 TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
   window.show();
-  view.GraphAllView();
+  view.redraw();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  const size_t labels = view.Pnl_VerticalAxle->children().size();
-  for (int tag : {3, 2, 3}) {
-    SCOPED_TRACE(tag);
-    QTest::mouseClick(view.Img_Vert, Qt::LeftButton, {}, QPoint(40, 300));
-    EXPECT_EQ(view.Img_Vert->Tag, tag);
-    EXPECT_TRUE(sameImage(view.Img_Vert->picture(),
-                          tag == 3 ? axisBackgrounds().Img_VerticalAxle3() : axisBackgrounds().Img_VerticalAxle2()));
+  const size_t labels = view.valueAxisPanel->children().size();
+  using Shade = ValueAxisImage::Shade;
+  for (Shade shade : {Shade::Dark, Shade::Light, Shade::Dark}) {
+    SCOPED_TRACE(shade == Shade::Dark ? "dark" : "light");
+    QTest::mouseClick(view.valueAxisImage, Qt::LeftButton, {}, QPoint(40, 300));
+    EXPECT_EQ(view.valueAxisImage->shade(), shade);
+    EXPECT_TRUE(sameImage(view.valueAxisImage->picture(), shade == Shade::Dark ? axisBackgrounds().darkValueAxis()
+                                                                               : axisBackgrounds().lightValueAxis()));
   }
-  EXPECT_EQ(view.Pnl_VerticalAxle->children().size(), labels);  // the captions stay
-  view.GraphAllView();
-  EXPECT_EQ(view.Img_Vert->Tag, 2);
+  EXPECT_EQ(view.valueAxisPanel->children().size(), labels);  // the captions stay
+  view.redraw();
+  EXPECT_EQ(view.valueAxisImage->shade(), Shade::Light);
 }
 
 // A small plot for the trend and goal lines: 56 x 20 pixels, seven days,
@@ -692,7 +699,7 @@ TEST_F(GraphViewTest, ClickingTheValueAxisSwapsLightAndDark) {
 class SmallPlotTest : public GraphViewTest {
  protected:
   SmallPlotTest() {
-    view.Img_Main->resize(56, 20);
+    view.plotImage->resize(56, 20);
     inputs.Background = QImage(56, 20, QImage::Format_RGB32);
     inputs.Background.fill(kBackground);
     inputs.Start = day(2010, 1, 1);
@@ -726,7 +733,7 @@ TEST_F(SmallPlotTest, TrendLineRunsThroughTheSmoothedDaysInTheLightenedColour) {
               {day(2010, 1, 7), Cell::number(60.35), Cell(), Cell(), Cell()},
               {day(2010, 1, 9), Cell::number(60.0), Cell(), Cell(), Cell()}});  // after the range
   state.GraphVis = 0;
-  view.GraphAllView();
+  view.redraw();
   const int rows[] = {4, 4, 5, 5, 6, 7, 8};
   for (int n = 2; n <= 6; ++n) {
     SCOPED_TRACE(n);
@@ -751,18 +758,18 @@ TEST_F(SmallPlotTest, TrendLineRunsThroughTheSmoothedDaysInTheLightenedColour) {
 
   // Both series: the body-fat trend too, a single day.
   state.GraphVis = 2;
-  view.GraphAllView();
+  view.redraw();
   EXPECT_EQ(view.plotPicture().pixel(x(1), GetPixel(10, 5, 20)), kLightFat);
   EXPECT_GT(count(kLightWeight), 0);
 
   // Hidden, or with a trend that ends before the range: no trend pixel.
   state.TrendVis = 0;
-  view.GraphAllView();
+  view.redraw();
   EXPECT_EQ(count(kLightWeight) + count(kLightFat), 0);
   state.TrendVis = 1;
   setRecords({{day(2009, 12, 20), Cell::number(61), Cell(), Cell(), Cell()},
               {day(2009, 12, 31), Cell::number(61), Cell(), Cell(), Cell()}});
-  view.GraphAllView();
+  view.redraw();
   EXPECT_EQ(count(kLightWeight), 0);
 }
 
@@ -784,7 +791,7 @@ TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
     state.GoalW = QString::fromLatin1(c.goalW);
     state.GoalF = QString::fromLatin1(c.goalF);
     state.GoalVis = c.goalVis;
-    view.GraphAllView();
+    view.redraw();
     QImage expected = inputs.Background;
     for (int col = 0; col < 56; col += 2) {
       if (c.rowW >= 0) expected.setPixel(col, c.rowW, kWeightColor);
@@ -798,7 +805,7 @@ TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
   state.GoalF = QStringLiteral("12");
   state.GoalVis = 1;
   state.GraphVis = 1;
-  view.GraphAllView();
+  view.redraw();
   EXPECT_TRUE(rowsOf(0, kWeightColor).empty());
   EXPECT_EQ(rowsOf(0, kFatColor), std::vector<int>{16});
 }
