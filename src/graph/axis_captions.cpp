@@ -39,14 +39,14 @@ DateCaption::DateCaption(QWidget* Pnl_CrossAxle, const MainState& state) : QLabe
 }
 
 WeightCaption::WeightCaption(QWidget* Pnl_VerticalAxle, const MainState& state) : QLabel(Pnl_VerticalAxle) {
-  setCaptionLook(this, Qt::AlignRight, state.LineClW, state.VertCaption);
+  setCaptionLook(this, Qt::AlignRight, state.graph.weightLineColor.value(), state.VertCaption);
   // Right-justified and sized to the text: the right edge stays at 50 + 30.
   move(80 - width(), state.AxisPos - 7);
   show();
 }
 
 FatCaption::FatCaption(QWidget* Pnl_VerticalAxle, const MainState& state) : QLabel(Pnl_VerticalAxle) {
-  setCaptionLook(this, Qt::AlignLeft, state.LineClF, state.VertCaption);
+  setCaptionLook(this, Qt::AlignLeft, state.graph.fatLineColor.value(), state.VertCaption);
   move(2, state.AxisPos - 7);
   show();
 }

@@ -260,7 +260,7 @@ void GraphView::GraphAllView() {
 
   // Each series: its goal line under the data, the day line, its trend line.
   redrawRecords_.reset();
-  if (state_.TrendVis != 0) redrawRecords_ = model::measuresOf(state_.diary);
+  if (state_.graph.showsTrendLines()) redrawRecords_ = model::measuresOf(state_.diary);
   struct ForgetRecords {
     std::optional<std::vector<model::DayRecord>>& records;
     ~ForgetRecords() { records.reset(); }
@@ -270,22 +270,22 @@ void GraphView::GraphAllView() {
       const GraphInputs in = inputs_();
       GetContrastData_W(state_, in.Start, in.End);
     }
-    if (state_.GoalVis != 0) SetGoalView_W();
+    if (state_.graph.showsGoalLines()) SetGoalView_W();
     SetGraphView_W();
-    if (state_.TrendVis != 0) SetTrendView_W();
+    if (state_.graph.showsTrendLines()) SetTrendView_W();
   };
   const auto fat = [this] {
     {
       const GraphInputs in = inputs_();
       GetContrastData_F(state_, in.Start, in.End);
     }
-    if (state_.GoalVis != 0) SetGoalView_F();
+    if (state_.graph.showsGoalLines()) SetGoalView_F();
     SetGraphView_F();
-    if (state_.TrendVis != 0) SetTrendView_F();
+    if (state_.graph.showsTrendLines()) SetTrendView_F();
   };
-  if (state_.GraphVis == 0) {
+  if (state_.graph.series() == model::ShownSeries::Weight) {
     weight();
-  } else if (state_.GraphVis == 1) {
+  } else if (state_.graph.series() == model::ShownSeries::Fat) {
     fat();
   } else {
     weight();
@@ -445,32 +445,32 @@ void GraphView::SetFatLogic() {
 
 void GraphView::SetGraphView_W() {
   const GraphInputs in = inputs_();
-  drawLineSeries(state_.WeightValues, state_.WeightDates, in.UpW, in.DownW, state_.LineClW);
+  drawLineSeries(state_.WeightValues, state_.WeightDates, in.UpW, in.DownW, state_.graph.weightLineColor.value());
 }
 
 void GraphView::SetGraphView_F() {
   const GraphInputs in = inputs_();
-  drawLineSeries(state_.FatValues, state_.FatDates, in.UpF, in.DownF, state_.LineClF);
+  drawLineSeries(state_.FatValues, state_.FatDates, in.UpF, in.DownF, state_.graph.fatLineColor.value());
 }
 
 void GraphView::SetTrendView_W() {
   const GraphInputs in = inputs_();
-  drawTrend(model::Measure::Weight, in.UpW, in.DownW, state_.LineClW);
+  drawTrend(model::Measure::Weight, in.UpW, in.DownW, state_.graph.weightLineColor.value());
 }
 
 void GraphView::SetTrendView_F() {
   const GraphInputs in = inputs_();
-  drawTrend(model::Measure::Fat, in.UpF, in.DownF, state_.LineClF);
+  drawTrend(model::Measure::Fat, in.UpF, in.DownF, state_.graph.fatLineColor.value());
 }
 
 void GraphView::SetGoalView_W() {
   const GraphInputs in = inputs_();
-  drawGoal(state_.GoalW, in.UpW, in.DownW, state_.LineClW);
+  drawGoal(state_.dietPlan.goalWeight.text(), in.UpW, in.DownW, state_.graph.weightLineColor.value());
 }
 
 void GraphView::SetGoalView_F() {
   const GraphInputs in = inputs_();
-  drawGoal(state_.GoalF, in.UpF, in.DownF, state_.LineClF);
+  drawGoal(state_.dietPlan.goalFat.text(), in.UpF, in.DownF, state_.graph.fatLineColor.value());
 }
 
 void GraphView::SetGraphView_CalIn() { drawCalorieSeries(state_.CalInLevels, state_.CalInDates, true); }
