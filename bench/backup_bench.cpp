@@ -104,8 +104,8 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
     }
     app::DiaryService service;
     service.state().paths = Paths::fromFolder(QFileInfo(d.book).absolutePath() + QStringLiteral("/"));
-    service.state().DStartW = service.state().DStartF = QStringLiteral("65");
-    service.state().GoalW = service.state().GoalF = QStringLiteral("60");
+    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
+    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
     service.loadDiary();
     state.ResumeTiming();
 

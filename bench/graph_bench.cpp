@@ -45,9 +45,9 @@ struct Fixture {
 
   Fixture(int days, const char* down, const char* up) {
     window.resize(872, 669);
-    state.GraphVis = 2;
-    state.LineClW = 0x0000FF;
-    state.LineClF = 0xFF0000;
+    state.graph.shownSeries = 2;
+    state.graph.weightLineColor = 0x0000FF;
+    state.graph.fatLineColor = 0xFF0000;
     inputs.DownW = QString::fromLatin1(down);
     inputs.UpW = QString::fromLatin1(up);
     inputs.DownF = QStringLiteral("10");
@@ -71,8 +71,8 @@ int countLabels(QWidget* panel) {
 // without trend and goal lines.
 void BM_GraphAllView_3650Days(benchmark::State& st) {
   Fixture f(3650, "55", "75");
-  f.state.TrendVis = 0;
-  f.state.GoalVis = 0;
+  f.state.graph.trendLines = 0;
+  f.state.graph.goalLines = 0;
   for (auto _ : st) {
     f.view.redraw();
     benchmark::DoNotOptimize(f.view.plotPicture().constBits());
@@ -85,10 +85,10 @@ BENCHMARK(BM_GraphAllView_3650Days)->Unit(benchmark::kMillisecond);
 // The same redraw with both trend lines and both goal lines.
 void BM_GraphAllView_3650Days_TrendAndGoal(benchmark::State& st) {
   Fixture f(3650, "55", "75");
-  f.state.TrendVis = 1;
-  f.state.GoalVis = 1;
-  f.state.GoalW = QStringLiteral("63.5");
-  f.state.GoalF = QStringLiteral("22");
+  f.state.graph.trendLines = 1;
+  f.state.graph.goalLines = 1;
+  f.state.dietPlan.goalWeight = QStringLiteral("63.5");
+  f.state.dietPlan.goalFat = QStringLiteral("22");
   for (auto _ : st) {
     f.view.redraw();
     benchmark::DoNotOptimize(f.view.plotPicture().constBits());

@@ -214,8 +214,8 @@ void BM_SaveOneDay(benchmark::State& state) {
   service.state().paths = Paths::fromFolder(dir.path() + QStringLiteral("/"));
   const QString xlsPath = service.state().paths.XlsPath;
   // The diet plan the body-shape level of the save's tail is measured on.
-  service.state().DStartW = service.state().DStartF = QStringLiteral("65");
-  service.state().GoalW = service.state().GoalF = QStringLiteral("60");
+  service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
+  service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
   const app::DayInput day{dayNumberFromDate(QDate(1900, 2, 28)),
                           QStringLiteral("64.2"),
                           QStringLiteral("20.1"),

@@ -2,7 +2,7 @@
 // top of it.
 //
 // Each input is written to a settings file in a private temporary folder and
-// read with GetIni. Then the values read are written back with both section
+// read with readSettings. Then the values read are written back with both section
 // writers and read again: they must come back unchanged (a line break inside a
 // value is written as a blank), and writing them once more must not change a
 // byte. Last, a plain ASCII value is written under a new key and must read back.
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "model/main_state.h"
 #include "fuzz_check.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -81,23 +80,43 @@ void checkSame(const QString& before, const QString& after, const char* key) {
              QStringLiteral("%1: '%2' came back as '%3'").arg(QLatin1String(key), before, after));
 }
 
-void checkState(const MainState& a, const MainState& b) {
-  checkSame(a.WUpper, b.WUpper, "WUpper");
-  checkSame(a.WDown, b.WDown, "WDown");
-  checkSame(a.FUpper, b.FUpper, "FUpper");
-  checkSame(a.FDown, b.FDown, "FDown");
-  checkSame(a.StartD, b.StartD, "StartD");
-  checkSame(a.EndD, b.EndD, "EndD");
-  checkSame(a.DStartD, b.DStartD, "DStartD");
-  checkSame(a.DStartW, b.DStartW, "DStartW");
-  checkSame(a.DStartF, b.DStartF, "DStartF");
-  checkSame(a.GoalW, b.GoalW, "GoalW");
-  checkSame(a.GoalF, b.GoalF, "GoalF");
-  const int ints[][2] = {{a.GraphVis, b.GraphVis}, {a.LineClW, b.LineClW},     {a.LineClF, b.LineClF},
-                         {a.BckGrnd, b.BckGrnd},   {a.KumipoVis, b.KumipoVis}, {a.FloatW, b.FloatW},
-                         {a.FloatF, b.FloatF}};
-  for (const auto& pair : ints)
-    FUZZ_CHECK(pair[0] == pair[1], QStringLiteral("%1 came back as %2").arg(pair[0]).arg(pair[1]));
+void checkSame(const model::NumberSetting& a, const model::NumberSetting& b, const char* key) {
+  checkSame(a.text(), b.text(), key);
+}
+void checkSame(const model::DateSetting& a, const model::DateSetting& b, const char* key) {
+  checkSame(a.text(), b.text(), key);
+}
+void checkSame(const model::IntSetting& a, const model::IntSetting& b, const char* key) {
+  checkSame(a.text(), b.text(), key);
+  if (a.text() == b.text()) {
+    FUZZ_CHECK(a.value() == b.value(),
+               QStringLiteral("%1 came back as %2 (was %3)").arg(QLatin1String(key)).arg(b.value()).arg(a.value()));
+  }
+}
+
+void checkSettings(const settings::Settings& a, const settings::Settings& b) {
+  const model::GraphSettings &g = a.graph, &h = b.graph;
+  checkSame(g.upperWeightLimit, h.upperWeightLimit, "WUpper");
+  checkSame(g.lowerWeightLimit, h.lowerWeightLimit, "WDown");
+  checkSame(g.upperFatLimit, h.upperFatLimit, "FUpper");
+  checkSame(g.lowerFatLimit, h.lowerFatLimit, "FDown");
+  checkSame(g.shownSeries, h.shownSeries, "GraphVis");
+  checkSame(g.firstDay, h.firstDay, "StartD");
+  checkSame(g.lastDay, h.lastDay, "EndD");
+  checkSame(g.weightLineColor, h.weightLineColor, "LineClW");
+  checkSame(g.fatLineColor, h.fatLineColor, "LineClF");
+  checkSame(g.background, h.background, "BckGrnd");
+  checkSame(g.mascotHidden, h.mascotHidden, "KumipoVis");
+  checkSame(g.trendLines, h.trendLines, "TrendVis");
+  checkSame(g.goalLines, h.goalLines, "GoalVis");
+  const model::DietPlan &p = a.dietPlan, &q = b.dietPlan;
+  checkSame(p.startDay, q.startDay, "DStartD");
+  checkSame(p.startWeight, q.startWeight, "DStartW");
+  checkSame(p.startFat, q.startFat, "DStartF");
+  checkSame(p.goalWeight, q.goalWeight, "GoalW");
+  checkSame(p.goalFat, q.goalFat, "GoalF");
+  checkSame(p.weightDecimals, q.weightDecimals, "FloatW");
+  checkSame(p.fatDecimals, q.fatDecimals, "FloatF");
 }
 
 }  // namespace
@@ -107,18 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   writeBytes(path, bytes);
 
-  MainState first;
-  settings::GetIni(first, path);
-
-  settings::WriteIni_Graph(first, path);
-  settings::WriteIni_Establish(first, path);
+  const settings::Settings first = settings::readSettings(path);
+  settings::writeGraphSettings(first.graph, path);
+  settings::writeDietPlan(first.dietPlan, path);
   const QByteArray written = readBytes(path);
-  MainState second;
-  settings::GetIni(second, path);
-  checkState(first, second);
+  const settings::Settings second = settings::readSettings(path);
+  checkSettings(first, second);
 
-  settings::WriteIni_Graph(second, path);
-  settings::WriteIni_Establish(second, path);
+  settings::writeGraphSettings(second.graph, path);
+  settings::writeDietPlan(second.dietPlan, path);
   FUZZ_CHECK(readBytes(path) == written, QStringLiteral("a second write-back changed the file"));
 
   // A new key with a plain value, taken from the input's last bytes.

@@ -372,36 +372,35 @@ void writeDemo(const QString& folder, double last) {
 
   // Settings: the whole period on the graph, weight above body fat.
   const DayEntry& start = days.front().record;
-  state.WUpper = QStringLiteral("70");
-  state.WDown = QStringLiteral("60");
-  state.FUpper = QStringLiteral("40");
-  state.FDown = QStringLiteral("20");
-  state.GraphVis = 2;
-  state.StartD = kumipo::formatDateText(first);
-  state.EndD = kumipo::formatDateText(last);
-  state.LineClW = 0x0000FF;  // red
-  state.LineClF = 0x008000;  // green
-  state.BckGrnd = 11;        // blue sky
-  state.KumipoVis = 1;       // the body-shape companion is not part of the demo
-  state.DStartD = start.dateText;
-  state.DStartW = start.weight;
-  state.DStartF = start.fat;
-  state.GoalW = QStringLiteral("63");
-  state.GoalF = QStringLiteral("24");
-  state.FloatW = 0;
-  state.FloatF = 0;
+  kumipo::model::GraphSettings& graph = state.graph;
+  graph.upperWeightLimit = QStringLiteral("70");
+  graph.lowerWeightLimit = QStringLiteral("60");
+  graph.upperFatLimit = QStringLiteral("40");
+  graph.lowerFatLimit = QStringLiteral("20");
+  graph.shownSeries = 2;
+  graph.firstDay = kumipo::formatDateText(first);
+  graph.lastDay = kumipo::formatDateText(last);
+  graph.weightLineColor = 0x0000FF;  // red
+  graph.fatLineColor = 0x008000;     // green
+  graph.background = 11;             // blue sky
+  graph.mascotHidden = 1;            // the body-shape companion is not part of the demo
+  kumipo::model::DietPlan& plan = state.dietPlan;
+  plan.startDay = start.dateText;
+  plan.startWeight = start.weight;
+  plan.startFat = start.fat;
+  plan.goalWeight = QStringLiteral("63");
+  plan.goalFat = QStringLiteral("24");
+  plan.weightDecimals = 0;
+  plan.fatDecimals = 0;
   // A fresh file, so no key of an older demo survives; the writers fill it.
   kumipo::platform::writeFileAtomic(state.paths.IniPath, QByteArray());
-  kumipo::settings::WriteIni_Graph(state, state.paths.IniPath);
-  kumipo::settings::WriteIni_Establish(state, state.paths.IniPath);
-
-  // The settings writers stay silent on failure: read the file back.
-  kumipo::MainState check;
-  kumipo::settings::GetIni(check, state.paths.IniPath);
-  if (check.EndD != state.EndD || check.GoalF != state.GoalF || check.BckGrnd != state.BckGrnd) {
-    throw kumipo::KumipoError(QStringLiteral("%1 を書けません。").arg(state.paths.IniPath));
+  for (const auto& failure : {kumipo::settings::writeGraphSettings(graph, state.paths.IniPath),
+                              kumipo::settings::writeDietPlan(plan, state.paths.IniPath)}) {
+    if (failure)
+      throw kumipo::KumipoError(QStringLiteral("%1 を書けません。\r\n%2").arg(state.paths.IniPath, *failure));
   }
-  std::printf("%d days, %s to %s\n", static_cast<int>(days.size()), qPrintable(state.StartD), qPrintable(state.EndD));
+  std::printf("%d days, %s to %s\n", static_cast<int>(days.size()), qPrintable(graph.firstDay.text()),
+              qPrintable(graph.lastDay.text()));
 }
 
 }  // namespace

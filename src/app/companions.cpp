@@ -35,7 +35,7 @@ double ZeroValue(const MainState& s, int Kind, double Day) {
     }
     if (v != 0) return v;
   }
-  return strToFloat(Kind == 0 ? s.DStartW : s.DStartF);
+  return (Kind == 0 ? s.dietPlan.startWeight : s.dietPlan.startFat).number();
 }
 
 void WriteText(const QString& Text, const QString& FileName) {
@@ -44,10 +44,10 @@ void WriteText(const QString& Text, const QString& FileName) {
 }
 
 namespace {
-int levelOf(const MainState& s, const QString& startText, const QString& goalText, const QString& currentText, int kind,
-            double day) {
-  const double start = strToFloat(startText);
-  const double goal = strToFloat(goalText);
+int levelOf(const MainState& s, const model::NumberSetting& startSetting, const model::NumberSetting& goalSetting,
+            const QString& currentText, int kind, double day) {
+  const double start = startSetting.number();
+  const double goal = goalSetting.number();
   // An empty measure is not measured, like "0": both are stored as an empty
   // cell, and the newest recorded value stands in.
   double current = currentText.isEmpty() ? 0.0 : strToFloat(currentText);
@@ -57,17 +57,19 @@ int levelOf(const MainState& s, const QString& startText, const QString& goalTex
 }  // namespace
 
 void BeforedataWrite(MainState& s, const QString& weightText, double day) {
-  const int level = levelOf(s, s.DStartW, s.GoalW, weightText, 0, day);
+  const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weightText, 0, day);
   WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("Beforedata.txt"));
   s.BeforeLevel = level;
 }
 
 void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day) {
-  const bool fat = s.GraphVis == 1;
-  const int level =
-      fat ? levelOf(s, s.DStartF, s.GoalF, fatText, 1, day) : levelOf(s, s.DStartW, s.GoalW, weightText, 0, day);
+  const model::DietPlan& plan = s.dietPlan;
+  const bool fat = s.graph.series() == model::ShownSeries::Fat;
+  const int level = fat ? levelOf(s, plan.startFat, plan.goalFat, fatText, 1, day)
+                        : levelOf(s, plan.startWeight, plan.goalWeight, weightText, 0, day);
   WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("data.txt"));
-  if (s.KumipoVis == 0 && level != s.BeforeLevel) OpenCompanion(s.paths.BoxingDir + QStringLiteral("BodyShape.exe"));
+  if (s.graph.mascotShown() && level != s.BeforeLevel)
+    OpenCompanion(s.paths.BoxingDir + QStringLiteral("BodyShape.exe"));
 }
 
 void OpenCompanion(const QString& path) {

@@ -27,7 +27,7 @@ void WriteText(const QString& Text, const QString& FileName);
 void BeforedataWrite(MainState& s, const QString& weightText, double day);
 
 // After a saved day has been drawn: the level (weight, or body fat when
-// GraphVis is 1) into data.txt, and the body-shape viewer started when the
+// the graph shows body fat only) into data.txt, and the body-shape viewer started when the
 // mascot is shown and the level differs from the start-up level.
 void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day);
 

@@ -234,20 +234,29 @@ Outcome DiaryService::importCsv(const store::DiaryImport& import, csv::OnConflic
   return outcome;
 }
 
-Outcome DiaryService::saveGraphSettings() {
-  if (const auto reason = settings::WriteIni_Graph(state_, state_.paths.IniPath)) {
-    return Outcome::failed(settings::settingsNotSavedMessage(*reason));
-  }
-  emit settingsChanged();
-  return Outcome::saved();
+void DiaryService::loadSettings() {
+  settings::Settings read = settings::readSettings(state_.paths.IniPath);
+  state_.graph = std::move(read.graph);
+  state_.dietPlan = std::move(read.dietPlan);
 }
 
-Outcome DiaryService::saveDietPlan() {
-  if (const auto reason = settings::WriteIni_Establish(state_, state_.paths.IniPath)) {
-    return Outcome::failed(settings::settingsNotSavedMessage(*reason));
-  }
+namespace {
+Outcome settingsOutcome(const std::optional<QString>& failure) {
+  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::saved();
+}
+}  // namespace
+
+Outcome DiaryService::saveGraphSettings() {
+  const Outcome outcome = settingsOutcome(settings::writeGraphSettings(state_.graph, state_.paths.IniPath));
   emit settingsChanged();
-  return Outcome::saved();
+  return outcome;
+}
+
+Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
+  state_.dietPlan = plan;
+  const Outcome outcome = settingsOutcome(settings::writeDietPlan(plan, state_.paths.IniPath));
+  emit settingsChanged();
+  return outcome;
 }
 
 }  // namespace kumipo::app

@@ -113,17 +113,26 @@ class DiaryService : public QObject {
   // rows that are not the file's.
   Outcome importCsv(const store::DiaryImport& import, csv::OnConflict onConflict);
 
-  // Writes the graph section / the diet-plan section of the settings file
-  // from the state (settingsChanged on success). A failure changes nothing
-  // and carries the message that says so and why (shown in a plain box).
+  // Reads both sections of the settings file into the state (start-up).
+  // Raises KumipoError with the failure's own message when the file cannot
+  // be read; the state is then unchanged.
+  void loadSettings();
+
+  // Writes section Graph from the graph settings of the state, which the
+  // graph-settings tab keeps up to date / makes plan the diet plan in effect
+  // and writes section Establish from it. settingsChanged follows either
+  // way: the settings hold until the program ends even when the file cannot
+  // be written. A failure leaves the file as it was and carries the message
+  // that says so and why (shown in a plain box).
   Outcome saveGraphSettings();
-  Outcome saveDietPlan();
+  Outcome saveDietPlan(const model::DietPlan& plan);
 
  signals:
   void diaryChanged();
   // A save found the workbook written by another program and read it again
   // (diaryChanged follows).
   void diaryReloaded();
+  // A settings save ran: the settings in effect are the ones saved.
   void settingsChanged();
 
  private:

@@ -6,31 +6,26 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "app/diary_service.h"
-#include "core/date_text.h"
+#include "core/day_number.h"
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
-#include "settings/settings_file.h"
 #include "widgets/color_box.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
@@ -40,22 +35,20 @@ namespace kumipo::graph {
 
 namespace {
 
-const QDate kSerialEpoch(1899, 12, 30);
 const QDate kPickerMin(100, 1, 1);
 const QDate kPickerMax(9999, 12, 31);
 
-double serialFromDate(const QDate& d) { return static_cast<double>(kSerialEpoch.daysTo(d)); }
-QDate dateFromSerial(double serial) { return kSerialEpoch.addDays(static_cast<qint64>(std::floor(serial))); }
-
-// The date a picker shows for a stored date text: the text's date, or today
-// when the text is not a date the picker can show.
-QDate pickerDateFor(const QString& text) {
-  if (const std::optional<double> d = parseDateText(text)) {
-    const QDate q = dateFromSerial(*d);
+// The date a picker shows for a stored date: that day, or today when the
+// stored text is not a date the picker can show.
+QDate pickerDateFor(const model::DateSetting& setting) {
+  if (const std::optional<DayNumber> day = setting.day()) {
+    const QDate q = dateFromDayNumber(*day);
     if (q >= kPickerMin && q <= kPickerMax) return q;
   }
-  return dateFromSerial(platform::today());
+  return dateFromDayNumber(static_cast<DayNumber>(std::floor(platform::today())));
 }
+
+DayNumber dayOf(const QDateEdit* picker) { return dayNumberFromDate(picker->date()); }
 
 void setPickerDate(QDateEdit* picker, const QDate& d) {
   const QSignalBlocker block(picker);
@@ -77,7 +70,7 @@ W* place(W* w, const char* name, int left, int top, int width, int height) {
 }  // namespace
 
 GraphSettingsTab::GraphSettingsTab(app::DiaryService& service, QWidget* parent)
-    : QWidget(parent), service_(service), state_(service.state()) {
+    : QWidget(parent), service_(service), settings_(service.state().graph) {
   setObjectName(QStringLiteral("Tab_Grph_Estb"));
   setWindowTitle(QStringLiteral("グラフ設定"));
   setFont(platform::tahomaPixels(13));
@@ -118,97 +111,101 @@ void GraphSettingsTab::buildControls() {
     return d;
   };
 
-  Lbl_UpWlimit = label("Lbl_UpWlimit", 3, 19, 72, 16, QStringLiteral("体重の上限"));
-  Lbl_DwnWlimit = label("Lbl_DwnWlimit", 3, 51, 72, 16, QStringLiteral("体重の下限"));
-  Label20 = label("Label20", 3, 91, 102, 16, QStringLiteral("体脂肪率の上限"));
-  Label21 = label("Label21", 3, 123, 102, 16, QStringLiteral("体脂肪率の下限"));
-  Edt_UpWlimit = edit("Edt_UpWlimit", 103, 19);
-  Edt_DwnWlimit = edit("Edt_DwnWlimit", 103, 49);
-  Edt_UpFlimit = edit("Edt_UpFlimit", 111, 91);
-  Edt_DwnFlimit = edit("Edt_DwnFlimit", 112, 121);
-  SpdBtn_Wupup = speed("SpdBtn_Wupup", true, 205, 19);
-  SpdBtn_WupDwn = speed("SpdBtn_WupDwn", false, 205, 31);
-  SpdBtn_WDwnup = speed("SpdBtn_WDwnup", true, 205, 48);
-  SpdBtn_WDwndwn = speed("SpdBtn_WDwndwn", false, 205, 60);
-  SpdBtn_Fupup = speed("SpdBtn_Fupup", true, 214, 91);
-  SpdBtn_FupDwn = speed("SpdBtn_FupDwn", false, 214, 103);
-  SpdBtn_FDwnup = speed("SpdBtn_FDwnup", true, 214, 120);
-  SpdBtn_FDwndwn = speed("SpdBtn_FDwndwn", false, 214, 132);
-  Lbl_kg2 = label("Lbl_kg2", 226, 21, 29, 16, QStringLiteral("（kg）"));
-  Lbl_Per2 = label("Lbl_Per2", 236, 93, 28, 16, QStringLiteral("（%）"));
+  upperWeightLimitLabel = label("Lbl_UpWlimit", 3, 19, 72, 16, QStringLiteral("体重の上限"));
+  lowerWeightLimitLabel = label("Lbl_DwnWlimit", 3, 51, 72, 16, QStringLiteral("体重の下限"));
+  upperFatLimitLabel = label("Label20", 3, 91, 102, 16, QStringLiteral("体脂肪率の上限"));
+  lowerFatLimitLabel = label("Label21", 3, 123, 102, 16, QStringLiteral("体脂肪率の下限"));
+  upperWeightLimitEdit = edit("Edt_UpWlimit", 103, 19);
+  lowerWeightLimitEdit = edit("Edt_DwnWlimit", 103, 49);
+  upperFatLimitEdit = edit("Edt_UpFlimit", 111, 91);
+  lowerFatLimitEdit = edit("Edt_DwnFlimit", 112, 121);
+  upperWeightUpButton = speed("SpdBtn_Wupup", true, 205, 19);
+  upperWeightDownButton = speed("SpdBtn_WupDwn", false, 205, 31);
+  lowerWeightUpButton = speed("SpdBtn_WDwnup", true, 205, 48);
+  lowerWeightDownButton = speed("SpdBtn_WDwndwn", false, 205, 60);
+  upperFatUpButton = speed("SpdBtn_Fupup", true, 214, 91);
+  upperFatDownButton = speed("SpdBtn_FupDwn", false, 214, 103);
+  lowerFatUpButton = speed("SpdBtn_FDwnup", true, 214, 120);
+  lowerFatDownButton = speed("SpdBtn_FDwndwn", false, 214, 132);
+  weightUnitLabel = label("Lbl_kg2", 226, 21, 29, 16, QStringLiteral("（kg）"));
+  fatUnitLabel = label("Lbl_Per2", 236, 93, 28, 16, QStringLiteral("（%）"));
 
-  RdoGrp_WorF =
+  seriesGroup =
       place(new widgets::RadioGroup(
                 QStringLiteral("グラフ表示"),
                 {QStringLiteral("体重のみ"), QStringLiteral("体脂肪率のみ"), QStringLiteral("体重と体脂肪率")}, this),
             "RdoGrp_WorF", 3, 151, 185, 87);
 
-  Lbl_StartDay = label("Lbl_StartDay", 265, 21, 45, 16, QStringLiteral("開始日"));
-  Lbl_EndDay = label("Lbl_EndDay", 265, 54, 45, 16, QStringLiteral("終了日"));
-  Dt_Grph_StartD = picker("Dt_Grph_StartD", 316, 19);
-  Dt_Grph_EndD = picker("Dt_Grph_EndD", 316, 51);
+  firstDayLabel = label("Lbl_StartDay", 265, 21, 45, 16, QStringLiteral("開始日"));
+  lastDayLabel = label("Lbl_EndDay", 265, 54, 45, 16, QStringLiteral("終了日"));
+  firstDayPicker = picker("Dt_Grph_StartD", 316, 19);
+  lastDayPicker = picker("Dt_Grph_EndD", 316, 51);
 
-  Lbl_LineCl = label("Lbl_LineCl", 250, 123, 70, 16, QStringLiteral("折れ線の色"));
-  Lbl_WClr = label("Lbl_WClr", 290, 147, 30, 16, QStringLiteral("体重"));
-  Lbl_FClr = label("Lbl_FClr", 260, 173, 60, 16, QStringLiteral("体脂肪率"));
-  ClrBx_W = place(new widgets::ColorBox(this), "ClrBx_W", 326, 145, 155, 22);
-  ClrBx_F = place(new widgets::ColorBox(this), "ClrBx_F", 325, 173, 156, 22);
+  lineColorLabel = label("Lbl_LineCl", 250, 123, 70, 16, QStringLiteral("折れ線の色"));
+  weightColorLabel = label("Lbl_WClr", 290, 147, 30, 16, QStringLiteral("体重"));
+  fatColorLabel = label("Lbl_FClr", 260, 173, 60, 16, QStringLiteral("体脂肪率"));
+  weightColorBox = place(new widgets::ColorBox(this), "ClrBx_W", 326, 145, 155, 22);
+  fatColorBox = place(new widgets::ColorBox(this), "ClrBx_F", 325, 173, 156, 22);
 
-  RdoGrp_KumipoVis =
+  mascotGroup =
       place(new widgets::RadioGroup(QStringLiteral("クミポ"), {QStringLiteral("表示"), QStringLiteral("非表示")}, this),
             "RdoGrp_KumipoVis", 494, 6, 97, 65);
 
-  Lbl_BkGrnd = label("Lbl_BkGrnd", 496, 77, 30, 16, QStringLiteral("背景"));
-  CmbBx_BkGrnd = place(new QComboBox(this), "CmbBx_BkGrnd", 532, 74, 175, 24);
-  CmbBx_BkGrnd->setMaxVisibleItems(5);
-  for (const auto& b : kBackgrounds) CmbBx_BkGrnd->addItem(QString::fromUtf16(b.Caption));
-  CmbBx_BkGrnd->setCurrentIndex(-1);
-  CmbBx_BkGrnd->setMinimumSize(0, 0);
+  backgroundLabel = label("Lbl_BkGrnd", 496, 77, 30, 16, QStringLiteral("背景"));
+  backgroundCombo = place(new QComboBox(this), "CmbBx_BkGrnd", 532, 74, 175, 24);
+  backgroundCombo->setMaxVisibleItems(5);
+  for (const auto& b : kBackgrounds) backgroundCombo->addItem(QString::fromUtf16(b.Caption));
+  backgroundCombo->setCurrentIndex(-1);
+  backgroundCombo->setMinimumSize(0, 0);
 
-  Img_BkGrnd = place(new QLabel(this), "Img_BkGrnd", 494, 102, 233, 102);
-  Img_BkGrnd->setScaledContents(true);
-  Img_BkGrnd->setContentsMargins(0, 0, 0, 0);
+  backgroundPreview = place(new QLabel(this), "Img_BkGrnd", 494, 102, 233, 102);
+  backgroundPreview->setScaledContents(true);
+  backgroundPreview->setContentsMargins(0, 0, 0, 0);
 
-  BtBtn_Save_Graph =
-      place(new QPushButton(QStringLiteral("グラフ設定保存"), this), "BtBtn_Save_Graph", 494, 210, 115, 31);
-  BtBtn_Save_Graph->setMinimumSize(0, 0);
+  saveButton = place(new QPushButton(QStringLiteral("グラフ設定保存"), this), "BtBtn_Save_Graph", 494, 210, 115, 31);
+  saveButton->setMinimumSize(0, 0);
 
   // Trend and goal lines, in the free band under the colour boxes.
-  ChkBx_TrendVis = place(new QCheckBox(QStringLiteral("トレンド線"), this), "ChkBx_TrendVis", 250, 212, 100, 20);
-  ChkBx_GoalVis = place(new QCheckBox(QStringLiteral("目標線"), this), "ChkBx_GoalVis", 360, 212, 100, 20);
+  trendLinesCheck = place(new QCheckBox(QStringLiteral("トレンド線"), this), "ChkBx_TrendVis", 250, 212, 100, 20);
+  goalLinesCheck = place(new QCheckBox(QStringLiteral("目標線"), this), "ChkBx_GoalVis", 360, 212, 100, 20);
 
   // Tab order 0..11. A radio group takes the focus on its buttons, so the
   // chain runs through them.
-  QList<QWidget*> chain{Edt_UpWlimit, Edt_DwnWlimit, Edt_UpFlimit, Edt_DwnFlimit, CmbBx_BkGrnd};
-  for (QRadioButton* b : RdoGrp_WorF->buttons()) chain << b;
-  for (QRadioButton* b : RdoGrp_KumipoVis->buttons()) chain << b;
-  chain << Dt_Grph_StartD << Dt_Grph_EndD << ClrBx_W << ClrBx_F << BtBtn_Save_Graph << ChkBx_TrendVis << ChkBx_GoalVis;
+  QList<QWidget*> chain{upperWeightLimitEdit, lowerWeightLimitEdit, upperFatLimitEdit, lowerFatLimitEdit,
+                        backgroundCombo};
+  for (QRadioButton* b : seriesGroup->buttons()) chain << b;
+  for (QRadioButton* b : mascotGroup->buttons()) chain << b;
+  chain << firstDayPicker << lastDayPicker << weightColorBox << fatColorBox << saveButton << trendLinesCheck
+        << goalLinesCheck;
   for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 void GraphSettingsTab::connectHandlers() {
-  for (QWidget* w : {static_cast<QWidget*>(Edt_UpWlimit), static_cast<QWidget*>(Edt_DwnWlimit),
-                     static_cast<QWidget*>(Edt_UpFlimit), static_cast<QWidget*>(Edt_DwnFlimit),
-                     static_cast<QWidget*>(Dt_Grph_StartD), static_cast<QWidget*>(Dt_Grph_EndD)}) {
+  for (QWidget* w : {static_cast<QWidget*>(upperWeightLimitEdit), static_cast<QWidget*>(lowerWeightLimitEdit),
+                     static_cast<QWidget*>(upperFatLimitEdit), static_cast<QWidget*>(lowerFatLimitEdit),
+                     static_cast<QWidget*>(firstDayPicker), static_cast<QWidget*>(lastDayPicker)}) {
     w->installEventFilter(this);
   }
   using platform::connectGuarded;
-  connectGuarded(SpdBtn_Wupup, &QToolButton::clicked, this, [this] { SpdBtn_WupupClick(); });
-  connectGuarded(SpdBtn_WupDwn, &QToolButton::clicked, this, [this] { SpdBtn_WupDwnClick(); });
-  connectGuarded(SpdBtn_WDwnup, &QToolButton::clicked, this, [this] { SpdBtn_WDwnupClick(); });
-  connectGuarded(SpdBtn_WDwndwn, &QToolButton::clicked, this, [this] { SpdBtn_WDwndwnClick(); });
-  connectGuarded(SpdBtn_Fupup, &QToolButton::clicked, this, [this] { SpdBtn_FupupClick(); });
-  connectGuarded(SpdBtn_FupDwn, &QToolButton::clicked, this, [this] { SpdBtn_FupDwnClick(); });
-  connectGuarded(SpdBtn_FDwnup, &QToolButton::clicked, this, [this] { SpdBtn_FDwnupClick(); });
-  connectGuarded(SpdBtn_FDwndwn, &QToolButton::clicked, this, [this] { SpdBtn_FDwndwnClick(); });
-  connectGuarded(RdoGrp_WorF, &widgets::RadioGroup::clicked, this, [this] { RdoGrp_WorFClick(); });
-  connectGuarded(RdoGrp_KumipoVis, &widgets::RadioGroup::clicked, this, [this] { RdoGrp_KumipoVisClick(); });
-  connectGuarded(ClrBx_W, &QComboBox::activated, this, [this] { ClrBx_WClick(); });
-  connectGuarded(ClrBx_F, &QComboBox::activated, this, [this] { ClrBx_FClick(); });
-  connectGuarded(CmbBx_BkGrnd, &QComboBox::activated, this, [this] { CmbBx_BkGrndClick(); });
-  connectGuarded(ChkBx_TrendVis, &QCheckBox::clicked, this, [this] { ChkBx_TrendVisClick(); });
-  connectGuarded(ChkBx_GoalVis, &QCheckBox::clicked, this, [this] { ChkBx_GoalVisClick(); });
-  connectGuarded(BtBtn_Save_Graph, &QPushButton::clicked, this, [this] { BtBtn_Save_GraphClick(); });
+  const auto onClick = [this](QToolButton* button, void (GraphSettingsTab::*slot)()) {
+    connectGuarded(button, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+  };
+  onClick(upperWeightUpButton, &GraphSettingsTab::raiseUpperWeightLimit);
+  onClick(upperWeightDownButton, &GraphSettingsTab::lowerUpperWeightLimit);
+  onClick(lowerWeightUpButton, &GraphSettingsTab::raiseLowerWeightLimit);
+  onClick(lowerWeightDownButton, &GraphSettingsTab::lowerLowerWeightLimit);
+  onClick(upperFatUpButton, &GraphSettingsTab::raiseUpperFatLimit);
+  onClick(upperFatDownButton, &GraphSettingsTab::lowerUpperFatLimit);
+  onClick(lowerFatUpButton, &GraphSettingsTab::raiseLowerFatLimit);
+  onClick(lowerFatDownButton, &GraphSettingsTab::lowerLowerFatLimit);
+  connectGuarded(seriesGroup, &widgets::RadioGroup::clicked, this, [this] { chooseSeries(); });
+  connectGuarded(mascotGroup, &widgets::RadioGroup::clicked, this, [this] { chooseMascot(); });
+  connectGuarded(weightColorBox, &QComboBox::activated, this, [this] { chooseWeightColor(); });
+  connectGuarded(fatColorBox, &QComboBox::activated, this, [this] { chooseFatColor(); });
+  connectGuarded(backgroundCombo, &QComboBox::activated, this, [this] { chooseBackground(); });
+  connectGuarded(trendLinesCheck, &QCheckBox::clicked, this, [this] { chooseTrendLines(); });
+  connectGuarded(goalLinesCheck, &QCheckBox::clicked, this, [this] { chooseGoalLines(); });
+  connectGuarded(saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
 // Exit checks run when a control loses the focus to another control. Losing
@@ -219,46 +216,44 @@ bool GraphSettingsTab::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::FocusOut) return QWidget::eventFilter(watched, event);
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
   if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
-  std::function<void()> work;
-  if (watched == Edt_UpWlimit)
-    work = [this] { Edt_UpWlimitExit(); };
-  else if (watched == Edt_DwnWlimit)
-    work = [this] { Edt_DwnWlimitExit(); };
-  else if (watched == Edt_UpFlimit)
-    work = [this] { Edt_UpFlimitExit(); };
-  else if (watched == Edt_DwnFlimit)
-    work = [this] { Edt_DwnFlimitExit(); };
-  else if (watched == Dt_Grph_StartD)
-    work = [this] { Dt_Grph_StartDExit(); };
-  else if (watched == Dt_Grph_EndD)
-    work = [this] { Dt_Grph_EndDExit(); };
-  if (!work) return QWidget::eventFilter(watched, event);
-  watched->event(event);
-  platform::runGuarded(work);
-  return true;
+  const std::pair<QObject*, void (GraphSettingsTab::*)()> checks[] = {
+      {upperWeightLimitEdit, &GraphSettingsTab::checkUpperWeightLimit},
+      {lowerWeightLimitEdit, &GraphSettingsTab::checkLowerWeightLimit},
+      {upperFatLimitEdit, &GraphSettingsTab::checkUpperFatLimit},
+      {lowerFatLimitEdit, &GraphSettingsTab::checkLowerFatLimit},
+      {firstDayPicker, &GraphSettingsTab::checkFirstDay},
+      {lastDayPicker, &GraphSettingsTab::checkLastDay},
+  };
+  for (const auto& [control, check] : checks) {
+    if (watched != control) continue;
+    watched->event(event);
+    platform::runGuarded([this, check = check] { (this->*check)(); });
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
-void GraphSettingsTab::SetGraph() {
-  setEditText(Edt_UpWlimit, state_.WUpper);
-  setEditText(Edt_DwnWlimit, state_.WDown);
-  setEditText(Edt_UpFlimit, state_.FUpper);
-  setEditText(Edt_DwnFlimit, state_.FDown);
-  RdoGrp_WorF->setItemIndex(state_.GraphVis);
-  setPickerDate(Dt_Grph_StartD, pickerDateFor(state_.StartD));
-  setPickerDate(Dt_Grph_EndD, pickerDateFor(state_.EndD));
-  ClrBx_W->setSelectedColor(state_.LineClW);
-  ClrBx_F->setSelectedColor(state_.LineClF);
-  BckGrndEstb(state_.BckGrnd);
-  RdoGrp_KumipoVis->setItemIndex(state_.KumipoVis);
-  const int item = state_.BckGrnd - 1;
-  const QSignalBlocker block(CmbBx_BkGrnd);
-  CmbBx_BkGrnd->setCurrentIndex(item >= 0 && item < CmbBx_BkGrnd->count() ? item : -1);
-  ChkBx_TrendVis->setChecked(state_.TrendVis != 0);
-  ChkBx_GoalVis->setChecked(state_.GoalVis != 0);
+void GraphSettingsTab::showSettings() {
+  setEditText(upperWeightLimitEdit, settings_.upperWeightLimit.text());
+  setEditText(lowerWeightLimitEdit, settings_.lowerWeightLimit.text());
+  setEditText(upperFatLimitEdit, settings_.upperFatLimit.text());
+  setEditText(lowerFatLimitEdit, settings_.lowerFatLimit.text());
+  seriesGroup->setItemIndex(settings_.shownSeries.value());
+  setPickerDate(firstDayPicker, pickerDateFor(settings_.firstDay));
+  setPickerDate(lastDayPicker, pickerDateFor(settings_.lastDay));
+  weightColorBox->setSelectedColor(settings_.weightLineColor.value());
+  fatColorBox->setSelectedColor(settings_.fatLineColor.value());
+  loadBackground(settings_.background.value());
+  mascotGroup->setItemIndex(settings_.mascotHidden.value());
+  const int item = settings_.background.value() - 1;
+  const QSignalBlocker block(backgroundCombo);
+  backgroundCombo->setCurrentIndex(item >= 0 && item < backgroundCombo->count() ? item : -1);
+  trendLinesCheck->setChecked(settings_.showsTrendLines());
+  goalLinesCheck->setChecked(settings_.showsGoalLines());
 }
 
-void GraphSettingsTab::BckGrndEstb(int index) {
-  const QString path = backgroundPath(state_.paths.BkGrndDir, index);
+void GraphSettingsTab::loadBackground(int number) {
+  const QString path = backgroundPath(service_.state().paths.BkGrndDir, number);
   if (!QFileInfo(path).isFile()) {
     platform::dialogs().showMessage(QStringLiteral("画像ファイルが存在しません。"));
     return;
@@ -270,145 +265,165 @@ void GraphSettingsTab::BckGrndEstb(int index) {
     platform::dialogs().showError(QStringLiteral("画像ファイルを読み込めません。\r\n%1").arg(path));
     return;
   }
-  bkGrndPicture_ = picture;
-  showPicture(bkGrndPicture_);
+  backgroundPicture_ = picture;
+  showPicture(backgroundPicture_);
 }
 
-void GraphSettingsTab::showPicture(const QImage& picture) { Img_BkGrnd->setPixmap(QPixmap::fromImage(picture)); }
+void GraphSettingsTab::showPicture(const QImage& picture) { backgroundPreview->setPixmap(QPixmap::fromImage(picture)); }
 
 GraphInputs GraphSettingsTab::graphInputs() const {
   GraphInputs in;
-  in.UpW = Edt_UpWlimit->text();
-  in.DownW = Edt_DwnWlimit->text();
-  in.UpF = Edt_UpFlimit->text();
-  in.DownF = Edt_DwnFlimit->text();
-  in.Start = serialFromDate(Dt_Grph_StartD->date());
-  in.End = serialFromDate(Dt_Grph_EndD->date());
-  in.Background = bkGrndPicture_;
+  in.UpW = upperWeightLimitEdit->text();
+  in.DownW = lowerWeightLimitEdit->text();
+  in.UpF = upperFatLimitEdit->text();
+  in.DownF = lowerFatLimitEdit->text();
+  in.Start = dayOf(firstDayPicker);
+  in.End = dayOf(lastDayPicker);
+  in.Background = backgroundPicture_;
   return in;
 }
 
 // ---- limit edits ----------------------------------------------------------
+// An edit's text is read at its exit check; 0 or text that is not a number is
+// left as typed and changes nothing. A stored limit that is not a number
+// stops the check with the conversion error.
 
 namespace {
 
-// Upper-limit check: a typed v becomes the limit when it lies more than 1
-// above the stored lower limit; 0 or text that is not a number is left as
-// typed and changes nothing.
-void upperExit(QLineEdit* edit, QString& upper, const QString& lower) {
+using model::NumberSetting;
+
+// A typed v becomes the upper limit when it lies more than 1 above the
+// stored lower limit.
+void checkUpper(QLineEdit* edit, NumberSetting& upper, const NumberSetting& lower) {
   const double v = strToFloatDef(edit->text(), 0.0);
   if (v == 0) return;
-  if (v > strToFloat(lower) + 1) upper = floatToStr(v);
-  setEditText(edit, upper);
+  if (v > lower.number() + 1) upper = NumberSetting::fromValue(v);
+  setEditText(edit, upper.text());
 }
 
-// Lower-limit check: a typed v becomes the limit when v + 1 <= the stored
-// upper limit.
-void lowerExit(QLineEdit* edit, QString& lower, const QString& upper) {
+// A typed v becomes the lower limit when v + 1 <= the stored upper limit.
+void checkLower(QLineEdit* edit, NumberSetting& lower, const NumberSetting& upper) {
   const double v = strToFloatDef(edit->text(), 0.0);
   if (v == 0) return;
-  if (v + 1 <= strToFloat(upper)) lower = floatToStr(v);
-  setEditText(edit, lower);
+  if (v + 1 <= upper.number()) lower = NumberSetting::fromValue(v);
+  setEditText(edit, lower.text());
 }
 
 }  // namespace
 
-void GraphSettingsTab::Edt_UpWlimitExit() { upperExit(Edt_UpWlimit, state_.WUpper, state_.WDown); }
-void GraphSettingsTab::Edt_DwnWlimitExit() { lowerExit(Edt_DwnWlimit, state_.WDown, state_.WUpper); }
-void GraphSettingsTab::Edt_UpFlimitExit() { upperExit(Edt_UpFlimit, state_.FUpper, state_.FDown); }
-void GraphSettingsTab::Edt_DwnFlimitExit() { lowerExit(Edt_DwnFlimit, state_.FDown, state_.FUpper); }
+void GraphSettingsTab::checkUpperWeightLimit() {
+  checkUpper(upperWeightLimitEdit, settings_.upperWeightLimit, settings_.lowerWeightLimit);
+}
+void GraphSettingsTab::checkLowerWeightLimit() {
+  checkLower(lowerWeightLimitEdit, settings_.lowerWeightLimit, settings_.upperWeightLimit);
+}
+void GraphSettingsTab::checkUpperFatLimit() {
+  checkUpper(upperFatLimitEdit, settings_.upperFatLimit, settings_.lowerFatLimit);
+}
+void GraphSettingsTab::checkLowerFatLimit() {
+  checkLower(lowerFatLimitEdit, settings_.lowerFatLimit, settings_.upperFatLimit);
+}
 
 // ---- limit buttons --------------------------------------------------------
-// The buttons work on the stored texts, never on what an edit holds.
+// The buttons work on the stored limits, never on what an edit holds.
 
 namespace {
 
-void store(QString& limit, double value, QLineEdit* edit) {
-  limit = floatToStr(value);
-  setEditText(edit, limit);
+void store(NumberSetting& limit, double value, QLineEdit* edit) {
+  limit = NumberSetting::fromValue(value);
+  setEditText(edit, limit.text());
 }
 
-void upperUp(QString& upper, QLineEdit* edit, std::optional<double> stop) {
-  const double u = strToFloat(upper);
+void raiseUpper(NumberSetting& upper, QLineEdit* edit, std::optional<double> stop) {
+  const double u = upper.number();
   if (stop && u >= *stop) return;
   store(upper, u + 1, edit);
 }
 
-void upperDown(QString& upper, const QString& lower, QLineEdit* edit) {
-  const double u = strToFloat(upper);
-  const double l = strToFloat(lower);
+void lowerUpper(NumberSetting& upper, const NumberSetting& lower, QLineEdit* edit) {
+  const double u = upper.number();
+  const double l = lower.number();
   if (u >= 1 && l + 1 < u) store(upper, u - 1, edit);
 }
 
-void lowerUp(QString& lower, const QString& upper, QLineEdit* edit) {
-  const double u = strToFloat(upper);
-  const double l = strToFloat(lower);
-  if (u - 1 > l) lower = floatToStr(l + 1);
-  setEditText(edit, lower);
+void raiseLower(NumberSetting& lower, const NumberSetting& upper, QLineEdit* edit) {
+  const double u = upper.number();
+  const double l = lower.number();
+  if (u - 1 > l) lower = NumberSetting::fromValue(l + 1);
+  setEditText(edit, lower.text());
 }
 
-void lowerDown(QString& lower, QLineEdit* edit) {
-  const double l = strToFloat(lower);
-  lower = l > 0 ? floatToStr(l - 1) : QStringLiteral("0");
-  setEditText(edit, lower);
+void lowerLower(NumberSetting& lower, QLineEdit* edit) {
+  const double l = lower.number();
+  lower = l > 0 ? NumberSetting::fromValue(l - 1) : NumberSetting(QStringLiteral("0"));
+  setEditText(edit, lower.text());
 }
 
 }  // namespace
 
-void GraphSettingsTab::SpdBtn_WupupClick() { upperUp(state_.WUpper, Edt_UpWlimit, std::nullopt); }
-void GraphSettingsTab::SpdBtn_FupupClick() { upperUp(state_.FUpper, Edt_UpFlimit, 100.0); }
-void GraphSettingsTab::SpdBtn_WupDwnClick() { upperDown(state_.WUpper, state_.WDown, Edt_UpWlimit); }
-void GraphSettingsTab::SpdBtn_FupDwnClick() { upperDown(state_.FUpper, state_.FDown, Edt_UpFlimit); }
-void GraphSettingsTab::SpdBtn_WDwnupClick() { lowerUp(state_.WDown, state_.WUpper, Edt_DwnWlimit); }
-void GraphSettingsTab::SpdBtn_FDwnupClick() { lowerUp(state_.FDown, state_.FUpper, Edt_DwnFlimit); }
-void GraphSettingsTab::SpdBtn_WDwndwnClick() { lowerDown(state_.WDown, Edt_DwnWlimit); }
-void GraphSettingsTab::SpdBtn_FDwndwnClick() { lowerDown(state_.FDown, Edt_DwnFlimit); }
+void GraphSettingsTab::raiseUpperWeightLimit() {
+  raiseUpper(settings_.upperWeightLimit, upperWeightLimitEdit, std::nullopt);
+}
+void GraphSettingsTab::raiseUpperFatLimit() { raiseUpper(settings_.upperFatLimit, upperFatLimitEdit, 100.0); }
+void GraphSettingsTab::lowerUpperWeightLimit() {
+  lowerUpper(settings_.upperWeightLimit, settings_.lowerWeightLimit, upperWeightLimitEdit);
+}
+void GraphSettingsTab::lowerUpperFatLimit() {
+  lowerUpper(settings_.upperFatLimit, settings_.lowerFatLimit, upperFatLimitEdit);
+}
+void GraphSettingsTab::raiseLowerWeightLimit() {
+  raiseLower(settings_.lowerWeightLimit, settings_.upperWeightLimit, lowerWeightLimitEdit);
+}
+void GraphSettingsTab::raiseLowerFatLimit() {
+  raiseLower(settings_.lowerFatLimit, settings_.upperFatLimit, lowerFatLimitEdit);
+}
+void GraphSettingsTab::lowerLowerWeightLimit() { lowerLower(settings_.lowerWeightLimit, lowerWeightLimitEdit); }
+void GraphSettingsTab::lowerLowerFatLimit() { lowerLower(settings_.lowerFatLimit, lowerFatLimitEdit); }
 
 // ---- date range -----------------------------------------------------------
 // The range spans at least 7 days; a change that breaks it is set back to the
-// stored date (today when the stored text is not a date, as at start-up).
+// stored date (today when the stored text is not a date, as at start-up). A
+// day left as it was keeps its stored text.
 
-void GraphSettingsTab::Dt_Grph_StartDExit() {
-  const double start = serialFromDate(Dt_Grph_StartD->date());
-  const double end = serialFromDate(Dt_Grph_EndD->date());
-  if (end - 7 >= start) {
-    state_.StartD = formatDateText(start);
+void GraphSettingsTab::checkFirstDay() {
+  const DayNumber first = dayOf(firstDayPicker);
+  if (dayOf(lastDayPicker) - 7 >= first) {
+    if (settings_.firstDay.day() != first) settings_.firstDay = model::DateSetting::fromDay(first);
   } else {
-    setPickerDate(Dt_Grph_StartD, pickerDateFor(state_.StartD));
+    setPickerDate(firstDayPicker, pickerDateFor(settings_.firstDay));
   }
 }
 
-void GraphSettingsTab::Dt_Grph_EndDExit() {
-  const double start = serialFromDate(Dt_Grph_StartD->date());
-  const double end = serialFromDate(Dt_Grph_EndD->date());
-  if (start + 7 <= end) {
-    state_.EndD = formatDateText(end);
+void GraphSettingsTab::checkLastDay() {
+  const DayNumber last = dayOf(lastDayPicker);
+  if (dayOf(firstDayPicker) + 7 <= last) {
+    if (settings_.lastDay.day() != last) settings_.lastDay = model::DateSetting::fromDay(last);
   } else {
-    setPickerDate(Dt_Grph_EndD, pickerDateFor(state_.EndD));
+    setPickerDate(lastDayPicker, pickerDateFor(settings_.lastDay));
   }
 }
 
 // ---- other choices --------------------------------------------------------
 
-void GraphSettingsTab::RdoGrp_WorFClick() { state_.GraphVis = RdoGrp_WorF->itemIndex(); }
-void GraphSettingsTab::RdoGrp_KumipoVisClick() { state_.KumipoVis = RdoGrp_KumipoVis->itemIndex(); }
-void GraphSettingsTab::ClrBx_WClick() { state_.LineClW = ClrBx_W->selectedColor(); }
-void GraphSettingsTab::ClrBx_FClick() { state_.LineClF = ClrBx_F->selectedColor(); }
-void GraphSettingsTab::ChkBx_TrendVisClick() { state_.TrendVis = ChkBx_TrendVis->isChecked() ? 1 : 0; }
-void GraphSettingsTab::ChkBx_GoalVisClick() { state_.GoalVis = ChkBx_GoalVis->isChecked() ? 1 : 0; }
+void GraphSettingsTab::chooseSeries() { settings_.shownSeries = seriesGroup->itemIndex(); }
+void GraphSettingsTab::chooseMascot() { settings_.mascotHidden = mascotGroup->itemIndex(); }
+void GraphSettingsTab::chooseWeightColor() { settings_.weightLineColor = weightColorBox->selectedColor(); }
+void GraphSettingsTab::chooseFatColor() { settings_.fatLineColor = fatColorBox->selectedColor(); }
+void GraphSettingsTab::chooseTrendLines() { settings_.trendLines = trendLinesCheck->isChecked() ? 1 : 0; }
+void GraphSettingsTab::chooseGoalLines() { settings_.goalLines = goalLinesCheck->isChecked() ? 1 : 0; }
 
-void GraphSettingsTab::CmbBx_BkGrndClick() {
-  state_.BckGrnd = CmbBx_BkGrnd->currentIndex() + 1;
-  BckGrndEstb(state_.BckGrnd);
+void GraphSettingsTab::chooseBackground() {
+  settings_.background = backgroundCombo->currentIndex() + 1;
+  loadBackground(settings_.background.value());
 }
 
 // ---- saving ---------------------------------------------------------------
 
-void GraphSettingsTab::BtBtn_Save_GraphClick() {
-  if (setPlotBackground) setPlotBackground(bkGrndPicture_);
+void GraphSettingsTab::save() {
+  emit backgroundChosen(backgroundPicture_);
   const app::Outcome saved = service_.saveGraphSettings();
   if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
-  if (redraw) redraw();
+  emit redrawRequested();
 }
 
 }  // namespace kumipo::graph

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
 
 #include "graph/graph_inputs.h"
 #include "model/main_state.h"
@@ -28,8 +27,8 @@ namespace kumipo::graph {
 
 // The page "グラフ設定" of the main window's page control: limits, date range,
 // series choice, line colours, background and mascot choice. The handlers
-// check each change and store it in the state; only the save button writes
-// the settings file and redraws.
+// check each change and store it in the graph settings of the state; only the
+// save button has the settings file written and asks for a redraw.
 class GraphSettingsTab : public QWidget {
   Q_OBJECT
  public:
@@ -37,63 +36,65 @@ class GraphSettingsTab : public QWidget {
   ~GraphSettingsTab() override;
 
   // Settings -> controls (start-up). Runs no handler.
-  void SetGraph();
-  // Loads background number index into the preview; a missing file shows
+  void showSettings();
+  // Loads background picture number into the preview; a missing file shows
   // "画像ファイルが存在しません。" and keeps the preview as it was.
-  void BckGrndEstb(int index);
+  void loadBackground(int number);
 
   // What a redraw reads: the limit edits' current texts, the pickers' dates as
   // midnight serials, the preview's picture.
   GraphInputs graphInputs() const;
   // The preview's picture (null until one is loaded).
-  const QImage& backgroundPicture() const { return bkGrndPicture_; }
+  const QImage& backgroundPicture() const { return backgroundPicture_; }
 
-  // Save step 1: the plot takes a copy of the preview's picture.
-  std::function<void(const QImage&)> setPlotBackground;
-  // Save step 3: the full redraw of the graph.
-  std::function<void()> redraw;
+  // Controls; each keeps its objectName (given beside it in the constructor).
+  QLabel *upperWeightLimitLabel, *lowerWeightLimitLabel, *upperFatLimitLabel, *lowerFatLimitLabel;
+  QLineEdit *upperWeightLimitEdit, *lowerWeightLimitEdit, *upperFatLimitEdit, *lowerFatLimitEdit;
+  QToolButton *upperWeightUpButton, *upperWeightDownButton, *lowerWeightUpButton, *lowerWeightDownButton;
+  QToolButton *upperFatUpButton, *upperFatDownButton, *lowerFatUpButton, *lowerFatDownButton;
+  QLabel *weightUnitLabel, *fatUnitLabel;
+  widgets::RadioGroup* seriesGroup;
+  QLabel *firstDayLabel, *lastDayLabel;
+  QDateEdit *firstDayPicker, *lastDayPicker;
+  QLabel *lineColorLabel, *weightColorLabel, *fatColorLabel;
+  widgets::ColorBox *weightColorBox, *fatColorBox;
+  widgets::RadioGroup* mascotGroup;
+  QLabel* backgroundLabel;
+  QComboBox* backgroundCombo;
+  QLabel* backgroundPreview;  // picture stretched
+  QPushButton* saveButton;
+  QCheckBox *trendLinesCheck, *goalLinesCheck;  // "トレンド線", "目標線"
 
-  // Handlers, each running inside the error boundary when connected.
-  void Edt_UpWlimitExit();
-  void Edt_DwnWlimitExit();
-  void Edt_UpFlimitExit();
-  void Edt_DwnFlimitExit();
-  void SpdBtn_WupupClick();
-  void SpdBtn_WupDwnClick();
-  void SpdBtn_WDwnupClick();
-  void SpdBtn_WDwndwnClick();
-  void SpdBtn_FupupClick();
-  void SpdBtn_FupDwnClick();
-  void SpdBtn_FDwnupClick();
-  void SpdBtn_FDwndwnClick();
-  void RdoGrp_WorFClick();
-  void Dt_Grph_StartDExit();
-  void Dt_Grph_EndDExit();
-  void ClrBx_WClick();
-  void ClrBx_FClick();
-  void RdoGrp_KumipoVisClick();
-  void CmbBx_BkGrndClick();
-  void ChkBx_TrendVisClick();
-  void ChkBx_GoalVisClick();
-  void BtBtn_Save_GraphClick();
+ signals:
+  // The save, in order: the plot takes the preview's picture, the settings
+  // are written, then the graph is redrawn.
+  void backgroundChosen(const QImage& picture);
+  void redrawRequested();
 
-  // Controls; each objectName is the member's name.
-  QLabel *Lbl_UpWlimit, *Lbl_DwnWlimit, *Label20, *Label21;
-  QLineEdit *Edt_UpWlimit, *Edt_DwnWlimit, *Edt_UpFlimit, *Edt_DwnFlimit;
-  QToolButton *SpdBtn_Wupup, *SpdBtn_WupDwn, *SpdBtn_WDwnup, *SpdBtn_WDwndwn;
-  QToolButton *SpdBtn_Fupup, *SpdBtn_FupDwn, *SpdBtn_FDwnup, *SpdBtn_FDwndwn;
-  QLabel *Lbl_kg2, *Lbl_Per2;
-  kumipo::widgets::RadioGroup* RdoGrp_WorF;
-  QLabel *Lbl_StartDay, *Lbl_EndDay;
-  QDateEdit *Dt_Grph_StartD, *Dt_Grph_EndD;
-  QLabel *Lbl_LineCl, *Lbl_WClr, *Lbl_FClr;
-  widgets::ColorBox *ClrBx_W, *ClrBx_F;
-  kumipo::widgets::RadioGroup* RdoGrp_KumipoVis;
-  QLabel* Lbl_BkGrnd;
-  QComboBox* CmbBx_BkGrnd;
-  QLabel* Img_BkGrnd;  // preview, picture stretched
-  QPushButton* BtBtn_Save_Graph;
-  QCheckBox *ChkBx_TrendVis, *ChkBx_GoalVis;  // "トレンド線", "目標線"
+ public slots:
+  // Each runs on the user's action, inside the error boundary.
+  void checkUpperWeightLimit();
+  void checkLowerWeightLimit();
+  void checkUpperFatLimit();
+  void checkLowerFatLimit();
+  void raiseUpperWeightLimit();
+  void lowerUpperWeightLimit();
+  void raiseLowerWeightLimit();
+  void lowerLowerWeightLimit();
+  void raiseUpperFatLimit();
+  void lowerUpperFatLimit();
+  void raiseLowerFatLimit();
+  void lowerLowerFatLimit();
+  void chooseSeries();
+  void checkFirstDay();
+  void checkLastDay();
+  void chooseWeightColor();
+  void chooseFatColor();
+  void chooseMascot();
+  void chooseBackground();
+  void chooseTrendLines();
+  void chooseGoalLines();
+  void save();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,8 +105,8 @@ class GraphSettingsTab : public QWidget {
   void showPicture(const QImage& picture);
 
   app::DiaryService& service_;
-  MainState& state_;
-  QImage bkGrndPicture_;
+  model::GraphSettings& settings_;
+  QImage backgroundPicture_;
 };
 
 }  // namespace kumipo::graph

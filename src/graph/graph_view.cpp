@@ -135,9 +135,9 @@ void GraphView::redraw() {
 
   // The diary's measures, read once for both trend lines.
   const std::vector<model::DayRecord> trendRecords =
-      state_.TrendVis != 0 ? model::measuresOf(state_.diary) : std::vector<model::DayRecord>{};
-  if (state_.GraphVis != 1) drawMeasure(model::Measure::Weight, trendRecords);
-  if (state_.GraphVis != 0) drawMeasure(model::Measure::Fat, trendRecords);
+      state_.graph.showsTrendLines() ? model::measuresOf(state_.diary) : std::vector<model::DayRecord>{};
+  if (state_.graph.series() != model::ShownSeries::Fat) drawMeasure(model::Measure::Weight, trendRecords);
+  if (state_.graph.series() != model::ShownSeries::Weight) drawMeasure(model::Measure::Fat, trendRecords);
 
   for (const Calories calories : {Calories::Intake, Calories::Expenditure}) {
     const GraphInputs in = inputs_();
@@ -174,7 +174,7 @@ void GraphView::clearValueAxis() {
 }
 
 void GraphView::addCaptions(QWidget* panel, const std::vector<Tick>& ticks) {
-  for (const Tick& tick : ticks) makeCaption(panel, tick, state_.LineClW, state_.LineClF);
+  for (const Tick& tick : ticks) makeCaption(panel, tick, state_.graph.weightLineColor.value(), state_.graph.fatLineColor.value());
 }
 
 // ---------------------------------------------------------------- plotting
@@ -185,13 +185,14 @@ void GraphView::drawMeasure(model::Measure measure, const std::vector<model::Day
   std::vector<ValuePoint>& points = weight ? series_.weight : series_.fat;
   points = selectValues(state_.diary, measure, in.Start, in.End);
 
-  const int color = weight ? state_.LineClW : state_.LineClF;
+  const int color = weight ? state_.graph.weightLineColor.value() : state_.graph.fatLineColor.value();
   const ValueScale values = valueScaleOf(weight ? in.UpW : in.UpF, weight ? in.DownW : in.DownF, plotImage->height());
   const DateScale dates(in.Start, in.End, plotImage->width());
   // The goal line lies under the day line, the trend line over it.
-  if (state_.GoalVis != 0) drawGoal(weight ? state_.GoalW : state_.GoalF, values, color);
+  if (state_.graph.showsGoalLines())
+    drawGoal(weight ? state_.dietPlan.goalWeight.text() : state_.dietPlan.goalFat.text(), values, color);
   drawLine(points, dates, values, color);
-  if (state_.TrendVis != 0) drawTrend(model::computeTrend(trendRecords, measure), dates, values, color);
+  if (state_.graph.showsTrendLines()) drawTrend(model::computeTrend(trendRecords, measure), dates, values, color);
 }
 
 void GraphView::drawLine(const std::vector<ValuePoint>& points, const DateScale& dates, const ValueScale& values,

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "model/diary.h"
+#include "model/diet_plan.h"
+#include "model/graph_settings.h"
 
 namespace kumipo {
 
@@ -27,23 +29,13 @@ struct Paths {
 
 using model::DiaryStatus;
 
-// All state of the main window, named as the settings keys and the diary
-// readers name it. Numbers and dates travel as text and are converted where
-// they are used.
+// All state of the main window: the settings, the diary and what the graph
+// hands from one drawing step to the next.
 struct MainState {
-  // Graph settings (section Graph).
-  QString WUpper, WDown, FUpper, FDown;
-  int GraphVis = 0;
-  QString StartD, EndD;
-  int LineClW = 0, LineClF = 0;
-  int BckGrnd = 0;
-  int KumipoVis = 0;
-  // Trend lines and goal lines of the graph: 1 shown, 0 hidden.
-  int TrendVis = 1, GoalVis = 1;
-
-  // Diet plan (section Establish).
-  QString DStartD, DStartW, DStartF, GoalW, GoalF;
-  int FloatW = 0, FloatF = 0;
+  // The two sections of the settings file, as read at start-up and changed
+  // since by the graph-settings tab and the diet-plan dialog.
+  model::GraphSettings graph;
+  model::DietPlan dietPlan;
 
   Paths paths;
 

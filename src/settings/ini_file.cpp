@@ -240,11 +240,16 @@ qsizetype IniFile::findKey(qsizetype header, const QString& key) const {
   return -1;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
   const qsizetype h = findSection(section);
-  if (h < 0) return def;
+  if (h < 0) return std::nullopt;
   const qsizetype k = findKey(h, key);
-  return k < 0 ? def : lines_[k].value;
+  if (k < 0) return std::nullopt;
+  return lines_[k].value;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+  return value(section, key).value_or(def);
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {

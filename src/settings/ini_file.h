@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace kumipo::settings {
@@ -34,6 +35,8 @@ class IniFile {
   // cause when it cannot be read (missing, a folder, no permission).
   explicit IniFile(const QString& path);
 
+  // The value of key (trimmed), or nothing when the section or the key is missing.
+  std::optional<QString> value(const QString& section, const QString& key) const;
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
   // A missing key or an empty value gives def; any other value is read by
   // kumipo::iniStrToInt (decimal, hex after 0x/0X/$, anything else 0).

@@ -1,83 +1,108 @@
 #include "settings/settings_file.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "settings/ini_file.h"
 
 namespace kumipo::settings {
 
 namespace {
+
+// One key of a section: its name, the member that holds it (whose type is
+// the key's kind: a number text, a date text or a whole number) and, for a
+// whole number, the value a missing key reads as. Texts default to "".
+template <typename Section>
+struct Key {
+  const char* name;
+  std::variant<model::NumberSetting Section::*, model::DateSetting Section::*, model::IntSetting Section::*> member;
+  int defaultValue = 0;
+};
+
+using model::DietPlan;
+using model::GraphSettings;
+
+// The keys in the order in which they are read and written.
+const Key<GraphSettings> kGraphKeys[] = {
+    {"WUpper", &GraphSettings::upperWeightLimit},
+    {"WDown", &GraphSettings::lowerWeightLimit},
+    {"FUpper", &GraphSettings::upperFatLimit},
+    {"FDown", &GraphSettings::lowerFatLimit},
+    {"GraphVis", &GraphSettings::shownSeries},
+    {"StartD", &GraphSettings::firstDay},
+    {"EndD", &GraphSettings::lastDay},
+    {"LineClW", &GraphSettings::weightLineColor},
+    {"LineClF", &GraphSettings::fatLineColor},
+    {"BckGrnd", &GraphSettings::background},
+    {"KumipoVis", &GraphSettings::mascotHidden},
+    // Added after the eleven keys, which keep their order and bytes.
+    {"TrendVis", &GraphSettings::trendLines, 1},
+    {"GoalVis", &GraphSettings::goalLines, 1},
+};
+
+const Key<DietPlan> kDietPlanKeys[] = {
+    {"DStartD", &DietPlan::startDay},   {"DStartW", &DietPlan::startWeight}, {"DStartF", &DietPlan::startFat},
+    {"GoalW", &DietPlan::goalWeight},   {"GoalF", &DietPlan::goalFat},       {"FloatW", &DietPlan::weightDecimals},
+    {"FloatF", &DietPlan::fatDecimals},
+};
+
 const QString kGraph = QStringLiteral("Graph");
 const QString kEstablish = QStringLiteral("Establish");
+
+template <typename Section, size_t N>
+Section readSection(const IniFile& ini, const QString& section, const Key<Section> (&keys)[N]) {
+  Section values;
+  for (const Key<Section>& key : keys) {
+    const std::optional<QString> text = ini.value(section, QString::fromLatin1(key.name));
+    std::visit(
+        [&](auto member) {
+          using Value = std::remove_reference_t<decltype(values.*member)>;
+          if constexpr (std::is_same_v<Value, model::IntSetting>) {
+            if (!text) {
+              values.*member = model::IntSetting(key.defaultValue);
+            } else {
+              values.*member = model::IntSetting(*text, text->isEmpty() ? key.defaultValue : iniStrToInt(*text));
+            }
+          } else {
+            values.*member = Value(text.value_or(QString()));
+          }
+        },
+        key.member);
+  }
+  return values;
+}
+
+template <typename Section, size_t N>
+std::optional<QString> writeSection(const Section& values, const QString& fileName, const QString& section,
+                                    const Key<Section> (&keys)[N]) {
+  try {
+    IniFile ini(fileName);
+    for (const Key<Section>& key : keys) {
+      std::visit([&](auto member) { ini.WriteString(section, QString::fromLatin1(key.name), (values.*member).text()); },
+                 key.member);
+    }
+    ini.UpdateFile();
+  } catch (const std::exception& e) {
+    return errorText(e);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-void GetIni(MainState& s, const QString& FileName) {
-  const IniFile ini(FileName);
-  s.WUpper = ini.ReadString(kGraph, QStringLiteral("WUpper"), QString());
-  s.WDown = ini.ReadString(kGraph, QStringLiteral("WDown"), QString());
-  s.FUpper = ini.ReadString(kGraph, QStringLiteral("FUpper"), QString());
-  s.FDown = ini.ReadString(kGraph, QStringLiteral("FDown"), QString());
-  s.GraphVis = ini.ReadInteger(kGraph, QStringLiteral("GraphVis"), 0);
-  s.StartD = ini.ReadString(kGraph, QStringLiteral("StartD"), QString());
-  s.EndD = ini.ReadString(kGraph, QStringLiteral("EndD"), QString());
-  s.LineClW = ini.ReadInteger(kGraph, QStringLiteral("LineClW"), 0);
-  s.LineClF = ini.ReadInteger(kGraph, QStringLiteral("LineClF"), 0);
-  s.BckGrnd = ini.ReadInteger(kGraph, QStringLiteral("BckGrnd"), 0);
-  s.KumipoVis = ini.ReadInteger(kGraph, QStringLiteral("KumipoVis"), 0);
-  s.TrendVis = ini.ReadInteger(kGraph, QStringLiteral("TrendVis"), 1);
-  s.GoalVis = ini.ReadInteger(kGraph, QStringLiteral("GoalVis"), 1);
-
-  s.DStartD = ini.ReadString(kEstablish, QStringLiteral("DStartD"), QString());
-  s.DStartW = ini.ReadString(kEstablish, QStringLiteral("DStartW"), QString());
-  s.DStartF = ini.ReadString(kEstablish, QStringLiteral("DStartF"), QString());
-  s.GoalW = ini.ReadString(kEstablish, QStringLiteral("GoalW"), QString());
-  s.GoalF = ini.ReadString(kEstablish, QStringLiteral("GoalF"), QString());
-  s.FloatW = ini.ReadInteger(kEstablish, QStringLiteral("FloatW"), 0);
-  s.FloatF = ini.ReadInteger(kEstablish, QStringLiteral("FloatF"), 0);
+Settings readSettings(const QString& fileName) {
+  const IniFile ini(fileName);
+  return Settings{readSection(ini, kGraph, kGraphKeys), readSection(ini, kEstablish, kDietPlanKeys)};
 }
 
-std::optional<QString> WriteIni_Graph(const MainState& s, const QString& FileName) {
-  try {
-    IniFile ini(FileName);
-    ini.WriteString(kGraph, QStringLiteral("WUpper"), s.WUpper);
-    ini.WriteString(kGraph, QStringLiteral("WDown"), s.WDown);
-    ini.WriteString(kGraph, QStringLiteral("FUpper"), s.FUpper);
-    ini.WriteString(kGraph, QStringLiteral("FDown"), s.FDown);
-    ini.WriteInteger(kGraph, QStringLiteral("GraphVis"), s.GraphVis);
-    ini.WriteString(kGraph, QStringLiteral("StartD"), s.StartD);
-    ini.WriteString(kGraph, QStringLiteral("EndD"), s.EndD);
-    ini.WriteInteger(kGraph, QStringLiteral("LineClW"), s.LineClW);
-    ini.WriteInteger(kGraph, QStringLiteral("LineClF"), s.LineClF);
-    ini.WriteInteger(kGraph, QStringLiteral("BckGrnd"), s.BckGrnd);
-    ini.WriteInteger(kGraph, QStringLiteral("KumipoVis"), s.KumipoVis);
-    // Added after the eleven keys, which keep their order and bytes.
-    ini.WriteInteger(kGraph, QStringLiteral("TrendVis"), s.TrendVis);
-    ini.WriteInteger(kGraph, QStringLiteral("GoalVis"), s.GoalVis);
-    ini.UpdateFile();
-  } catch (const std::exception& e) {
-    // The settings stay in effect until the program ends; the user is told
-    // they were not kept.
-    return errorText(e);
-  }
-  return std::nullopt;
+std::optional<QString> writeGraphSettings(const model::GraphSettings& graph, const QString& fileName) {
+  return writeSection(graph, fileName, kGraph, kGraphKeys);
 }
 
-std::optional<QString> WriteIni_Establish(const MainState& s, const QString& FileName) {
-  try {
-    IniFile ini(FileName);
-    ini.WriteString(kEstablish, QStringLiteral("DStartD"), s.DStartD);
-    ini.WriteString(kEstablish, QStringLiteral("DStartW"), s.DStartW);
-    ini.WriteString(kEstablish, QStringLiteral("DStartF"), s.DStartF);
-    ini.WriteString(kEstablish, QStringLiteral("GoalW"), s.GoalW);
-    ini.WriteString(kEstablish, QStringLiteral("GoalF"), s.GoalF);
-    ini.WriteInteger(kEstablish, QStringLiteral("FloatW"), s.FloatW);
-    ini.WriteInteger(kEstablish, QStringLiteral("FloatF"), s.FloatF);
-    ini.UpdateFile();
-  } catch (const std::exception& e) {
-    // The settings stay in effect until the program ends; the user is told
-    // they were not kept.
-    return errorText(e);
-  }
-  return std::nullopt;
+std::optional<QString> writeDietPlan(const model::DietPlan& plan, const QString& fileName) {
+  return writeSection(plan, fileName, kEstablish, kDietPlanKeys);
 }
 
 QString settingsNotSavedMessage(const QString& reason) {

@@ -190,18 +190,24 @@ void AnalysisPage::buildControls() {
 
 void AnalysisPage::refresh(const MainState& state, double start, double end) {
   const std::vector<model::DayRecord> records = model::measuresOf(state.diary);
+  // A plan number counts when it is a positive number.
+  const auto positive = [](const model::NumberSetting& s) -> std::optional<double> {
+    const std::optional<double> v = s.value();
+    return v && *v > 0 ? v : std::nullopt;
+  };
+  const model::DietPlan& plan = state.dietPlan;
   model::Goals goals;
-  goals.weight = model::planNumber(state.GoalW);
-  goals.fat = model::planNumber(state.GoalF);
-  goals.startWeight = model::planNumber(state.DStartW);
-  goals.startFat = model::planNumber(state.DStartF);
+  goals.weight = positive(plan.goalWeight);
+  goals.fat = positive(plan.goalFat);
+  goals.startWeight = positive(plan.startWeight);
+  goals.startFat = positive(plan.startFat);
   const auto day = [](double serial) {
     return std::isfinite(serial) ? static_cast<DayNumber>(std::floor(serial)) : DayNumber{0};
   };
   analysis_ = model::analyse(records, day(start), day(end), goals);
 
-  const int dw = planDecimals(state.FloatW);
-  const int df = planDecimals(state.FloatF);
+  const int dw = planDecimals(plan.weightDecimals.value());
+  const int df = planDecimals(plan.fatDecimals.value());
   showStatistics(analysis_.range, Lbl_RangeSummary, Grd_RangeStats, dw, df);
   showStatistics(analysis_.whole, Lbl_WholeSummary, Grd_WholeStats, dw, df);
   const bool none = analysis_.whole.empty();

@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <cmath>
 
-#include "core/date_text.h"
+#include "app/diary_service.h"
+#include "core/day_number.h"
 #include "core/number_text.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
-#include "settings/settings_file.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
 
@@ -46,17 +46,6 @@ std::optional<long double> decimalValue(const QString& text) {
   return v;
 }
 
-QDate qdateOf(double serial) {
-  const Ymd ymd = ymdFromSerial(serial);
-  return QDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-               static_cast<int>(static_cast<unsigned>(ymd.day())));
-}
-
-double serialOf(const QDate& d) {
-  return serialFromYmd(std::chrono::year{d.year()} / std::chrono::month{static_cast<unsigned>(d.month())} /
-                       std::chrono::day{static_cast<unsigned>(d.day())});
-}
-
 const QString kWeightGoalMessage =
     QStringLiteral("目標の体重はダイエット開始日の体重より\r\n小さくなければなりません。");
 const QString kFatGoalMessage =
@@ -64,7 +53,8 @@ const QString kFatGoalMessage =
 
 }  // namespace
 
-DietPlanDialog::DietPlanDialog(MainState& main, QWidget* parent) : QDialog(parent), main_(main) {
+DietPlanDialog::DietPlanDialog(app::DiaryService& service, QWidget* parent)
+    : QDialog(parent), service_(service), stored_(service.state().dietPlan) {
   setObjectName(QStringLiteral("Frm_Establishment"));
   setWindowTitle(QStringLiteral("設定"));
   setFixedSize(381, 315);
@@ -86,7 +76,7 @@ DietPlanDialog::~DietPlanDialog() {
 }
 
 QList<QWidget*> DietPlanDialog::filtered() const {
-  return {Edt_W_DStrtDy, Edt_F_DStrtDy, Edt_W_Goal, Edt_F_Goal, Btn_Save, Btn_Cancel, Dt_DStrtD};
+  return {startWeightEdit, startFatEdit, goalWeightEdit, goalFatEdit, saveButton, cancelButton, startDayPicker};
 }
 
 void DietPlanDialog::buildControls() {
@@ -127,43 +117,43 @@ void DietPlanDialog::buildControls() {
     return g;
   };
 
-  Lbl_DietStartDay = label("Lbl_DietStartDay", 20, 26, QStringLiteral("ダイエット開始日"));
-  Dt_DStrtD = new QDateEdit(this);
-  Dt_DStrtD->setObjectName(QStringLiteral("Dt_DStrtD"));
-  Dt_DStrtD->setFont(text);
-  Dt_DStrtD->setCalendarPopup(true);
-  Dt_DStrtD->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-  Dt_DStrtD->setMinimumDate(QDate(100, 1, 1));
-  Dt_DStrtD->setMaximumDate(QDate(9999, 12, 31));
-  widgets::letDatesBeTyped(Dt_DStrtD);
-  Dt_DStrtD->setMinimumSize(0, 0);
-  Dt_DStrtD->setGeometry(216, 26, 116, 24);
+  startDayLabel = label("Lbl_DietStartDay", 20, 26, QStringLiteral("ダイエット開始日"));
+  startDayPicker = new QDateEdit(this);
+  startDayPicker->setObjectName(QStringLiteral("Dt_DStrtD"));
+  startDayPicker->setFont(text);
+  startDayPicker->setCalendarPopup(true);
+  startDayPicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  startDayPicker->setMinimumDate(QDate(100, 1, 1));
+  startDayPicker->setMaximumDate(QDate(9999, 12, 31));
+  widgets::letDatesBeTyped(startDayPicker);
+  startDayPicker->setMinimumSize(0, 0);
+  startDayPicker->setGeometry(216, 26, 116, 24);
 
-  Lbl_W_DStrtDy = label("Lbl_W_DStrtDy", 21, 60, QStringLiteral("ダイエット開始日の体重"));
-  Edt_W_DStrtDy = edit("Edt_W_DStrtDy", 216, 59);
-  Lbl_F_DStrtDy = label("Lbl_F_DStrtDy", 21, 93, QStringLiteral("ダイエット開始日の体脂肪率"));
-  Edt_F_DStrtDy = edit("Edt_F_DStrtDy", 216, 92);
-  Lbl_W_Goal = label("Lbl_W_Goal", 20, 125, QStringLiteral("到達目標の体重"));
-  Edt_W_Goal = edit("Edt_W_Goal", 216, 124);
-  Lbl_F_Goal = label("Lbl_F_Goal", 20, 157, QStringLiteral("到達目標の体脂肪率"));
-  Edt_F_Goal = edit("Edt_F_Goal", 216, 156);
-  RdoGrp_W = radio("RdoGrp_W", 20, QStringLiteral("体重"));
-  RdoGrp_F = radio("RdoGrp_F", 179, QStringLiteral("体脂肪率"));
-  Btn_Save = button("Btn_Save", 208, QStringLiteral("保存/閉じる"));
-  Btn_Cancel = button("Btn_Cancel", 289, QStringLiteral("キャンセル"));
+  startWeightLabel = label("Lbl_W_DStrtDy", 21, 60, QStringLiteral("ダイエット開始日の体重"));
+  startWeightEdit = edit("Edt_W_DStrtDy", 216, 59);
+  startFatLabel = label("Lbl_F_DStrtDy", 21, 93, QStringLiteral("ダイエット開始日の体脂肪率"));
+  startFatEdit = edit("Edt_F_DStrtDy", 216, 92);
+  goalWeightLabel = label("Lbl_W_Goal", 20, 125, QStringLiteral("到達目標の体重"));
+  goalWeightEdit = edit("Edt_W_Goal", 216, 124);
+  goalFatLabel = label("Lbl_F_Goal", 20, 157, QStringLiteral("到達目標の体脂肪率"));
+  goalFatEdit = edit("Edt_F_Goal", 216, 156);
+  weightDecimalsGroup = radio("RdoGrp_W", 20, QStringLiteral("体重"));
+  fatDecimalsGroup = radio("RdoGrp_F", 179, QStringLiteral("体脂肪率"));
+  saveButton = button("Btn_Save", 208, QStringLiteral("保存/閉じる"));
+  cancelButton = button("Btn_Cancel", 289, QStringLiteral("キャンセル"));
 
-  QWidget* order[] = {Edt_W_DStrtDy, Edt_F_DStrtDy, Edt_W_Goal, Edt_F_Goal, Btn_Save,
-                      Btn_Cancel,    RdoGrp_W,      RdoGrp_F,   Dt_DStrtD};
+  QWidget* order[] = {startWeightEdit, startFatEdit,        goalWeightEdit,   goalFatEdit,   saveButton,
+                      cancelButton,    weightDecimalsGroup, fatDecimalsGroup, startDayPicker};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  Edt_W_DStrtDy->setFocus();  // the first control of the tab order has the focus when the dialog opens
+  startWeightEdit->setFocus();  // the first control of the tab order has the focus when the dialog opens
 }
 
 void DietPlanDialog::connectHandlers() {
   for (QWidget* w : filtered()) {
     w->installEventFilter(this);
   }
-  platform::connectGuarded(Btn_Save, &QPushButton::clicked, this, [this] { Btn_SaveClick(); });
-  platform::connectGuarded(Btn_Cancel, &QPushButton::clicked, this, [this] { Btn_CancelClick(); });
+  platform::connectGuarded(saveButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
+  platform::connectGuarded(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 // Exit checks run when a field loses the focus to another control of the
@@ -175,13 +165,13 @@ bool DietPlanDialog::eventFilter(QObject* watched, QEvent* event) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
       void (DietPlanDialog::*check)() = nullptr;
-      if (watched == Edt_W_DStrtDy) check = &DietPlanDialog::Edt_W_DStrtDyExit;
-      if (watched == Edt_F_DStrtDy) check = &DietPlanDialog::Edt_F_DStrtDyExit;
-      if (watched == Edt_W_Goal) check = &DietPlanDialog::Edt_W_GoalExit;
-      if (watched == Edt_F_Goal) check = &DietPlanDialog::Edt_F_GoalExit;
+      if (watched == startWeightEdit) check = &DietPlanDialog::checkStartWeight;
+      if (watched == startFatEdit) check = &DietPlanDialog::checkStartFat;
+      if (watched == goalWeightEdit) check = &DietPlanDialog::checkGoalWeight;
+      if (watched == goalFatEdit) check = &DietPlanDialog::checkGoalFat;
       if (check) platform::runGuarded([this, check] { (this->*check)(); });
     }
-  } else if (event->type() == QEvent::KeyPress && watched == Dt_DStrtD) {
+  } else if (event->type() == QEvent::KeyPress && watched == startDayPicker) {
     // Tab leaves the date picker at once instead of walking its year, month and day.
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
@@ -190,7 +180,7 @@ bool DietPlanDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (event->type() == QEvent::MouseButtonPress && dropNextPress_ &&
-             (watched == Btn_Save || watched == Btn_Cancel)) {
+             (watched == saveButton || watched == cancelButton)) {
     dropNextPress_ = false;
     return true;
   }
@@ -201,7 +191,7 @@ void DietPlanDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) {
     centreOnScreen();
-    platform::runGuarded([this] { FormShow(); });
+    platform::runGuarded([this] { showPlan(); });
   }
 }
 
@@ -213,23 +203,19 @@ void DietPlanDialog::centreOnScreen() {
   move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
-void DietPlanDialog::done(int result) {
-  platform::runGuarded([this] { FormClose(); });
-  QDialog::done(result);
-}
-
-void DietPlanDialog::FormShow() {
-  const auto start = parseDateText(main_.DStartD);
-  const QDate shown = start ? qdateOf(*start) : QDate();
-  Dt_DStrtD->setDate(shown.isValid() && shown >= Dt_DStrtD->minimumDate() && shown <= Dt_DStrtD->maximumDate()
-                         ? shown
-                         : qdateOf(platform::today()));
-  Edt_W_DStrtDy->setText(main_.DStartW);
-  Edt_F_DStrtDy->setText(main_.DStartF);
-  Edt_W_Goal->setText(main_.GoalW);
-  Edt_F_Goal->setText(main_.GoalF);
-  RdoGrp_W->setItemIndex(main_.FloatW);
-  RdoGrp_F->setItemIndex(main_.FloatF);
+void DietPlanDialog::showPlan() {
+  const std::optional<DayNumber> start = stored_.startDay.day();
+  const QDate shown = start ? dateFromDayNumber(*start) : QDate();
+  startDayPicker->setDate(shown.isValid() && shown >= startDayPicker->minimumDate() &&
+                                  shown <= startDayPicker->maximumDate()
+                              ? shown
+                              : dateFromDayNumber(static_cast<DayNumber>(std::floor(platform::today()))));
+  startWeightEdit->setText(stored_.startWeight.text());
+  startFatEdit->setText(stored_.startFat.text());
+  goalWeightEdit->setText(stored_.goalWeight.text());
+  goalFatEdit->setText(stored_.goalFat.text());
+  weightDecimalsGroup->setItemIndex(stored_.weightDecimals.value());
+  fatDecimalsGroup->setItemIndex(stored_.fatDecimals.value());
 }
 
 // A start value must be a decimal number other than zero; anything else puts
@@ -248,7 +234,7 @@ void DietPlanDialog::checkGoal(QLineEdit* goal, QLineEdit* start, const QString&
   const QString g = trimText(goal->text());
   const auto value = decimalValue(g);
   if (!g.isEmpty() && !value) {
-    goal->setText(goal == Edt_W_Goal ? main_.GoalW : main_.GoalF);
+    goal->setText(goal == goalWeightEdit ? stored_.goalWeight.text() : stored_.goalFat.text());
     return;
   }
   const long double gv = value.value_or(0);
@@ -263,32 +249,26 @@ void DietPlanDialog::checkGoal(QLineEdit* goal, QLineEdit* start, const QString&
   QTimer::singleShot(0, this, [this] { dropNextPress_ = false; });
 }
 
-void DietPlanDialog::Edt_W_DStrtDyExit() { checkStart(Edt_W_DStrtDy, main_.DStartW); }
-void DietPlanDialog::Edt_F_DStrtDyExit() { checkStart(Edt_F_DStrtDy, main_.DStartF); }
-void DietPlanDialog::Edt_W_GoalExit() { checkGoal(Edt_W_Goal, Edt_W_DStrtDy, kWeightGoalMessage); }
-void DietPlanDialog::Edt_F_GoalExit() { checkGoal(Edt_F_Goal, Edt_F_DStrtDy, kFatGoalMessage); }
+void DietPlanDialog::checkStartWeight() { checkStart(startWeightEdit, stored_.startWeight.text()); }
+void DietPlanDialog::checkStartFat() { checkStart(startFatEdit, stored_.startFat.text()); }
+void DietPlanDialog::checkGoalWeight() { checkGoal(goalWeightEdit, startWeightEdit, kWeightGoalMessage); }
+void DietPlanDialog::checkGoalFat() { checkGoal(goalFatEdit, startFatEdit, kFatGoalMessage); }
 
-void DietPlanDialog::Btn_SaveClick() {
-  main_.DStartD = formatDateText(serialOf(Dt_DStrtD->date()));
-  main_.DStartW = Edt_W_DStrtDy->text();
-  main_.DStartF = Edt_F_DStrtDy->text();
-  main_.GoalW = Edt_W_Goal->text();
-  main_.GoalF = Edt_F_Goal->text();
-  main_.FloatW = RdoGrp_W->itemIndex();
-  main_.FloatF = RdoGrp_F->itemIndex();
-  WriteIni_Establish(main_.paths.IniPath);
+// The plan as the controls hold it (the checks have run when the focus left
+// each field); a setting the user did not change keeps its stored text.
+void DietPlanDialog::saveAndClose() {
+  model::DietPlan plan = stored_;
+  const DayNumber startDay = dayNumberFromDate(startDayPicker->date());
+  if (plan.startDay.day() != startDay) plan.startDay = model::DateSetting::fromDay(startDay);
+  plan.startWeight = startWeightEdit->text();
+  plan.startFat = startFatEdit->text();
+  plan.goalWeight = goalWeightEdit->text();
+  plan.goalFat = goalFatEdit->text();
+  plan.weightDecimals = weightDecimalsGroup->itemIndex();
+  plan.fatDecimals = fatDecimalsGroup->itemIndex();
+  const app::Outcome saved = service_.saveDietPlan(plan);
+  if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
   accept();
-}
-
-void DietPlanDialog::Btn_CancelClick() { reject(); }
-
-// Every close ends the dialog for good; its owner destroys it.
-void DietPlanDialog::FormClose() {}
-
-void DietPlanDialog::WriteIni_Establish(const QString& FileName) {
-  if (const auto reason = settings::WriteIni_Establish(main_, FileName)) {
-    platform::dialogs().showMessage(settings::settingsNotSavedMessage(*reason));
-  }
 }
 
 }  // namespace kumipo::ui

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "model/main_state.h"
+#include "model/diet_plan.h"
 
 class QDateEdit;
 class QLabel;
@@ -14,49 +14,54 @@ namespace kumipo::widgets {
 class RadioGroup;
 }
 
+namespace kumipo::app {
+class DiaryService;
+}
+
 namespace kumipo::ui {
 
 // The diet-plan dialog: the start date, the weight and body fat on that date,
-// the two goals and the decimals of each measure. It edits the main window's
-// state; "保存/閉じる" stores the plan there and in section Establish of the
-// settings file, "キャンセル" and the close box discard it.
+// the two goals and the decimals of each measure. It shows the plan in effect
+// and checks each number as the user leaves its field; "保存/閉じる" hands the
+// plan to the diary service, which makes it the plan in effect and writes
+// section Establish of the settings file; "キャンセル" and the close box
+// discard it.
 //
-// Shown modally by the main window: DietPlanDialog dlg(state, this); dlg.exec();
+// Shown modally by the main window: DietPlanDialog dlg(service, this); dlg.exec();
 // It fills its controls when shown and is destroyed by its owner after closing.
 class DietPlanDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit DietPlanDialog(MainState& main, QWidget* parent = nullptr);
+  explicit DietPlanDialog(app::DiaryService& service, QWidget* parent = nullptr);
   ~DietPlanDialog() override;
 
-  QLabel* Lbl_DietStartDay;
-  QDateEdit* Dt_DStrtD;
-  QLabel* Lbl_W_DStrtDy;
-  QLineEdit* Edt_W_DStrtDy;
-  QLabel* Lbl_F_DStrtDy;
-  QLineEdit* Edt_F_DStrtDy;
-  QLabel* Lbl_W_Goal;
-  QLineEdit* Edt_W_Goal;
-  QLabel* Lbl_F_Goal;
-  QLineEdit* Edt_F_Goal;
-  widgets::RadioGroup* RdoGrp_W;
-  widgets::RadioGroup* RdoGrp_F;
-  QPushButton* Btn_Save;
-  QPushButton* Btn_Cancel;
+  // Controls; each keeps its objectName (given beside it in the constructor).
+  QLabel* startDayLabel;
+  QDateEdit* startDayPicker;
+  QLabel* startWeightLabel;
+  QLineEdit* startWeightEdit;
+  QLabel* startFatLabel;
+  QLineEdit* startFatEdit;
+  QLabel* goalWeightLabel;
+  QLineEdit* goalWeightEdit;
+  QLabel* goalFatLabel;
+  QLineEdit* goalFatEdit;
+  widgets::RadioGroup* weightDecimalsGroup;
+  widgets::RadioGroup* fatDecimalsGroup;
+  QPushButton* saveButton;
+  QPushButton* cancelButton;
 
-  void FormShow();
-  void Edt_W_DStrtDyExit();
-  void Edt_F_DStrtDyExit();
-  void Edt_W_GoalExit();
-  void Edt_F_GoalExit();
-  void Btn_SaveClick();
-  void Btn_CancelClick();
-  void FormClose();
-  void WriteIni_Establish(const QString& FileName);
-
-  // Every way of closing (the buttons, the close box, Escape) ends here.
-  void done(int result) override;
+ public slots:
+  // Plan -> controls; runs when the dialog is shown.
+  void showPlan();
+  // Exit checks of the four number fields.
+  void checkStartWeight();
+  void checkStartFat();
+  void checkGoalWeight();
+  void checkGoalFat();
+  // "保存/閉じる": the plan is saved (a failure is told) and the dialog closes.
+  void saveAndClose();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,7 +76,8 @@ class DietPlanDialog : public QDialog {
   void checkStart(QLineEdit* edit, const QString& stored);
   void checkGoal(QLineEdit* goal, QLineEdit* start, const QString& message);
 
-  MainState& main_;
+  app::DiaryService& service_;
+  const model::DietPlan& stored_;  // the plan in effect
   // Set when an exit check showed a message: the button press that moved the
   // focus is then dropped, so the user sees the corrected field first.
   bool dropNextPress_ = false;

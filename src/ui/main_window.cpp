@@ -18,7 +18,6 @@
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "platform/ui_style.h"
-#include "settings/settings_file.h"
 #include "store/save_intent.h"
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
@@ -97,8 +96,15 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
 
   graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
 
-  Tab_Grph_Estb->setPlotBackground = [this](const QImage& picture) { graphView_->setPlotPicture(picture); };
-  Tab_Grph_Estb->redraw = [this] { redrawGraph(); };
+  // The graph-settings save: the plot takes the picture, the settings are
+  // written, then the graph is redrawn.
+  connect(Tab_Grph_Estb, &graph::GraphSettingsTab::backgroundChosen, this,
+          [this](const QImage& picture) { platform::runGuarded([&] { graphView_->setPlotPicture(picture); }); });
+  platform::connectGuarded(Tab_Grph_Estb, &graph::GraphSettingsTab::redrawRequested, this, [this] { redrawGraph(); });
+  // A saved diet plan shows in the analysis at once; the graph shows it at
+  // its next redraw.
+  connect(&service, &DiaryService::settingsChanged, this,
+          [this] { platform::runGuarded([this] { refreshAnalysis(); }); });
   // Every change of the diary shows at once (the start-up load is drawn by
   // the start-up sequence itself).
   connect(&service, &DiaryService::diaryChanged, this, [this] {
@@ -220,11 +226,11 @@ void MainWindow::runStartup() {
     platform::AplStop(QStringLiteral("Not Found \"Kumipo.ini\""), 2);
   }
   try {
-    settings::GetIni(state, state.paths.IniPath);
+    service.loadSettings();
   } catch (const std::exception& e) {
     platform::AplStop(errorText(e), 2);
   }
-  Tab_Grph_Estb->SetGraph();
+  Tab_Grph_Estb->showSettings();
   // A save killed half-way is settled before the diary is read.
   if (const store::Recovery recovered = store::recoverInterruptedSave(state.paths); !recovered.error.isEmpty()) {
     platform::dialogs().showError(recovered.error);
@@ -272,8 +278,8 @@ void MainWindow::BtBtn_BoxingClick() { app::OpenCompanion(state.paths.BoxingDir 
 void MainWindow::Btn_HelpClick() { app::OpenCompanion(state.paths.HelpDir + QStringLiteral("KumipoMovie.html")); }
 
 void MainWindow::BtBtn_DefaultClick() {
-  ui::DietPlanDialog dlg(state, this);
-  if (dlg.exec() == QDialog::Accepted) refreshAnalysis();
+  ui::DietPlanDialog dlg(service, this);
+  dlg.exec();
 }
 
 void MainWindow::BtBtn_CloseClick() { close(); }

@@ -35,10 +35,10 @@ MainState diary() {
   s.diary = kumipo::testing::diaryOfCells({{Cell::date(d1), Cell::number(70), Cell::number(30)},
                                            {Cell::date(d1 + 4)},
                                            {Cell::date(d1 + 9), Cell::number(68)}});
-  s.DStartW = "80";
-  s.GoalW = "70";
-  s.DStartF = "30";
-  s.GoalF = "25";
+  s.dietPlan.startWeight = QStringLiteral("80");
+  s.dietPlan.goalWeight = QStringLiteral("70");
+  s.dietPlan.startFat = QStringLiteral("30");
+  s.dietPlan.goalFat = QStringLiteral("25");
   return s;
 }
 }  // namespace
@@ -61,7 +61,7 @@ TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
     EXPECT_DOUBLE_EQ(ZeroValue(s, c.kind, c.day), c.value);
   }
   MainState noPlan = diary();
-  noPlan.DStartW = "";
+  noPlan.dietPlan.startWeight = QStringLiteral("");
   EXPECT_THROW(ZeroValue(noPlan, 0, d1 - 1), ConversionError);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) 
   BeforedataWrite(s, "75", *parseDateText("2010/01/10"));
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
   EXPECT_EQ(s.BeforeLevel, 5);
-  s.GraphVis = 1;
+  s.graph.shownSeries = 1;
   SaveTail(s, "75", "27.5", *parseDateText("2010/01/10"));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("5\r\n"));
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
@@ -108,7 +108,7 @@ TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("6\r\n"));
 
   shell.opened.clear();
-  s.KumipoVis = 1;
+  s.graph.mascotHidden = 1;
   SaveTail(s, "72", "0", *parseDateText("2010/01/10"));
   EXPECT_TRUE(shell.opened.isEmpty());
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("8\r\n"));
@@ -128,7 +128,7 @@ TEST_F(ExchangeFiles, ZeroWeightUsesTheNewestRecordedWeight) {
 }
 
 TEST_F(ExchangeFiles, EmptyPlanFailsWithoutWritingOrStarting) {
-  s.DStartW = "";
+  s.dietPlan.startWeight = QStringLiteral("");
   s.BeforeLevel = 3;
   EXPECT_THROW(BeforedataWrite(s, "75", 0), ConversionError);
   EXPECT_EQ(s.BeforeLevel, 3);

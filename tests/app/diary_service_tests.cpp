@@ -22,8 +22,8 @@ class DiaryServiceTest : public ::testing::Test {
  protected:
   DiaryServiceTest() {
     service.state().paths = Paths::fromFolder(folder.path());
-    service.state().DStartW = service.state().DStartF = QStringLiteral("70");
-    service.state().GoalW = service.state().GoalF = QStringLiteral("60");
+    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("70");
+    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
   }
 
   // A diary sheet of n records on consecutive days from 2000/01/01.
@@ -111,7 +111,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
 TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   writeDiary(1);
   ASSERT_TRUE(service.loadDiary().isSaved());
-  service.state().DStartW.clear();  // no plan: the level cannot be measured
+  service.state().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
   QSignalSpy changed(&service, &DiaryService::diaryChanged);
   const Outcome outcome = save(day("2010/01/05"));
   EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);

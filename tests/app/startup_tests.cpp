@@ -131,7 +131,7 @@ TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
   EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "0");
   EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "0");
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("0\r\n"));
-  EXPECT_EQ(w.state.WUpper, "80");
+  EXPECT_EQ(w.state.graph.upperWeightLimit.text(), "80");
   EXPECT_EQ(w.state.paths.XlsPath, folder.path() + "Bk_Kumipo.xls");
 }
 
@@ -225,8 +225,8 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Date);  // goal 70
 
   // Graph-settings save with a later start date.
-  w.Tab_Grph_Estb->Dt_Grph_StartD->setDate(QDate(2010, 1, 15));
-  QTest::mouseClick(w.Tab_Grph_Estb->BtBtn_Save_Graph, Qt::LeftButton);
+  w.Tab_Grph_Estb->firstDayPicker->setDate(QDate(2010, 1, 15));
+  QTest::mouseClick(w.Tab_Grph_Estb->saveButton, Qt::LeftButton);
   EXPECT_EQ(page.analysis().range.recordDays, 2);
   EXPECT_EQ(page.analysis().range.from, dayNumberFromDate(QDate(2010, 1, 15)));
 
@@ -234,11 +234,11 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   QTimer::singleShot(0, [] {
     auto* d = qobject_cast<ui::DietPlanDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
-    d->Edt_W_Goal->setText(QStringLiteral("77"));
-    d->Btn_Save->click();
+    d->goalWeightEdit->setText(QStringLiteral("77"));
+    d->saveButton->click();
   });
   w.BtBtn_DefaultClick();
-  EXPECT_EQ(w.state.GoalW, QStringLiteral("77"));
+  EXPECT_EQ(w.state.dietPlan.goalWeight.text(), QStringLiteral("77"));
   EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Reached);
 
   // Day save: today's record joins the diary and the page.

@@ -86,10 +86,10 @@ class EntryTabFixture : public ::testing::Test {
     writeDiary(records);
     state.paths = Paths::fromFolder(folder.path());
     // The diet plan the save's body-shape level is measured on.
-    state.DStartW = QStringLiteral("70");
-    state.GoalW = QStringLiteral("60");
-    state.DStartF = QStringLiteral("30");
-    state.GoalF = QStringLiteral("20");
+    state.dietPlan.startWeight = QStringLiteral("70");
+    state.dietPlan.goalWeight = QStringLiteral("60");
+    state.dietPlan.startFat = QStringLiteral("30");
+    state.dietPlan.goalFat = QStringLiteral("20");
     const app::Outcome loaded = service.loadDiary();
     ASSERT_NE(loaded.kind, app::Outcome::Kind::Failed) << loaded.message.toStdString();
     QObject::disconnect(counting);

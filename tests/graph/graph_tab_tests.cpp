@@ -57,15 +57,15 @@ class GraphTab : public ::testing::Test {
     writePicture(QStringLiteral("White"), QColor(250, 250, 250));
     writePicture(QStringLiteral("Pink"), QColor(255, 200, 220));
     state.paths = Paths::fromFolder(folder.path());
-    state.WUpper = state.FUpper = QStringLiteral("62");
-    state.WDown = state.FDown = QStringLiteral("60");
-    state.GraphVis = 2;
-    state.StartD = QStringLiteral("2010/01/01");
-    state.EndD = QStringLiteral("2010/01/20");
-    state.LineClW = 255;
-    state.LineClF = 16711680;
-    state.BckGrnd = 1;
-    state.KumipoVis = 0;
+    state.graph.upperWeightLimit = state.graph.upperFatLimit = QStringLiteral("62");
+    state.graph.lowerWeightLimit = state.graph.lowerFatLimit = QStringLiteral("60");
+    state.graph.shownSeries = 2;
+    state.graph.firstDay = QStringLiteral("2010/01/01");
+    state.graph.lastDay = QStringLiteral("2010/01/20");
+    state.graph.weightLineColor = 255;
+    state.graph.fatLineColor = 16711680;
+    state.graph.background = 1;
+    state.graph.mascotHidden = 0;
   }
 
   void writePicture(const QString& name, QColor colour) const {
@@ -77,7 +77,7 @@ class GraphTab : public ::testing::Test {
   // Builds the tab, fills it from the state and shows it as the active window.
   void open() {
     tab = std::make_unique<GraphSettingsTab>(service);
-    tab->SetGraph();
+    tab->showSettings();
     tab->show();
     QApplication::setActiveWindow(tab.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
@@ -175,7 +175,7 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
     SCOPED_TRACE(p.name);
     auto* w = tab->findChild<QWidget*>(QString::fromLatin1(p.name));
     ASSERT_NE(w, nullptr);
-    if (auto* label = qobject_cast<QLabel*>(w); label && label != tab->Img_BkGrnd) {
+    if (auto* label = qobject_cast<QLabel*>(w); label && label != tab->backgroundPreview) {
       // A caption is never cut off: its label is at least as wide as given.
       const int text = label->fontMetrics().horizontalAdvance(label->text());
       EXPECT_EQ(w->geometry(), QRect(p.x, p.y, std::max(p.w, text), p.h));
@@ -186,7 +186,7 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
     EXPECT_EQ(w->font().pixelSize(), 13);
   }
   // The two check boxes lie in the free area: over no other control, inside the page.
-  for (QCheckBox* box : {tab->ChkBx_TrendVis, tab->ChkBx_GoalVis}) {
+  for (QCheckBox* box : {tab->trendLinesCheck, tab->goalLinesCheck}) {
     SCOPED_TRACE(box->text().toStdString());
     EXPECT_GE(box->width(), box->sizeHint().width());  // caption not cut off
     EXPECT_LE(box->geometry().bottom(), 276 - 25 - 4);
@@ -196,19 +196,20 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
       }
     }
   }
-  EXPECT_EQ(tab->ChkBx_TrendVis->text(), QStringLiteral("トレンド線"));
-  EXPECT_EQ(tab->ChkBx_GoalVis->text(), QStringLiteral("目標線"));
-  EXPECT_EQ(tab->CmbBx_BkGrnd->maxVisibleItems(), 5);
-  EXPECT_EQ(tab->Dt_Grph_StartD->displayFormat(), QStringLiteral("yyyy/MM/dd"));
-  EXPECT_TRUE(tab->Dt_Grph_StartD->calendarPopup());
+  EXPECT_EQ(tab->trendLinesCheck->text(), QStringLiteral("トレンド線"));
+  EXPECT_EQ(tab->goalLinesCheck->text(), QStringLiteral("目標線"));
+  EXPECT_EQ(tab->backgroundCombo->maxVisibleItems(), 5);
+  EXPECT_EQ(tab->firstDayPicker->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_TRUE(tab->firstDayPicker->calendarPopup());
   for (QToolButton* b : tab->findChildren<QToolButton*>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
   // Tabbing from the first edit visits the controls in their tab order.
-  const QWidget* order[] = {tab->Edt_UpWlimit,   tab->Edt_DwnWlimit, tab->Edt_UpFlimit,     tab->Edt_DwnFlimit,
-                            tab->CmbBx_BkGrnd,   tab->RdoGrp_WorF,   tab->RdoGrp_KumipoVis, tab->Dt_Grph_StartD,
-                            tab->Dt_Grph_EndD,   tab->ClrBx_W,       tab->ClrBx_F,          tab->BtBtn_Save_Graph,
-                            tab->ChkBx_TrendVis, tab->ChkBx_GoalVis};
-  tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
+  const QWidget* order[] = {tab->upperWeightLimitEdit, tab->lowerWeightLimitEdit, tab->upperFatLimitEdit,
+                            tab->lowerFatLimitEdit,    tab->backgroundCombo,      tab->seriesGroup,
+                            tab->mascotGroup,          tab->firstDayPicker,       tab->lastDayPicker,
+                            tab->weightColorBox,       tab->fatColorBox,          tab->saveButton,
+                            tab->trendLinesCheck,      tab->goalLinesCheck};
+  tab->upperWeightLimitEdit->setFocus(Qt::OtherFocusReason);
   QStringList visited;
   for (size_t i = 0; i < std::size(order); ++i) {
     const QWidget* f = QApplication::focusWidget();
@@ -222,31 +223,31 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
   EXPECT_EQ(visited, expected);
 }
 
-TEST_F(GraphTab, SetGraphFillsTheControlsAndRunsNoHandler) {
-  state.WUpper = QStringLiteral("80.5");
-  state.StartD = QStringLiteral("not a date");
-  state.GraphVis = 1;
-  state.KumipoVis = 1;
-  state.BckGrnd = 2;
-  state.LineClW = -16777201;  // the button face, a system colour
-  state.TrendVis = 0;
+TEST_F(GraphTab, ShowSettingsFillsTheControlsAndRunsNoHandler) {
+  state.graph.upperWeightLimit = QStringLiteral("80.5");
+  state.graph.firstDay = QStringLiteral("not a date");
+  state.graph.shownSeries = 1;
+  state.graph.mascotHidden = 1;
+  state.graph.background = 2;
+  state.graph.weightLineColor = -16777201;  // the button face, a system colour
+  state.graph.trendLines = 0;
   const MainState before = state;
   open();
-  EXPECT_FALSE(tab->ChkBx_TrendVis->isChecked());
-  EXPECT_TRUE(tab->ChkBx_GoalVis->isChecked());
-  EXPECT_EQ(tab->Edt_UpWlimit->text(), QStringLiteral("80.5"));
-  EXPECT_EQ(tab->Edt_DwnFlimit->text(), QStringLiteral("60"));
-  EXPECT_EQ(tab->RdoGrp_WorF->itemIndex(), 1);
-  EXPECT_EQ(tab->RdoGrp_KumipoVis->itemIndex(), 1);
-  EXPECT_EQ(tab->Dt_Grph_StartD->date(), QDate(2010, 2, 1));  // today for a text that is not a date
-  EXPECT_EQ(tab->Dt_Grph_EndD->date(), QDate(2010, 1, 20));
-  EXPECT_EQ(tab->ClrBx_W->selectedColor(), -16777201);
-  EXPECT_EQ(tab->ClrBx_F->selectedColor(), 16711680);
-  EXPECT_EQ(tab->CmbBx_BkGrnd->currentIndex(), 1);
+  EXPECT_FALSE(tab->trendLinesCheck->isChecked());
+  EXPECT_TRUE(tab->goalLinesCheck->isChecked());
+  EXPECT_EQ(tab->upperWeightLimitEdit->text(), QStringLiteral("80.5"));
+  EXPECT_EQ(tab->lowerFatLimitEdit->text(), QStringLiteral("60"));
+  EXPECT_EQ(tab->seriesGroup->itemIndex(), 1);
+  EXPECT_EQ(tab->mascotGroup->itemIndex(), 1);
+  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 2, 1));  // today for a text that is not a date
+  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 1, 20));
+  EXPECT_EQ(tab->weightColorBox->selectedColor(), -16777201);
+  EXPECT_EQ(tab->fatColorBox->selectedColor(), 16711680);
+  EXPECT_EQ(tab->backgroundCombo->currentIndex(), 1);
   EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(state.StartD, before.StartD);
-  EXPECT_EQ(state.LineClW, before.LineClW);
+  EXPECT_EQ(state.graph.firstDay.text(), before.graph.firstDay.text());
+  EXPECT_EQ(state.graph.weightLineColor.value(), before.graph.weightLineColor.value());
 
   const GraphInputs in = tab->graphInputs();
   EXPECT_EQ(in.UpW, QStringLiteral("80.5"));
@@ -269,49 +270,50 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
     const char* editAfter;
   };
   const Case cases[] = {
-      {"upper minus once", "62", "60", &GraphSettingsTab::SpdBtn_WupDwn, true, 1, "61", "60",
-       &GraphSettingsTab::Edt_UpWlimit, "61"},
-      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &GraphSettingsTab::SpdBtn_WupDwn, true, 2, "61", "60",
-       &GraphSettingsTab::Edt_UpWlimit, "61"},
-      {"lower plus twice", "62", "60", &GraphSettingsTab::SpdBtn_WDwnup, true, 2, "62", "61",
-       &GraphSettingsTab::Edt_DwnWlimit, "61"},
-      {"fat upper minus", "62", "60", &GraphSettingsTab::SpdBtn_FupDwn, false, 2, "61", "60",
-       &GraphSettingsTab::Edt_UpFlimit, "61"},
-      {"fat lower plus", "62", "60", &GraphSettingsTab::SpdBtn_FDwnup, false, 2, "62", "61",
-       &GraphSettingsTab::Edt_DwnFlimit, "61"},
-      {"lower 0.5 down once", "62", "0.5", &GraphSettingsTab::SpdBtn_WDwndwn, true, 1, "62", "-0.5",
-       &GraphSettingsTab::Edt_DwnWlimit, "-0.5"},
-      {"lower 0.5 down twice", "62", "0.5", &GraphSettingsTab::SpdBtn_WDwndwn, true, 2, "62", "0",
-       &GraphSettingsTab::Edt_DwnWlimit, "0"},
-      {"fat lower 1.5 down three times", "30", "1.5", &GraphSettingsTab::SpdBtn_FDwndwn, false, 3, "30", "0",
-       &GraphSettingsTab::Edt_DwnFlimit, "0"},
-      {"fat upper stops at 100", "99", "20", &GraphSettingsTab::SpdBtn_Fupup, false, 3, "100", "20",
-       &GraphSettingsTab::Edt_UpFlimit, "100"},
-      {"fat upper above 100 stays", "100.5", "20", &GraphSettingsTab::SpdBtn_Fupup, false, 1, "100.5", "20",
-       &GraphSettingsTab::Edt_UpFlimit, "100.5"},
-      {"weight upper has no stop", "100", "60", &GraphSettingsTab::SpdBtn_Wupup, true, 2, "102", "60",
-       &GraphSettingsTab::Edt_UpWlimit, "102"},
-      {"upper below 1 does not drop", "0.5", "-5", &GraphSettingsTab::SpdBtn_WupDwn, true, 1, "0.5", "-5",
-       &GraphSettingsTab::Edt_UpWlimit, "0.5"},
+      {"upper minus once", "62", "60", &GraphSettingsTab::upperWeightDownButton, true, 1, "61", "60",
+       &GraphSettingsTab::upperWeightLimitEdit, "61"},
+      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &GraphSettingsTab::upperWeightDownButton, true, 2, "61",
+       "60", &GraphSettingsTab::upperWeightLimitEdit, "61"},
+      {"lower plus twice", "62", "60", &GraphSettingsTab::lowerWeightUpButton, true, 2, "62", "61",
+       &GraphSettingsTab::lowerWeightLimitEdit, "61"},
+      {"fat upper minus", "62", "60", &GraphSettingsTab::upperFatDownButton, false, 2, "61", "60",
+       &GraphSettingsTab::upperFatLimitEdit, "61"},
+      {"fat lower plus", "62", "60", &GraphSettingsTab::lowerFatUpButton, false, 2, "62", "61",
+       &GraphSettingsTab::lowerFatLimitEdit, "61"},
+      {"lower 0.5 down once", "62", "0.5", &GraphSettingsTab::lowerWeightDownButton, true, 1, "62", "-0.5",
+       &GraphSettingsTab::lowerWeightLimitEdit, "-0.5"},
+      {"lower 0.5 down twice", "62", "0.5", &GraphSettingsTab::lowerWeightDownButton, true, 2, "62", "0",
+       &GraphSettingsTab::lowerWeightLimitEdit, "0"},
+      {"fat lower 1.5 down three times", "30", "1.5", &GraphSettingsTab::lowerFatDownButton, false, 3, "30", "0",
+       &GraphSettingsTab::lowerFatLimitEdit, "0"},
+      {"fat upper stops at 100", "99", "20", &GraphSettingsTab::upperFatUpButton, false, 3, "100", "20",
+       &GraphSettingsTab::upperFatLimitEdit, "100"},
+      {"fat upper above 100 stays", "100.5", "20", &GraphSettingsTab::upperFatUpButton, false, 1, "100.5", "20",
+       &GraphSettingsTab::upperFatLimitEdit, "100.5"},
+      {"weight upper has no stop", "100", "60", &GraphSettingsTab::upperWeightUpButton, true, 2, "102", "60",
+       &GraphSettingsTab::upperWeightLimitEdit, "102"},
+      {"upper below 1 does not drop", "0.5", "-5", &GraphSettingsTab::upperWeightDownButton, true, 1, "0.5", "-5",
+       &GraphSettingsTab::upperWeightLimitEdit, "0.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     dialogs.clear();
-    QString& upper = c.weight ? state.WUpper : state.FUpper;
-    QString& lower = c.weight ? state.WDown : state.FDown;
+    model::NumberSetting& upper = c.weight ? state.graph.upperWeightLimit : state.graph.upperFatLimit;
+    model::NumberSetting& lower = c.weight ? state.graph.lowerWeightLimit : state.graph.lowerFatLimit;
     upper = QString::fromLatin1(c.upper);
     lower = QString::fromLatin1(c.lower);
     open();
     QLineEdit* edit = (*tab).*c.edit;
     edit->setText(QStringLiteral("typed"));  // not confirmed: a button that writes its edit replaces it
     for (int i = 0; i < c.presses; ++i) QTest::mouseClick((*tab).*c.button, Qt::LeftButton);
-    EXPECT_EQ(upper, QString::fromLatin1(c.upperAfter));
-    EXPECT_EQ(lower, QString::fromLatin1(c.lowerAfter));
-    const bool wrote = QString::fromLatin1(c.upperAfter) != QString::fromLatin1(c.upper) ||
-                       QString::fromLatin1(c.lowerAfter) != QString::fromLatin1(c.lower) ||
-                       c.button == &GraphSettingsTab::SpdBtn_WDwnup || c.button == &GraphSettingsTab::SpdBtn_FDwnup ||
-                       c.button == &GraphSettingsTab::SpdBtn_WDwndwn || c.button == &GraphSettingsTab::SpdBtn_FDwndwn;
+    EXPECT_EQ(upper.text(), QString::fromLatin1(c.upperAfter));
+    EXPECT_EQ(lower.text(), QString::fromLatin1(c.lowerAfter));
+    const bool wrote =
+        QString::fromLatin1(c.upperAfter) != QString::fromLatin1(c.upper) ||
+        QString::fromLatin1(c.lowerAfter) != QString::fromLatin1(c.lower) ||
+        c.button == &GraphSettingsTab::lowerWeightUpButton || c.button == &GraphSettingsTab::lowerFatUpButton ||
+        c.button == &GraphSettingsTab::lowerWeightDownButton || c.button == &GraphSettingsTab::lowerFatDownButton;
     EXPECT_EQ(edit->text(), wrote ? QString::fromLatin1(c.editAfter) : QStringLiteral("typed"));
     EXPECT_TRUE(dialogs.shown.empty());
   }
@@ -319,36 +321,39 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
 
 TEST_F(GraphTab, ButtonsUseStoredTextsNotWhatIsTyped) {
   open();
-  type(tab->Edt_DwnWlimit, QStringLiteral("10"));  // typed, focus still in the edit
-  QTest::mouseClick(tab->SpdBtn_WupDwn, Qt::LeftButton);
-  EXPECT_TRUE(tab->Edt_DwnWlimit->hasFocus());  // the button took no focus, so no exit check ran
-  EXPECT_EQ(state.WUpper, QStringLiteral("61"));
-  EXPECT_EQ(state.WDown, QStringLiteral("60"));
-  EXPECT_EQ(tab->Edt_DwnWlimit->text(), QStringLiteral("10"));
+  type(tab->lowerWeightLimitEdit, QStringLiteral("10"));  // typed, focus still in the edit
+  QTest::mouseClick(tab->upperWeightDownButton, Qt::LeftButton);
+  EXPECT_TRUE(tab->lowerWeightLimitEdit->hasFocus());  // the button took no focus, so no exit check ran
+  EXPECT_EQ(state.graph.upperWeightLimit.text(), QStringLiteral("61"));
+  EXPECT_EQ(state.graph.lowerWeightLimit.text(), QStringLiteral("60"));
+  EXPECT_EQ(tab->lowerWeightLimitEdit->text(), QStringLiteral("10"));
 }
 
 TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
   struct Case {
     QLineEdit* GraphSettingsTab::*edit;
-    QString MainState::*limit;
+    model::NumberSetting model::GraphSettings::*limit;
     const char* typed;
     const char* stored;    // the limit afterwards
     const char* editText;  // the edit afterwards
   };
   // Stored limits are 62 / 60 for both weight and body fat.
   const Case cases[] = {
-      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, "61", "62", "62"},  // 61 is not above 60 + 1
-      {&GraphSettingsTab::Edt_DwnWlimit, &MainState::WDown, "61", "61", "61"},  // 61 + 1 <= 62
-      {&GraphSettingsTab::Edt_UpFlimit, &MainState::FUpper, "61", "62", "62"},
-      {&GraphSettingsTab::Edt_DwnFlimit, &MainState::FDown, "61", "61", "61"},
-      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, "61.5", "61.5", "61.5"},
-      {&GraphSettingsTab::Edt_DwnWlimit, &MainState::WDown, "61.5", "60", "60"},
-      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, " 075.50 ", "75.5", "75.5"},
-      {&GraphSettingsTab::Edt_DwnFlimit, &MainState::FDown, "-3", "-3", "-3"},
-      {&GraphSettingsTab::Edt_UpWlimit, &MainState::WUpper, "abc", "62", "abc"},  // left as typed
-      {&GraphSettingsTab::Edt_DwnWlimit, &MainState::WDown, "0", "60", "0"},
-      {&GraphSettingsTab::Edt_UpFlimit, &MainState::FUpper, "0.0", "62", "0.0"},
-      {&GraphSettingsTab::Edt_DwnFlimit, &MainState::FDown, "", "60", ""},
+      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "61", "62",
+       "62"},  // 61 is not above 60 + 1
+      {&GraphSettingsTab::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "61", "61",
+       "61"},  // 61 + 1 <= 62
+      {&GraphSettingsTab::upperFatLimitEdit, &model::GraphSettings::upperFatLimit, "61", "62", "62"},
+      {&GraphSettingsTab::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "61", "61", "61"},
+      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "61.5", "61.5", "61.5"},
+      {&GraphSettingsTab::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "61.5", "60", "60"},
+      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, " 075.50 ", "75.5", "75.5"},
+      {&GraphSettingsTab::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "-3", "-3", "-3"},
+      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "abc", "62",
+       "abc"},  // left as typed
+      {&GraphSettingsTab::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "0", "60", "0"},
+      {&GraphSettingsTab::upperFatLimitEdit, &model::GraphSettings::upperFatLimit, "0.0", "62", "0.0"},
+      {&GraphSettingsTab::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "", "60", ""},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -357,7 +362,7 @@ TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
     SCOPED_TRACE(edit->objectName().toStdString() + " <- '" + c.typed + "'");
     type(edit, QString::fromLatin1(c.typed));
     leave(edit);
-    EXPECT_EQ(state.*c.limit, QString::fromLatin1(c.stored));
+    EXPECT_EQ((state.graph.*c.limit).text(), QString::fromLatin1(c.stored));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.editText));
     EXPECT_TRUE(dialogs.shown.empty());
   }
@@ -385,22 +390,33 @@ TEST_F(GraphTab, DateRangeKeepsAtLeastSevenDays) {
     SCOPED_TRACE(c.name);
     SetUp();
     open();
-    QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+    QDateEdit* picker = c.start ? tab->firstDayPicker : tab->lastDayPicker;
     pickDate(picker, c.picked);
-    EXPECT_EQ(state.StartD, QString::fromLatin1(c.startD));
-    EXPECT_EQ(state.EndD, QString::fromLatin1(c.endD));
+    EXPECT_EQ(state.graph.firstDay.text(), QString::fromLatin1(c.startD));
+    EXPECT_EQ(state.graph.lastDay.text(), QString::fromLatin1(c.endD));
     EXPECT_EQ(picker->date(), c.shown);
     EXPECT_TRUE(dialogs.shown.empty());
   }
 }
 
-TEST_F(GraphTab, RefusedDateWithAStoredTextThatIsNotADateGoesBackToToday) {
-  state.EndD = QStringLiteral("2010/13/45");
+TEST_F(GraphTab, ADateLeftAsItWasKeepsItsStoredText) {
+  state.graph.firstDay = QStringLiteral("2010/1/1");
   open();
-  EXPECT_EQ(tab->Dt_Grph_EndD->date(), QDate(2010, 2, 1));
-  pickDate(tab->Dt_Grph_EndD, QDate(2010, 1, 3));
-  EXPECT_EQ(tab->Dt_Grph_EndD->date(), QDate(2010, 2, 1));
-  EXPECT_EQ(state.EndD, QStringLiteral("2010/13/45"));
+  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 1));
+  pickDate(tab->firstDayPicker, QDate(2010, 1, 1));
+  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("StartD")), QStringLiteral("2010/1/1"));
+  pickDate(tab->firstDayPicker, QDate(2010, 1, 2));
+  EXPECT_EQ(state.graph.firstDay.text(), QStringLiteral("2010/01/02"));
+}
+
+TEST_F(GraphTab, RefusedDateWithAStoredTextThatIsNotADateGoesBackToToday) {
+  state.graph.lastDay = QStringLiteral("2010/13/45");
+  open();
+  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));
+  pickDate(tab->lastDayPicker, QDate(2010, 1, 3));
+  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));
+  EXPECT_EQ(state.graph.lastDay.text(), QStringLiteral("2010/13/45"));
 }
 
 TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
@@ -424,13 +440,13 @@ TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
     SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.day);
     SetUp();
     open();
-    QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+    QDateEdit* picker = c.start ? tab->firstDayPicker : tab->lastDayPicker;
     picker->setFocus(Qt::MouseFocusReason);
     picker->setSelectedSection(QDateTimeEdit::DaySection);
     QTest::keyClicks(picker, QString::fromLatin1(c.day));
     leave(picker);
-    EXPECT_EQ(state.StartD, QString::fromLatin1(c.startD));
-    EXPECT_EQ(state.EndD, QString::fromLatin1(c.endD));
+    EXPECT_EQ(state.graph.firstDay.text(), QString::fromLatin1(c.startD));
+    EXPECT_EQ(state.graph.lastDay.text(), QString::fromLatin1(c.endD));
     EXPECT_EQ(picker->date(), c.shown);
   }
 }
@@ -453,7 +469,7 @@ TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
       SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.typed + (toFocusWidget ? ", keys to the focus" : ""));
       SetUp();
       open();
-      QDateEdit* picker = c.start ? tab->Dt_Grph_StartD : tab->Dt_Grph_EndD;
+      QDateEdit* picker = c.start ? tab->firstDayPicker : tab->lastDayPicker;
       clickIntoText(picker, c.selectAll ? 2 : 9);
       ASSERT_TRUE(picker->hasFocus());
       QWidget* keys = toFocusWidget ? QApplication::focusWidget() : picker;
@@ -462,20 +478,21 @@ TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
       ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
       EXPECT_EQ(picker->date(), c.expected);
       leave(picker);
-      EXPECT_EQ(QApplication::focusWidget(), c.start ? static_cast<QWidget*>(tab->Dt_Grph_EndD) : tab->ClrBx_W)
+      EXPECT_EQ(QApplication::focusWidget(), c.start ? static_cast<QWidget*>(tab->lastDayPicker) : tab->weightColorBox)
           << "Tab leaves in one step";
       // The exit check ran and took the date.
-      EXPECT_EQ(c.start ? state.StartD : state.EndD, c.expected.toString(QStringLiteral("yyyy/MM/dd")));
+      EXPECT_EQ(c.start ? state.graph.firstDay.text() : state.graph.lastDay.text(),
+                c.expected.toString(QStringLiteral("yyyy/MM/dd")));
     }
   }
 }
 
 TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
   open();
-  QDateEdit* picker = tab->Dt_Grph_StartD;
+  QDateEdit* picker = tab->firstDayPicker;
   // Its frame and the margin beside the text: the date edit's up and down steps.
   for (const QPoint at : {QPoint(20, 0), QPoint(20, picker->height() / 2)}) {
-    tab->Edt_UpWlimit->setFocus(Qt::OtherFocusReason);
+    tab->upperWeightLimitEdit->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(picker, Qt::LeftButton, {}, at);
     EXPECT_TRUE(picker->hasFocus());
     EXPECT_EQ(picker->date(), QDate(2010, 1, 1));
@@ -485,56 +502,60 @@ TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
 
 TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
   open();
-  tab->redraw = [] {};
   QFile::remove(state.paths.IniPath);
   ASSERT_TRUE(QDir().mkdir(state.paths.IniPath));  // a folder where the file should be
-  type(tab->Edt_UpWlimit, QStringLiteral("70"));
-  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  // The graph is still redrawn with the settings in effect, after the message.
+  qsizetype messagesAtRedraw = -1;
+  QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested,
+                   [&] { messagesAtRedraw = dialogs.messages().size(); });
+  type(tab->upperWeightLimitEdit, QStringLiteral("70"));
+  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  EXPECT_EQ(messagesAtRedraw, 1);
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
       << dialogs.messages()[0].toStdString();
-  EXPECT_EQ(state.WUpper, QStringLiteral("70"));
+  EXPECT_EQ(state.graph.upperWeightLimit.text(), QStringLiteral("70"));
 }
 
 TEST_F(GraphTab, OpeningTheCalendarIsNoExit) {
   open();
-  tab->Dt_Grph_StartD->setFocus(Qt::MouseFocusReason);
-  tab->Dt_Grph_StartD->setDate(QDate(2010, 1, 19));  // too close to the end, not yet confirmed
-  QTest::mouseClick(tab->Dt_Grph_StartD, Qt::LeftButton, {}, QPoint(tab->Dt_Grph_StartD->width() - 6, 12));
+  tab->firstDayPicker->setFocus(Qt::MouseFocusReason);
+  tab->firstDayPicker->setDate(QDate(2010, 1, 19));  // too close to the end, not yet confirmed
+  QTest::mouseClick(tab->firstDayPicker, Qt::LeftButton, {}, QPoint(tab->firstDayPicker->width() - 6, 12));
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(tab->Dt_Grph_StartD->date(), QDate(2010, 1, 19));
+  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 19));
   popup->close();
   // Leaving the picker afterwards is the exit: the change is refused.
-  tab->Dt_Grph_StartD->setFocus(Qt::MouseFocusReason);
-  leave(tab->Dt_Grph_StartD);
-  EXPECT_EQ(tab->Dt_Grph_StartD->date(), QDate(2010, 1, 1));
-  EXPECT_EQ(state.StartD, QStringLiteral("2010/01/01"));
+  tab->firstDayPicker->setFocus(Qt::MouseFocusReason);
+  leave(tab->firstDayPicker);
+  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 1));
+  EXPECT_EQ(state.graph.firstDay.text(), QStringLiteral("2010/01/01"));
 }
 
 TEST_F(GraphTab, MissingBackgroundKeepsThePreviewAndStoresTheChoice) {
   QImage plotBackground;
   open();  // White.bmp is there
-  tab->setPlotBackground = [&](const QImage& img) { plotBackground = img; };
+  QObject::connect(tab.get(), &GraphSettingsTab::backgroundChosen, [&](const QImage& img) { plotBackground = img; });
   ASSERT_TRUE(dialogs.shown.empty());
-  ASSERT_EQ(tab->CmbBx_BkGrnd->currentIndex(), 0);
+  ASSERT_EQ(tab->backgroundCombo->currentIndex(), 0);
 
   // The user steps the combo to "ピンク", then "赤", whose file is missing.
-  tab->CmbBx_BkGrnd->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(tab->CmbBx_BkGrnd, Qt::Key_Down);
-  EXPECT_EQ(state.BckGrnd, 2);
+  tab->backgroundCombo->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->backgroundCombo, Qt::Key_Down);
+  EXPECT_EQ(state.graph.background.value(), 2);
   EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_TRUE(dialogs.shown.empty());
-  QTest::keyClick(tab->CmbBx_BkGrnd, Qt::Key_Down);
-  EXPECT_EQ(tab->CmbBx_BkGrnd->currentText(), QStringLiteral("赤"));
-  EXPECT_EQ(state.BckGrnd, 3);
+  QTest::keyClick(tab->backgroundCombo, Qt::Key_Down);
+  EXPECT_EQ(tab->backgroundCombo->currentText(), QStringLiteral("赤"));
+  EXPECT_EQ(state.graph.background.value(), 3);
   EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
   EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
-  ASSERT_FALSE(tab->Img_BkGrnd->pixmap().isNull());
-  EXPECT_EQ(tab->Img_BkGrnd->pixmap().toImage().pixelColor(0, 0), QColor(255, 200, 220));
+  ASSERT_FALSE(tab->backgroundPreview->pixmap().isNull());
+  EXPECT_EQ(tab->backgroundPreview->pixmap().toImage().pixelColor(0, 0), QColor(255, 200, 220));
 
   // Saving keeps the previous picture on the plot and writes the new number.
-  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
   EXPECT_EQ(plotBackground.pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("BckGrnd")), QStringLiteral("3"));
   EXPECT_EQ(dialogs.messages().size(), 1);
@@ -544,12 +565,12 @@ TEST_F(GraphTab, NoBackgroundChosenYet) {
   for (int number : {0, 16, -1}) {
     SCOPED_TRACE(number);
     dialogs.clear();
-    state.BckGrnd = number;
+    state.graph.background = number;
     open();
     EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
-    EXPECT_EQ(tab->CmbBx_BkGrnd->currentIndex(), -1);
+    EXPECT_EQ(tab->backgroundCombo->currentIndex(), -1);
     EXPECT_TRUE(tab->graphInputs().Background.isNull());
-    EXPECT_TRUE(tab->Img_BkGrnd->pixmap().isNull());
+    EXPECT_TRUE(tab->backgroundPreview->pixmap().isNull());
   }
   EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 0), QStringLiteral("/p/BkGrnd/.bmp"));
   EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 15), QStringLiteral("/p/BkGrnd/Star.bmp"));
@@ -558,7 +579,7 @@ TEST_F(GraphTab, NoBackgroundChosenYet) {
 TEST_F(GraphTab, UnreadablePictureIsReportedAndThePreviewKept) {
   folder.write(QStringLiteral("BkGrnd/Red.bmp"), QByteArray("BM not really a bitmap"));
   open();
-  tab->BckGrndEstb(3);
+  tab->loadBackground(3);
   EXPECT_TRUE(dialogs.messages().isEmpty());
   ASSERT_EQ(dialogs.errors().size(), 1);
   EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("Red.bmp")));
@@ -568,35 +589,36 @@ TEST_F(GraphTab, UnreadablePictureIsReportedAndThePreviewKept) {
 TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
   QStringList steps;
   open();
-  tab->setPlotBackground = [&](const QImage& img) {
+  QObject::connect(tab.get(), &GraphSettingsTab::backgroundChosen, [&](const QImage& img) {
     steps << QStringLiteral("background");
     EXPECT_EQ(img.pixelColor(0, 0), QColor(250, 250, 250));
-  };
-  tab->redraw = [&] {
+  });
+  QObject::connect(&service, &app::DiaryService::settingsChanged, [&] { steps << QStringLiteral("settings"); });
+  QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested, [&] {
     steps << QStringLiteral("redraw");
     EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("WUpper")), QStringLiteral("70"));
-  };
+  });
 
   // Letters in the lower edit stay as typed and are not saved.
-  type(tab->Edt_DwnWlimit, QStringLiteral("abc"));
-  leave(tab->Edt_DwnWlimit);
+  type(tab->lowerWeightLimitEdit, QStringLiteral("abc"));
+  leave(tab->lowerWeightLimitEdit);
   // The other choices the tab stores.
-  clickItem(tab->RdoGrp_WorF, 0);
-  clickItem(tab->RdoGrp_KumipoVis, 1);
-  tab->ClrBx_F->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(tab->ClrBx_F, Qt::Key_Down);
-  const int fatColour = tab->ClrBx_F->selectedColor();
+  clickItem(tab->seriesGroup, 0);
+  clickItem(tab->mascotGroup, 1);
+  tab->fatColorBox->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->fatColorBox, Qt::Key_Down);
+  const int fatColour = tab->fatColorBox->selectedColor();
   EXPECT_NE(fatColour, 16711680);
-  pickDate(tab->Dt_Grph_EndD, QDate(2010, 3, 31));
-  QTest::mouseClick(tab->ChkBx_TrendVis, Qt::LeftButton);
-  EXPECT_EQ(state.TrendVis, 0);
-  EXPECT_EQ(state.GoalVis, 1);
+  pickDate(tab->lastDayPicker, QDate(2010, 3, 31));
+  QTest::mouseClick(tab->trendLinesCheck, Qt::LeftButton);
+  EXPECT_EQ(state.graph.trendLines.value(), 0);
+  EXPECT_EQ(state.graph.goalLines.value(), 1);
   // A value typed and not confirmed: pressing the button moves the focus, so
   // the exit check runs before the save.
-  type(tab->Edt_UpWlimit, QStringLiteral("70"));
-  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  type(tab->upperWeightLimitEdit, QStringLiteral("70"));
+  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
 
-  EXPECT_EQ(steps, (QStringList{QStringLiteral("background"), QStringLiteral("redraw")}));
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("background"), QStringLiteral("settings"), QStringLiteral("redraw")}));
   EXPECT_TRUE(dialogs.shown.empty());
   const QByteArray after = folder.read(QStringLiteral("Kumipo.ini"));
   EXPECT_TRUE(after.endsWith(kEstablishSection)) << after.constData();
@@ -615,36 +637,36 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
     SCOPED_TRACE(k.key);
     EXPECT_EQ(iniValue(QStringLiteral("Graph"), QString::fromLatin1(k.key)), k.value);
   }
-  EXPECT_EQ(tab->Edt_DwnWlimit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(tab->lowerWeightLimitEdit->text(), QStringLiteral("abc"));
   EXPECT_EQ(tab->graphInputs().DownW, QStringLiteral("abc"));  // the redraw reads the text as it stands
 }
 
 TEST_F(GraphTab, SystemColourIsShownAndSavedUnchanged) {
-  state.LineClW = -16777201;
+  state.graph.weightLineColor = -16777201;
   open();
-  EXPECT_EQ(tab->ClrBx_W->currentText(), QStringLiteral("ボタンの表面"));
-  QTest::mouseClick(tab->BtBtn_Save_Graph, Qt::LeftButton);
+  EXPECT_EQ(tab->weightColorBox->currentText(), QStringLiteral("ボタンの表面"));
+  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
   EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("LineClW")), QStringLiteral("-16777201"));
   // Picking a standard colour and then going back to it still works.
-  tab->ClrBx_W->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(tab->ClrBx_W, Qt::Key_Home);
-  EXPECT_EQ(state.LineClW, 0);
-  QTest::keyClick(tab->ClrBx_W, Qt::Key_End);
-  EXPECT_EQ(state.LineClW, -16777201);
+  tab->weightColorBox->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->weightColorBox, Qt::Key_Home);
+  EXPECT_EQ(state.graph.weightLineColor.value(), 0);
+  QTest::keyClick(tab->weightColorBox, Qt::Key_End);
+  EXPECT_EQ(state.graph.weightLineColor.value(), -16777201);
 }
 
 TEST_F(GraphTab, ConversionFailuresGoThroughTheErrorBoundary) {
-  state.WUpper = QStringLiteral("abc");
+  state.graph.upperWeightLimit = QStringLiteral("abc");
   open();
-  QTest::mouseClick(tab->SpdBtn_Wupup, Qt::LeftButton);
-  type(tab->Edt_DwnWlimit, QStringLiteral("5"));
-  leave(tab->Edt_DwnWlimit);
+  QTest::mouseClick(tab->upperWeightUpButton, Qt::LeftButton);
+  type(tab->lowerWeightLimitEdit, QStringLiteral("5"));
+  leave(tab->lowerWeightLimitEdit);
   EXPECT_EQ(dialogs.errors().size(), 2);
-  EXPECT_EQ(state.WUpper, QStringLiteral("abc"));
-  EXPECT_EQ(state.WDown, QStringLiteral("60"));
+  EXPECT_EQ(state.graph.upperWeightLimit.text(), QStringLiteral("abc"));
+  EXPECT_EQ(state.graph.lowerWeightLimit.text(), QStringLiteral("60"));
   // The tab carries on with the next event.
-  QTest::mouseClick(tab->SpdBtn_WDwndwn, Qt::LeftButton);
-  EXPECT_EQ(state.WDown, QStringLiteral("59"));
+  QTest::mouseClick(tab->lowerWeightDownButton, Qt::LeftButton);
+  EXPECT_EQ(state.graph.lowerWeightLimit.text(), QStringLiteral("59"));
 }
 
 }  // namespace

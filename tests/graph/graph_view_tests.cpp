@@ -42,10 +42,10 @@ class GraphViewTest : public ::testing::Test {
  protected:
   GraphViewTest() : view(state, &window, [this] { return inputs; }) {
     window.resize(872, 669);
-    state.LineClW = kRed;
-    state.LineClF = kBlue;
-    state.GraphVis = 2;
-    state.TrendVis = 0;  // the trend and goal lines have their own tests
+    state.graph.weightLineColor = kRed;
+    state.graph.fatLineColor = kBlue;
+    state.graph.shownSeries = 2;
+    state.graph.trendLines = 0;  // the trend and goal lines have their own tests
     inputs.UpW = QStringLiteral("62");
     inputs.DownW = QStringLiteral("60");
     inputs.UpF = QStringLiteral("20");
@@ -200,7 +200,7 @@ TEST(AxisPictures, HaveTheirSizesAndColouring) {
 TEST_F(GraphViewTest, OneRecordDrawsASingleSquare) {
   // Range 1..10 January: the 5th has day number 5 and lies at x 387; 61 between 60 and 62 at y 156.
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell::number(1), Cell::number(1)}});
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   view.redraw();
   QImage expected = background();
   fill(expected, square(387, 156), kWeightColor);
@@ -212,7 +212,7 @@ TEST_F(GraphViewTest, OneRecordDrawsASingleSquare) {
 TEST_F(GraphViewTest, TwoRecordsTenDaysApartDrawOneLine) {
   inputs.Start = day(2010, 1, 1);
   inputs.End = day(2010, 1, 31);  // 31 slots
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   const int x0 = GetPixel(31, 5, 774), x1 = GetPixel(31, 15, 774);
 
   // Level: exactly the two squares and a band two rows high between them.
@@ -259,7 +259,7 @@ TEST_F(GraphViewTest, DisplayModeChoosesTheSeries) {
   for (const Case& c : {Case{0, true, false, kWeightColor}, Case{1, false, true, kFatColor},
                         Case{2, true, true, kFatColor}, Case{-1, true, true, kFatColor}}) {
     SCOPED_TRACE(c.graphVis);
-    state.GraphVis = c.graphVis;
+    state.graph.shownSeries = c.graphVis;
     view.redraw();
     const QImage& plot = view.plotPicture();
     for (int dx = -2; dx < 2; ++dx)
@@ -272,7 +272,7 @@ TEST_F(GraphViewTest, DisplayModeChoosesTheSeries) {
 }
 
 TEST_F(GraphViewTest, ValuesOnTheLimitsShowHalfTheirSquare) {
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   struct Case {
     double weight;
     QRect visible;  // the part of the square inside the plot
@@ -292,7 +292,7 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
   // A diary written elsewhere may hold values whose pixel row lies beyond any
   // integer. They are drawn as a point far off the plot: the visible piece of
   // the line to them is the one to a point that is merely far out.
-  state.GraphVis = 2;
+  state.graph.shownSeries = 2;
   auto draw = [this](double weight, double fat) {
     setRecords({{day(2010, 1, 3), Cell::number(61), Cell::number(12.5), Cell(), Cell()},
                 {day(2010, 1, 8), Cell::number(weight), Cell::number(fat), Cell(), Cell()}});
@@ -308,7 +308,7 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
     EXPECT_NO_THROW(EXPECT_TRUE(sameImage(draw(c.weight, c.fat), farOut)));
   }
   // The trend lines run towards such values too, and are clipped the same way.
-  state.TrendVis = 1;
+  state.graph.trendLines = 1;
   for (const Case& c : {Case{1e30, 1e30}, Case{1e308, 1e300}, Case{1.7976931348623157e308, 1e308}}) {
     SCOPED_TRACE(c.weight);
     EXPECT_NO_THROW(draw(c.weight, c.fat));
@@ -318,7 +318,7 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
 TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
   inputs.Start = day(2010, 1, 1);
   inputs.End = day(2010, 1, 2);
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   setRecords({{day(2010, 1, 1), Cell::number(61), Cell(), Cell::number(2), Cell()},
               {day(2010, 1, 2), Cell::number(61), Cell(), Cell::number(2), Cell()}});
   view.redraw();
@@ -335,7 +335,7 @@ TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
 TEST_F(GraphViewTest, PointsTakeEveryFormOfTheirCells) {
   // Any cell that reads as the same number gives the same point; a value cell
   // that reads as no number stops the redraw.
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   for (const Cell& weight :
        {Cell::number(61), Cell::text(QStringLiteral("61.0")), Cell::text(QStringLiteral(" 61 ")),
         Cell::text(QStringLiteral("6.1E1")), Cell::text(QStringLiteral("+61")), Cell::text(QStringLiteral("61.")),
@@ -373,7 +373,7 @@ TEST_F(GraphViewTest, PointsTakeEveryFormOfTheirCells) {
 
 TEST_F(GraphViewTest, BlankCanvasWhenNoBackgroundIsChosen) {
   inputs.Background = QImage();
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell(), Cell()}});
   view.redraw();
   QImage expected(774, 312, QImage::Format_RGB32);
@@ -570,7 +570,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   // Body fat 10..20: the walk's values for 11..17 fall just short of the whole numbers.
   inputs.DownF = QStringLiteral("10");
   inputs.UpF = QStringLiteral("20");
-  state.GraphVis = 0;  // both axes are captioned whatever is shown
+  state.graph.shownSeries = 0;  // both axes are captioned whatever is shown
   view.redraw();
 
   auto weights = captions<WeightCaption>(view.valueAxisPanel);
@@ -601,7 +601,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
 
   // Weight 60..65: the walk lands on 65 itself.
   inputs.UpW = QStringLiteral("65");
-  state.GraphVis = 1;
+  state.graph.shownSeries = 1;
   view.redraw();
   weights = captions<WeightCaption>(view.valueAxisPanel);
   std::vector<QString> texts;
@@ -631,7 +631,7 @@ TEST_F(GraphViewTest, WideRangeCreatesOnlyTheCaptionsItShows) {
 
 TEST_F(GraphViewTest, CaptionColoursFollowTheLineColoursAtTheNextRedraw) {
   view.redraw();
-  state.LineClW = 0x00FF00;  // green
+  state.graph.weightLineColor = 0x00FF00;  // green
   auto weights = captions<WeightCaption>(view.valueAxisPanel);
   ASSERT_FALSE(weights.empty());
   EXPECT_EQ(weights.front()->palette().color(QPalette::WindowText), QColor(kWeightColor));
@@ -704,8 +704,8 @@ class SmallPlotTest : public GraphViewTest {
     inputs.Background.fill(kBackground);
     inputs.Start = day(2010, 1, 1);
     inputs.End = day(2010, 1, 7);
-    state.TrendVis = 1;
-    state.GoalVis = 1;
+    state.graph.trendLines = 1;
+    state.graph.goalLines = 1;
   }
   static int x(int dayNumber) { return GetPixel(7, dayNumber, 56); }
   // Rows of a colour in a column.
@@ -732,7 +732,7 @@ TEST_F(SmallPlotTest, TrendLineRunsThroughTheSmoothedDaysInTheLightenedColour) {
   setRecords({{day(2010, 1, 1), Cell::number(61.55), Cell::number(15), Cell(), Cell()},
               {day(2010, 1, 7), Cell::number(60.35), Cell(), Cell(), Cell()},
               {day(2010, 1, 9), Cell::number(60.0), Cell(), Cell(), Cell()}});  // after the range
-  state.GraphVis = 0;
+  state.graph.shownSeries = 0;
   view.redraw();
   const int rows[] = {4, 4, 5, 5, 6, 7, 8};
   for (int n = 2; n <= 6; ++n) {
@@ -757,16 +757,16 @@ TEST_F(SmallPlotTest, TrendLineRunsThroughTheSmoothedDaysInTheLightenedColour) {
   EXPECT_EQ(count(kLightFat), 0);  // body fat is not shown
 
   // Both series: the body-fat trend too, a single day.
-  state.GraphVis = 2;
+  state.graph.shownSeries = 2;
   view.redraw();
   EXPECT_EQ(view.plotPicture().pixel(x(1), GetPixel(10, 5, 20)), kLightFat);
   EXPECT_GT(count(kLightWeight), 0);
 
   // Hidden, or with a trend that ends before the range: no trend pixel.
-  state.TrendVis = 0;
+  state.graph.trendLines = 0;
   view.redraw();
   EXPECT_EQ(count(kLightWeight) + count(kLightFat), 0);
-  state.TrendVis = 1;
+  state.graph.trendLines = 1;
   setRecords({{day(2009, 12, 20), Cell::number(61), Cell(), Cell(), Cell()},
               {day(2009, 12, 31), Cell::number(61), Cell(), Cell(), Cell()}});
   view.redraw();
@@ -774,7 +774,7 @@ TEST_F(SmallPlotTest, TrendLineRunsThroughTheSmoothedDaysInTheLightenedColour) {
 }
 
 TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
-  state.GraphVis = 2;
+  state.graph.shownSeries = 2;
   struct Case {
     const char* goalW;
     const char* goalF;
@@ -788,9 +788,9 @@ TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.goalW) + " " + c.goalF + " " + std::to_string(c.goalVis));
-    state.GoalW = QString::fromLatin1(c.goalW);
-    state.GoalF = QString::fromLatin1(c.goalF);
-    state.GoalVis = c.goalVis;
+    state.dietPlan.goalWeight = QString::fromLatin1(c.goalW);
+    state.dietPlan.goalFat = QString::fromLatin1(c.goalF);
+    state.graph.goalLines = c.goalVis;
     view.redraw();
     QImage expected = inputs.Background;
     for (int col = 0; col < 56; col += 2) {
@@ -801,10 +801,10 @@ TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
   }
 
   // Only the goals of the series shown.
-  state.GoalW = QStringLiteral("61");
-  state.GoalF = QStringLiteral("12");
-  state.GoalVis = 1;
-  state.GraphVis = 1;
+  state.dietPlan.goalWeight = QStringLiteral("61");
+  state.dietPlan.goalFat = QStringLiteral("12");
+  state.graph.goalLines = 1;
+  state.graph.shownSeries = 1;
   view.redraw();
   EXPECT_TRUE(rowsOf(0, kWeightColor).empty());
   EXPECT_EQ(rowsOf(0, kFatColor), std::vector<int>{16});

@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
     say("ready");
     tab->BtBtn_Save_Today->click();
   }
-  window.Tab_Grph_Estb->SpdBtn_Wupup->click();  // the weight axis one higher
-  window.Tab_Grph_Estb->BtBtn_Save_Graph->click();
+  window.Tab_Grph_Estb->upperWeightUpButton->click();  // the weight axis one higher
+  window.Tab_Grph_Estb->saveButton->click();
   platform::setFaultHook(nullptr);
 
   if (!dialogs.errors().isEmpty() || !dialogs.messages().isEmpty()) {

@@ -136,7 +136,7 @@ struct Program {
   void chooseToday() { QTest::mouseClick(entryTab()->RdoGrp_Day->buttons().at(0), Qt::LeftButton, {}, QPoint(6, 8)); }
   void saveGraph() {
     window->Pg_Cntrl->setCurrentIndex(1);
-    QTest::mouseClick(graphTab()->BtBtn_Save_Graph, Qt::LeftButton);
+    QTest::mouseClick(graphTab()->saveButton, Qt::LeftButton);
   }
   // The diet-plan dialog from the "設定" button: work runs on the open dialog,
   // which is then saved.
@@ -148,7 +148,7 @@ struct Program {
       QApplication::setActiveWindow(dialog);
       if (QTest::qWaitForWindowActive(dialog)) work(*dialog);
       ran = true;
-      QTest::mouseClick(dialog->Btn_Save, Qt::LeftButton);
+      QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
       if (dialog->isVisible()) dialog->reject();  // a refused value kept it open
     });
     QTest::mouseClick(window->BtBtn_Default, Qt::LeftButton);
@@ -510,7 +510,7 @@ std::vector<HostileCase> hostileCases() {
       {"settings with a line of NUL bytes",
        settingsWith([](QByteArray b) { return b.replace("[Establish]", QByteArray("\0\0\0\r\n[Establish]", 16)); }),
        [](Program& p) {
-         QTest::mouseClick(p.graphTab()->SpdBtn_Wupup, Qt::LeftButton);
+         QTest::mouseClick(p.graphTab()->upperWeightUpButton, Qt::LeftButton);
          p.saveGraph();
        },
        nullptr, Records::Unchanged, Next::Saves,
@@ -538,23 +538,23 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->Pg_Cntrl->setCurrentIndex(1);
-         Program::type(p.graphTab()->Edt_UpWlimit, QStringLiteral("1e308"));
-         QTest::mouseClick(p.graphTab()->SpdBtn_Wupup, Qt::LeftButton);
+         Program::type(p.graphTab()->upperWeightLimitEdit, QStringLiteral("1e308"));
+         QTest::mouseClick(p.graphTab()->upperWeightUpButton, Qt::LeftButton);
          p.saveGraph();
        },
        nullptr,
        Records::Unchanged,
        Next::Saves,
        [](Program& p) {
-         EXPECT_EQ(p.window->state.WUpper, QStringLiteral("1E308"));
+         EXPECT_EQ(p.window->state.graph.upperWeightLimit.text(), QStringLiteral("1E308"));
          EXPECT_TRUE(p.folder.read("Kumipo.ini").contains("WUpper=1E308\r\n"));
        }},
       {"weight axis down to -1e308",
        {},
        [](Program& p) {
          p.window->Pg_Cntrl->setCurrentIndex(1);
-         Program::type(p.graphTab()->Edt_DwnWlimit, QStringLiteral("-1e308"));
-         QTest::mouseClick(p.graphTab()->SpdBtn_WDwndwn, Qt::LeftButton);
+         Program::type(p.graphTab()->lowerWeightLimitEdit, QStringLiteral("-1e308"));
+         QTest::mouseClick(p.graphTab()->lowerWeightDownButton, Qt::LeftButton);
          p.saveGraph();
        },
        nullptr,
@@ -563,7 +563,7 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->Pg_Cntrl->setCurrentIndex(1);
-         Program::type(p.graphTab()->Edt_UpWlimit, QStringLiteral("nan"));
+         Program::type(p.graphTab()->upperWeightLimitEdit, QStringLiteral("nan"));
          p.saveGraph();
        },
        "'nan' は正しい数値ではありません。",
@@ -574,7 +574,7 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->Pg_Cntrl->setCurrentIndex(1);
-         Program::type(p.graphTab()->Edt_UpFlimit, QStringLiteral("999999999999999999999999999999"));
+         Program::type(p.graphTab()->upperFatLimitEdit, QStringLiteral("999999999999999999999999999999"));
          p.saveGraph();
        },
        nullptr,
@@ -583,36 +583,36 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->Pg_Cntrl->setCurrentIndex(1);
-         Program::typeDate(p.graphTab()->Dt_Grph_StartD, QStringLiteral("0100/01/01"));
-         Program::typeDate(p.graphTab()->Dt_Grph_EndD, QStringLiteral("9999/12/31"));
+         Program::typeDate(p.graphTab()->firstDayPicker, QStringLiteral("0100/01/01"));
+         Program::typeDate(p.graphTab()->lastDayPicker, QStringLiteral("9999/12/31"));
          p.saveGraph();
        },
        nullptr,
        Records::Unchanged,
        Next::Saves,
        [](Program& p) {
-         EXPECT_EQ(p.window->state.StartD, QStringLiteral("0100/01/01"));
-         EXPECT_EQ(p.window->state.EndD, QStringLiteral("9999/12/31"));
+         EXPECT_EQ(p.window->state.graph.firstDay.text(), QStringLiteral("0100/01/01"));
+         EXPECT_EQ(p.window->state.graph.lastDay.text(), QStringLiteral("9999/12/31"));
        }},
       {"graph range turned round",
        {},
        [](Program& p) {
          p.window->Pg_Cntrl->setCurrentIndex(1);
-         Program::typeDate(p.graphTab()->Dt_Grph_StartD, QStringLiteral("9999/12/31"));
+         Program::typeDate(p.graphTab()->firstDayPicker, QStringLiteral("9999/12/31"));
          p.saveGraph();
        },
        nullptr,
        Records::Unchanged,
        Next::Saves,
-       [](Program& p) { EXPECT_EQ(p.window->state.StartD, QStringLiteral("2009/01/01")); }},
+       [](Program& p) { EXPECT_EQ(p.window->state.graph.firstDay.text(), QStringLiteral("2009/01/01")); }},
 
       // The diet plan's numbers.
       {"diet plan of 1e308 down to -1e308",
        {},
        [](Program& p) {
          p.dietPlan([](ui::DietPlanDialog& d) {
-           Program::type(d.Edt_W_DStrtDy, QStringLiteral("1e308"));
-           Program::type(d.Edt_W_Goal, QStringLiteral("-1e308"));
+           Program::type(d.startWeightEdit, QStringLiteral("1e308"));
+           Program::type(d.goalWeightEdit, QStringLiteral("-1e308"));
          });
        },
        nullptr,
@@ -626,21 +626,21 @@ std::vector<HostileCase> hostileCases() {
       {"diet plan start nan",
        {},
        [](Program& p) {
-         p.dietPlan([](ui::DietPlanDialog& d) { Program::type(d.Edt_W_DStrtDy, QStringLiteral("nan")); });
+         p.dietPlan([](ui::DietPlanDialog& d) { Program::type(d.startWeightEdit, QStringLiteral("nan")); });
        },
        nullptr,
        Records::Unchanged,
        Next::Saves,
-       [](Program& p) { EXPECT_EQ(p.window->state.DStartW, QStringLiteral("80")); }},
+       [](Program& p) { EXPECT_EQ(p.window->state.dietPlan.startWeight.text(), QStringLiteral("80")); }},
       {"diet plan goal above its start",
        {},
        [](Program& p) {
-         p.dietPlan([](ui::DietPlanDialog& d) { Program::type(d.Edt_F_Goal, QStringLiteral("1e308")); });
+         p.dietPlan([](ui::DietPlanDialog& d) { Program::type(d.goalFatEdit, QStringLiteral("1e308")); });
        },
        "目標の体脂肪率はダイエット開始日の体脂肪率より",
        Records::Unchanged,
        Next::Saves,
-       [](Program& p) { EXPECT_EQ(p.window->state.GoalF, QStringLiteral("20")); }},
+       [](Program& p) { EXPECT_EQ(p.window->state.dietPlan.goalFat.text(), QStringLiteral("20")); }},
   };
   return cases;
 }

@@ -41,9 +41,9 @@ class AnalysisPageTest : public ::testing::Test {
  protected:
   AnalysisPageTest() {
     page.resize(734, 247);
-    state.GoalW = QStringLiteral("69");
-    state.DStartW = QStringLiteral("72");
-    state.FloatF = 1;  // two decimals for body fat
+    state.dietPlan.goalWeight = QStringLiteral("69");
+    state.dietPlan.startWeight = QStringLiteral("72");
+    state.dietPlan.fatDecimals = 1;  // two decimals for body fat
   }
   // 2026/03/02 70 kg 25 %, 03/03 71 kg, 03/06 68 kg 24 %: the trend of weight
   // ends at 69.7829 falling 0.05532 a day, 14.15 days above the goal 69.
@@ -103,7 +103,7 @@ TEST_F(AnalysisPageTest, ShowsTheFiguresOfTheRangeAndTheWholeDiary) {
   EXPECT_EQ(cell(page.Grd_Monthly, 11, 0), QStringLiteral("2025/04"));
 
   // The goal already passed, as seen from the plan's start weight.
-  state.GoalW = QStringLiteral("70");
+  state.dietPlan.goalWeight = QStringLiteral("70");
   page.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
   EXPECT_EQ(cell(g, Forecast, 1), QStringLiteral("目標達成"));
 }
@@ -166,9 +166,9 @@ TEST_F(AnalysisPageTest, EverythingFitsThePageUncut) {
   for (int i = 0; i < 3650; ++i)
     rows.push_back({serial(2016, 1, 1) + i, Cell::number(100.25 - i * 0.001), Cell::number(33.3 + (i % 5) * 0.01)});
   setDiary(state, rows);
-  state.GoalW = QStringLiteral("50");
-  state.GoalF = QStringLiteral("10");
-  state.FloatW = 1;
+  state.dietPlan.goalWeight = QStringLiteral("50");
+  state.dietPlan.goalFat = QStringLiteral("10");
+  state.dietPlan.weightDecimals = 1;
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   page.refresh(state, serial(2016, 1, 1), serial(2025, 12, 31));

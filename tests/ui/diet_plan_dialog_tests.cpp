@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "model/main_state.h"
 #include "test_doubles.h"
@@ -41,18 +43,18 @@ class EstablishDialog : public ::testing::Test {
   EstablishDialog() : clock(kumipo::serialFromYmd(std::chrono::year{2024} / 5 / 10)) {
     dir.write("Kumipo.ini", kGraph + kEstablish);
     s.paths = kumipo::Paths::fromFolder(dir.path());
-    s.DStartD = "2024/01/05";
-    s.DStartW = "70";
-    s.DStartF = "30";
-    s.GoalW = "65";
-    s.GoalF = "25";
-    s.FloatW = 0;
-    s.FloatF = 1;
+    s.dietPlan.startDay = QStringLiteral("2024/01/05");
+    s.dietPlan.startWeight = QStringLiteral("70");
+    s.dietPlan.startFat = QStringLiteral("30");
+    s.dietPlan.goalWeight = QStringLiteral("65");
+    s.dietPlan.goalFat = QStringLiteral("25");
+    s.dietPlan.weightDecimals = 0;
+    s.dietPlan.fatDecimals = 1;
   }
 
   // Opens the dialog as the user sees it: shown and active.
   DietPlanDialog& open() {
-    dlg = std::make_unique<DietPlanDialog>(s);
+    dlg = std::make_unique<DietPlanDialog>(service);
     dlg->show();
     dlg->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
@@ -73,7 +75,8 @@ class EstablishDialog : public ::testing::Test {
   TempProgramFolder dir;
   ScriptedDialogs dialogs;
   FixedClock clock;
-  MainState s;
+  kumipo::app::DiaryService service;
+  MainState& s = service.state();
   std::unique_ptr<DietPlanDialog> dlg;
 };
 
@@ -126,16 +129,22 @@ TEST_F(EstablishDialog, ControlsSitWhereTheLayoutPutsThem) {
     }
     EXPECT_EQ(w->font().pixelSize(), qobject_cast<QPushButton*>(w) ? 11 : 13);
   }
-  EXPECT_TRUE(d.Dt_DStrtD->calendarPopup());
-  EXPECT_EQ(d.Dt_DStrtD->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_TRUE(d.startDayPicker->calendarPopup());
+  EXPECT_EQ(d.startDayPicker->displayFormat(), QStringLiteral("yyyy/MM/dd"));
 }
 
 TEST_F(EstablishDialog, TabWalksTheControlsInOrder) {
   auto& d = open();
-  EXPECT_EQ(QApplication::focusWidget(), d.Edt_W_DStrtDy);
-  const QList<QWidget*> expected = {
-      d.Edt_F_DStrtDy,          d.Edt_W_Goal, d.Edt_F_Goal,   d.Btn_Save, d.Btn_Cancel, d.RdoGrp_W->buttons()[0],
-      d.RdoGrp_F->buttons()[1], d.Dt_DStrtD,  d.Edt_W_DStrtDy};
+  EXPECT_EQ(QApplication::focusWidget(), d.startWeightEdit);
+  const QList<QWidget*> expected = {d.startFatEdit,
+                                    d.goalWeightEdit,
+                                    d.goalFatEdit,
+                                    d.saveButton,
+                                    d.cancelButton,
+                                    d.weightDecimalsGroup->buttons()[0],
+                                    d.fatDecimalsGroup->buttons()[1],
+                                    d.startDayPicker,
+                                    d.startWeightEdit};
   for (QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* f = QApplication::focusWidget();
@@ -155,15 +164,15 @@ TEST_F(EstablishDialog, ShowsTheStoredPlan) {
       {"2024/01/05", {2024, 1, 5}}, {"", {2024, 5, 10}}, {"2024/02/30", {2024, 5, 10}}, {"yesterday", {2024, 5, 10}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    s.DStartD = c.stored;
+    s.dietPlan.startDay = QString::fromUtf8(c.stored);
     auto& d = open();
-    EXPECT_EQ(d.Dt_DStrtD->date(), c.shown);
-    EXPECT_EQ(d.Edt_W_DStrtDy->text(), "70");
-    EXPECT_EQ(d.Edt_F_DStrtDy->text(), "30");
-    EXPECT_EQ(d.Edt_W_Goal->text(), "65");
-    EXPECT_EQ(d.Edt_F_Goal->text(), "25");
-    EXPECT_EQ(d.RdoGrp_W->itemIndex(), 0);
-    EXPECT_EQ(d.RdoGrp_F->itemIndex(), 1);
+    EXPECT_EQ(d.startDayPicker->date(), c.shown);
+    EXPECT_EQ(d.startWeightEdit->text(), "70");
+    EXPECT_EQ(d.startFatEdit->text(), "30");
+    EXPECT_EQ(d.goalWeightEdit->text(), "65");
+    EXPECT_EQ(d.goalFatEdit->text(), "25");
+    EXPECT_EQ(d.weightDecimalsGroup->itemIndex(), 0);
+    EXPECT_EQ(d.fatDecimalsGroup->itemIndex(), 1);
   }
 }
 
@@ -173,10 +182,10 @@ TEST_F(EstablishDialog, StartValuesAreTrimmedOrSilentlyUndone) {
     const char* expected;
   } cases[] = {{" 72.5 ", "72.5"}, {"-3", "-3"}, {"0", "68"},     {"0.00", "68"},
                {"abc", "68"},      {"", "68"},   {"1e999", "68"}, {"7,5", "68"}};
-  s.DStartW = "68";
-  s.DStartF = "68";
+  s.dietPlan.startWeight = QStringLiteral("68");
+  s.dietPlan.startFat = QStringLiteral("68");
   auto& d = open();
-  for (QLineEdit* field : {d.Edt_W_DStrtDy, d.Edt_F_DStrtDy}) {
+  for (QLineEdit* field : {d.startWeightEdit, d.startFatEdit}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(field->objectName().toStdString() + " '" + c.typed + "'");
       typeAndTab(field, QString::fromUtf8(c.typed));
@@ -184,7 +193,7 @@ TEST_F(EstablishDialog, StartValuesAreTrimmedOrSilentlyUndone) {
     }
   }
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(s.DStartW, "68") << "a check changes the field, not the plan";
+  EXPECT_EQ(s.dietPlan.startWeight.text(), "68") << "a check changes the field, not the plan";
 }
 
 TEST_F(EstablishDialog, AGoalMustBeSmallerThanItsStart) {
@@ -213,9 +222,9 @@ TEST_F(EstablishDialog, AGoalMustBeSmallerThanItsStart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.weight ? "weight " : "fat ") + c.start + " / '" + c.typed + "'");
     dialogs.clear();
-    (c.weight ? s.DStartW : s.DStartF) = c.start;
+    (c.weight ? s.dietPlan.startWeight : s.dietPlan.startFat) = QString::fromUtf8(c.start);
     auto& d = open();
-    QLineEdit* goal = c.weight ? d.Edt_W_Goal : d.Edt_F_Goal;
+    QLineEdit* goal = c.weight ? d.goalWeightEdit : d.goalFatEdit;
     typeAndTab(goal, QString::fromUtf8(c.typed));
     EXPECT_EQ(goal->text(), QString::fromUtf8(c.expected));
     EXPECT_EQ(dialogs.messages(), c.refused ? QStringList{c.weight ? kWeightMessage : kFatMessage} : QStringList{});
@@ -224,34 +233,53 @@ TEST_F(EstablishDialog, AGoalMustBeSmallerThanItsStart) {
 }
 
 TEST_F(EstablishDialog, SaveStoresThePlanInStateAndFile) {
-  s.DStartD = "";
+  s.dietPlan.startDay = QStringLiteral("");
+  QSignalSpy changed(&service, &kumipo::app::DiaryService::settingsChanged);
   auto& d = open();
-  typeAndTab(d.Edt_W_DStrtDy, " 72.5 ");
-  typeAndTab(d.Edt_F_DStrtDy, "28");
-  typeAndTab(d.Edt_W_Goal, "");
-  typeAndTab(d.Edt_F_Goal, "22.25");
-  click(d.RdoGrp_W->buttons()[1]);
-  click(d.RdoGrp_F->buttons()[0]);
-  click(d.Btn_Save);
+  typeAndTab(d.startWeightEdit, " 72.5 ");
+  typeAndTab(d.startFatEdit, "28");
+  typeAndTab(d.goalWeightEdit, "");
+  typeAndTab(d.goalFatEdit, "22.25");
+  click(d.weightDecimalsGroup->buttons()[1]);
+  click(d.fatDecimalsGroup->buttons()[0]);
+  click(d.saveButton);
 
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_TRUE(dialogs.shown.empty());
-  const QStringList plan = {s.DStartD, s.DStartW, s.DStartF, s.GoalW, s.GoalF};
+  const QStringList plan = {s.dietPlan.startDay.text(), s.dietPlan.startWeight.text(), s.dietPlan.startFat.text(),
+                            s.dietPlan.goalWeight.text(), s.dietPlan.goalFat.text()};
   EXPECT_EQ(plan, (QStringList{"2024/05/10", "72.5", "28", "", "22.25"})) << "an empty date saves today";
-  EXPECT_EQ(s.FloatW, 1);
-  EXPECT_EQ(s.FloatF, 0);
+  EXPECT_EQ(s.dietPlan.weightDecimals.value(), 1);
+  EXPECT_EQ(s.dietPlan.fatDecimals.value(), 0);
   EXPECT_EQ(dir.read("Kumipo.ini"),
             kGraph +
                 "[Establish]\r\nDStartD=2024/05/10\r\nDStartW=72.5\r\nDStartF=28\r\nGoalW=\r\nGoalF=22.25\r\n"
                 "FloatW=1\r\nFloatF=0\r\n");
+  EXPECT_EQ(changed.size(), 1);
+}
+
+TEST_F(EstablishDialog, SavingAnUntouchedPlanLeavesTheFileAsItWas) {
+  // Forms the dialog would not write itself: an unchanged setting keeps them.
+  const QByteArray establish =
+      "[Establish]\r\nDStartD=2024/1/5\r\nDStartW=70.0\r\nDStartF=30\r\nGoalW=65\r\nGoalF=25\r\nFloatW=0\r\n"
+      "FloatF=0x1\r\n";
+  dir.write("Kumipo.ini", kGraph + establish);
+  s.dietPlan.startDay = QStringLiteral("2024/1/5");
+  s.dietPlan.startWeight = QStringLiteral("70.0");
+  s.dietPlan.fatDecimals = kumipo::model::IntSetting(QStringLiteral("0x1"), 1);
+  auto& d = open();
+  EXPECT_EQ(d.startDayPicker->date(), QDate(2024, 1, 5));
+  click(d.saveButton);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(dir.read("Kumipo.ini"), kGraph + establish);
 }
 
 TEST_F(EstablishDialog, ADateTypedIntoThePickerIsSaved) {
   for (const bool toFocusWidget : {false, true}) {  // keys as the window system sends them, or to the picker
     SCOPED_TRACE(toFocusWidget ? "keys to the focus widget" : "keys to the picker");
     auto& d = open();
-    QDateEdit* picker = d.Dt_DStrtD;
+    QDateEdit* picker = d.startDayPicker;
     auto* text = picker->findChild<QLineEdit*>();
     ASSERT_NE(text, nullptr);
     // Clicks land on the picker's text field, just before character `at`.
@@ -270,61 +298,64 @@ TEST_F(EstablishDialog, ADateTypedIntoThePickerIsSaved) {
     clickAt(9);
     typeKeys("31");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), d.Edt_W_DStrtDy) << "Tab leaves in one step";
-    click(d.Btn_Save);
-    EXPECT_EQ(s.DStartD, "2023/12/31");
+    EXPECT_EQ(QApplication::focusWidget(), d.startWeightEdit) << "Tab leaves in one step";
+    click(d.saveButton);
+    EXPECT_EQ(s.dietPlan.startDay.text(), "2023/12/31");
   }
 }
 
 TEST_F(EstablishDialog, ARefusedGoalSwallowsTheClickThatLeftIt) {
   auto& d = open();
-  d.Edt_W_Goal->setFocus(Qt::MouseFocusReason);
-  d.Edt_W_Goal->selectAll();
-  QTest::keyClicks(d.Edt_W_Goal, "75");
-  click(d.Btn_Save);  // the check runs first and refuses the goal
+  d.goalWeightEdit->setFocus(Qt::MouseFocusReason);
+  d.goalWeightEdit->selectAll();
+  QTest::keyClicks(d.goalWeightEdit, "75");
+  click(d.saveButton);  // the check runs first and refuses the goal
   EXPECT_EQ(dialogs.messages(), QStringList{kWeightMessage});
-  EXPECT_EQ(d.Edt_W_Goal->text(), "70");
+  EXPECT_EQ(d.goalWeightEdit->text(), "70");
   EXPECT_TRUE(d.isVisible()) << "the press that showed the message does not save";
-  EXPECT_EQ(s.GoalW, "65");
+  EXPECT_EQ(s.dietPlan.goalWeight.text(), "65");
 
-  click(d.Btn_Save);  // saving does not check again
+  click(d.saveButton);  // saving does not check again
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(s.GoalW, "70");
+  EXPECT_EQ(s.dietPlan.goalWeight.text(), "70");
   EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST_F(EstablishDialog, CancelAndTheCloseBoxDiscardEveryChange) {
   const QByteArray before = dir.read("Kumipo.ini");
+  QSignalSpy changed(&service, &kumipo::app::DiaryService::settingsChanged);
   for (bool viaCancel : {true, false}) {
     SCOPED_TRACE(viaCancel ? "キャンセル" : "close box");
-    dlg = std::make_unique<DietPlanDialog>(s);
+    dlg = std::make_unique<DietPlanDialog>(service);
     int result = -1;
     QTimer::singleShot(0, [&] {
       DietPlanDialog& d = *dlg;
       d.activateWindow();
       EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-      d.Dt_DStrtD->setFocus(Qt::MouseFocusReason);
-      QTest::keyClick(d.Dt_DStrtD, Qt::Key_Up);
-      typeAndTab(d.Edt_W_DStrtDy, "90");
-      typeAndTab(d.Edt_F_DStrtDy, "40");
-      typeAndTab(d.Edt_W_Goal, "80");
-      typeAndTab(d.Edt_F_Goal, "35");
-      click(d.RdoGrp_W->buttons()[1]);
-      click(d.RdoGrp_F->buttons()[0]);
+      d.startDayPicker->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(d.startDayPicker, Qt::Key_Up);
+      typeAndTab(d.startWeightEdit, "90");
+      typeAndTab(d.startFatEdit, "40");
+      typeAndTab(d.goalWeightEdit, "80");
+      typeAndTab(d.goalFatEdit, "35");
+      click(d.weightDecimalsGroup->buttons()[1]);
+      click(d.fatDecimalsGroup->buttons()[0]);
       if (viaCancel) {
-        click(d.Btn_Cancel);
+        click(d.cancelButton);
       } else {
         d.close();
       }
     });
     result = dlg->exec();
     EXPECT_EQ(result, QDialog::Rejected);
-    const QStringList plan = {s.DStartD, s.DStartW, s.DStartF, s.GoalW, s.GoalF};
+    const QStringList plan = {s.dietPlan.startDay.text(), s.dietPlan.startWeight.text(), s.dietPlan.startFat.text(),
+                              s.dietPlan.goalWeight.text(), s.dietPlan.goalFat.text()};
     EXPECT_EQ(plan, (QStringList{"2024/01/05", "70", "30", "65", "25"}));
-    EXPECT_EQ(s.FloatW, 0);
-    EXPECT_EQ(s.FloatF, 1);
+    EXPECT_EQ(s.dietPlan.weightDecimals.value(), 0);
+    EXPECT_EQ(s.dietPlan.fatDecimals.value(), 1);
     EXPECT_EQ(dir.read("Kumipo.ini"), before);
     EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(changed.size(), 0);
   }
 }
 
@@ -332,10 +363,12 @@ TEST_F(EstablishDialog, SaveWithAFileThatCannotBeWrittenKeepsThePlanInState) {
   QFile::remove(s.paths.IniPath);
   QDir().mkdir(s.paths.IniPath);  // a folder where the file should be
   auto& d = open();
-  typeAndTab(d.Edt_W_DStrtDy, "71");
-  click(d.Btn_Save);
+  QSignalSpy changed(&service, &kumipo::app::DiaryService::settingsChanged);
+  typeAndTab(d.startWeightEdit, "71");
+  click(d.saveButton);
+  EXPECT_EQ(changed.size(), 1) << "the plan in effect changed";
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(s.DStartW, "71") << "the plan stays in effect";
+  EXPECT_EQ(s.dietPlan.startWeight.text(), "71") << "the plan stays in effect";
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
       << dialogs.messages()[0].toStdString();
