@@ -18,6 +18,7 @@
 #include "core/date_text.h"
 #include "core/day_number.h"
 #include "core/errors.h"
+#include "core/file_names.h"
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
 #include "platform/clock.h"
@@ -310,7 +311,7 @@ void EntryTab::ChangeDay() {
 
 void EntryTab::loadDayPhoto(const QString& name) {
   const QString path = service_.state().paths.PictureDir + name;
-  if (store::isPlainPhotoName(name) && platform::fileExists(path)) {
+  if (isPlainFileName(name) && platform::fileExists(path)) {
     try {
       setPhoto(store::loadPicture(path));
       photoSource_ = path;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/date_text.h"
+#include "core/file_names.h"
 #include "list/photo_cache.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"

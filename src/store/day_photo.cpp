@@ -78,11 +78,6 @@ QString photoFileName(double daySerial) {
   return formatDate(daySerial, QStringLiteral("YYYYMMDD")) + QStringLiteral(".bmp");
 }
 
-bool isPlainPhotoName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 QImage loadPicture(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(false);  // the file's own pixel size

@@ -34,10 +34,6 @@ QString pictureFileFilter();
 // "YYYYMMDD.bmp" of a day.
 QString photoFileName(double daySerial);
 
-// True when a name from the diary's photo column is a plain file name: not
-// empty, no folder part, not "." or "..". Anything else names no photo.
-bool isPlainPhotoName(const QString& name);
-
 // Reads a picture file; raises KumipoError naming the file when it cannot be
 // read as a picture.
 QImage loadPicture(const QString& path);

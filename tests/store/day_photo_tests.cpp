@@ -133,11 +133,5 @@ TEST(PhotoSourceTest, TheExtensionOfTheFileNameDecides) {
   }
 }
 
-TEST(PhotoSourceTest, OnlyAPlainFileNameInTheDiaryNamesAPhoto) {
-  for (const char* name : {"20100128.bmp", "my photo.bmp"}) EXPECT_TRUE(isPlainPhotoName(QString::fromLatin1(name)));
-  for (const char* name : {"", ".", "..", "../Bk_Kumipo.xls", "sub/20100128.bmp", "..\\x.bmp", "/etc/passwd"})
-    EXPECT_FALSE(isPlainPhotoName(QString::fromLatin1(name))) << name;
-}
-
 }  // namespace
 }  // namespace kumipo::store
