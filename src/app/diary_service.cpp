@@ -174,9 +174,13 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     outcome.warning = takeBackupWarning(replaced);
     return outcome;
   } catch (const std::exception& e) {
-    change.reset();  // the photo folder back as it was, then the intent goes
+    // The photo folder back as it was, then the intent goes.
+    const QString notRestored = change ? change->rollBack() : QString();
+    change.reset();
     intent.reset();
-    return Outcome::failed(errorText(e));
+    Outcome outcome = Outcome::failed(errorText(e));
+    outcome.photoNotRestored = notRestored;
+    return outcome;
   }
 }
 

@@ -24,6 +24,9 @@ struct Outcome {
   QString photoName;        // a saved day: the photo name its record holds
   bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
   QString warning;          // told after the outcome: backups cannot be made (once per run)
+  // A failed save whose previous photo could not be put back: where it is now
+  // (shown in the standard error box before the failure itself).
+  QString photoNotRestored;
 
   static Outcome saved() { return {}; }
   static Outcome cancelled() { return with(Kind::Cancelled, {}); }

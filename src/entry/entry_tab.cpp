@@ -390,6 +390,7 @@ void EntryTab::BtBtn_Save_TodayClick() {
     photoSource_ = outcome.photoName;
     if (!hasPhoto()) clearPhoto();
   }
+  if (!outcome.photoNotRestored.isEmpty()) dialogs.showError(outcome.photoNotRestored);
   switch (outcome.kind) {
     case app::Outcome::Kind::Refused:
       dialogs.showMessage(outcome.message);

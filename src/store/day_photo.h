@@ -55,8 +55,10 @@ QByteArray bitmapFileBytes(const QImage& picture);
 // A removal takes effect only in finish(), after the workbook that no longer
 // names the file has been saved: a save that stops or is killed before that
 // leaves the photo that the records on disk still name.
-// Destroyed after apply() without finish(), it puts the previous file back;
-// destroyed before apply(), it leaves the folder as it was.
+// rollBack() after apply() puts the previous file back and tells when it
+// could not; destroyed after apply() without finish() or rollBack(), it puts
+// the previous file back all the same; destroyed before apply(), it leaves the
+// folder as it was.
 class DayPhotoChange {
  public:
   // Writes bitmap bytes as target. Raises KumipoError when the temporary file
@@ -73,13 +75,16 @@ class DayPhotoChange {
   // is then as it was.
   void apply();
   void finish();
+  // Undoes apply(). Empty when the folder is as it was; otherwise the text
+  // that tells the user where the previous photo now is and where it belongs
+  // (this runs while a failed save unwinds, so it reports instead of raising).
+  QString rollBack();
 
   const QString& target() const { return target_; }
   bool isRemoval() const { return removal_; }
 
  private:
   explicit DayPhotoChange(const QString& target);
-  void undo();
 
   QString target_;
   QString aside_;                    // where the previous file is kept between apply and finish

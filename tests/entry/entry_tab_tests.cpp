@@ -540,6 +540,39 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailingSaveTest,
                                             ::testing::Bool()),
                          failingSaveName);
 
+// The photo went in place, the workbook write fails, and the previous photo
+// cannot go back (something took its place): the user is told where the
+// previous photo is, then why the save failed, both in the error box.
+QString g_blockedPhoto;
+void failWorkbookRenameAndBlockPhoto(const char* step) {
+  if (std::string(step) == "backup-made") g_backupSeen = true;
+  if (g_backupSeen && std::string(step) == "before-rename") {
+    QFile::remove(g_blockedPhoto);
+    QDir().mkpath(g_blockedPhoto + QStringLiteral("/inside"));
+    throw KumipoError(QStringLiteral("disk full"));
+  }
+}
+
+TEST_F(FailingSaveTest, APreviousPhotoThatCannotGoBackIsToldBeforeTheFailure) {
+  filled(20, 20, Qt::blue).save(picture(QStringLiteral("20100127.bmp")), "BMP");
+  start({{day(2010, 1, 27), xls::Value::num(61), xls::Value::num(21), 1, 1, "", "", "20100127.bmp"}});
+  pickDay(day(2010, 1, 27));
+  pickPicture(writeImage(QStringLiteral("new.jpg"), filled(30, 10, Qt::yellow), "JPEG"));
+  g_blockedPhoto = picture(QStringLiteral("20100127.bmp"));
+  g_backupSeen = false;
+  platform::setFaultHook(&failWorkbookRenameAndBlockPhoto);
+  dialogs.confirmAnswers.push_back(true);
+  save();
+  platform::setFaultHook(nullptr);
+
+  const QStringList errors = dialogs.errors();
+  ASSERT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("元の写真を戻せませんでした。"))) << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(g_blockedPhoto))) << errors[0].toStdString();
+  EXPECT_TRUE(errors[1].contains(QStringLiteral("disk full"))) << errors[1].toStdString();
+  EXPECT_EQ(saves, 0);
+}
+
 // --- photos -----------------------------------------------------------------
 
 TEST_F(EntryTabFixture, AJpegIsStoredAsTheDaysBitmapAndClearingDeletesIt) {
