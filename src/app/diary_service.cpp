@@ -68,6 +68,25 @@ QString fatOutOfRangeMessage() {
 DiaryService::DiaryService(QObject* parent) : QObject(parent) {}
 DiaryService::~DiaryService() = default;
 
+Startup DiaryService::start(const Paths& paths) {
+  Startup started;
+  state_.paths = paths;
+  if (!platform::fileExists(paths.IniPath)) {
+    started.fatal = QStringLiteral("Not Found \"Kumipo.ini\"");
+    return started;
+  }
+  try {
+    settings::GetIni(state_, paths.IniPath);
+  } catch (const std::exception& e) {
+    started.fatal = errorText(e);
+    return started;
+  }
+  // A save killed half-way is settled before the diary is read.
+  started.recoveryError = store::recoverInterruptedSave(paths).error;
+  started.load = loadDiary();
+  return started;
+}
+
 Outcome DiaryService::loadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
   try {

@@ -54,6 +54,19 @@ struct DayInput {
   QString commentIn, commentOut;
 };
 
+// What the start-up steps of the diary came to, in the order the window
+// shows them.
+struct Startup {
+  // Not empty: the program stops with this text (the fatal stop); no later
+  // step ran. The settings file missing, or failing to read.
+  QString fatal;
+  // Settling a save that was cut short failed: the text for the standard
+  // error box.
+  QString recoveryError;
+  // The load of the workbook, as loadDiary() tells it.
+  Outcome load;
+};
+
 // The photo part of a save of a day, asked for once the row is settled.
 struct PhotoStep {
   enum class Kind {
@@ -81,6 +94,11 @@ class DiaryService : public QObject {
   const MainState& state() const { return state_; }
   const model::Diary& diary() const { return state_.diary; }
   DiaryStatus diaryStatus() const { return state_.diaryStatus; }
+
+  // The start-up steps that need no window, in order: take the paths, stop
+  // when the settings file is missing, read the settings, settle a save that
+  // was cut short, load the diary.
+  Startup start(const Paths& paths);
 
   // The start-up load of the workbook: Saved when the diary was read,
   // Refused with the capacity message when the sheet is full (the diary then

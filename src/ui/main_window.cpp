@@ -16,11 +16,8 @@
 #include "list/record_list_window.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
-#include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "platform/ui_style.h"
-#include "settings/settings_file.h"
-#include "store/save_intent.h"
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
 #include "ui/diet_plan_dialog.h"
@@ -223,23 +220,12 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::runStartup() {
-  state.paths = Paths::fromFolder(platform::programFolder());
-  if (!platform::fileExists(state.paths.IniPath)) {
-    platform::AplStop(QStringLiteral("Not Found \"Kumipo.ini\""), 2);
-  }
-  try {
-    settings::GetIni(state, state.paths.IniPath);
-  } catch (const std::exception& e) {
-    platform::AplStop(errorText(e), 2);
-  }
+  const app::Startup started = service.start(Paths::fromFolder(platform::programFolder()));
+  if (!started.fatal.isEmpty()) platform::AplStop(started.fatal, 2);
   Tab_Grph_Estb->SetGraph();
-  // A save killed half-way is settled before the diary is read.
-  if (const store::Recovery recovered = store::recoverInterruptedSave(state.paths); !recovered.error.isEmpty()) {
-    platform::dialogs().showError(recovered.error);
-  }
-  const Outcome loaded = service.loadDiary();
-  if (loaded.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(loaded.message);
-  if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
+  if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
+  if (started.load.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(started.load.message);
+  if (started.load.kind == Outcome::Kind::Failed) throw KumipoError(started.load.message);
   graphView_->PrepareStartup();
   graphReady_ = true;
   clearSeriesLists(state);

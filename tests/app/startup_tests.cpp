@@ -366,3 +366,46 @@ TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
     }
   }
 }
+
+// The service runs the start-up steps and only tells what came of them; the
+// window shows it. A fatal stop ends the steps before anything is settled.
+TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
+  const QString intent = QFileInfo(store::intentFilePath(folder.file("Bk_Kumipo.xls"))).fileName();
+  const struct {
+    const char* what;
+    const char* ini;  // nullptr: no settings file
+    const char* workbook;
+    const char* fatal;
+    bool recoveryError;
+    app::Outcome::Kind load;
+  } cases[] = {
+      {"no settings file", nullptr, "not a workbook", "Not Found \"Kumipo.ini\"", false, app::Outcome::Kind::Saved},
+      {"settings and an unreadable diary", "", "not a workbook", "", true, app::Outcome::Kind::Failed},
+      {"settings and a diary", "", "", "", true, app::Outcome::Kind::Saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(folder.file("Kumipo.ini"));
+    if (c.ini) folder.write("Kumipo.ini", kIni);
+    folder.write("Bk_Kumipo.xls", *c.workbook ? QByteArray(c.workbook) : diaryBytes({}));
+    folder.write(intent, "Kumipo save intent 1\nphoto\n");  // garbled: settling it fails
+    dialogs.clear();
+
+    app::DiaryService service;
+    const app::Startup started = service.start(Paths::fromFolder(folder.path()));
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(started.fatal, QString::fromUtf8(c.fatal));
+    EXPECT_EQ(!started.recoveryError.isEmpty(), c.recoveryError) << started.recoveryError.toStdString();
+    EXPECT_EQ(service.state().paths.IniPath, folder.path() + "Kumipo.ini");
+    if (*c.fatal) {
+      EXPECT_EQ(service.diaryStatus(), DiaryStatus::NotLoaded);
+      EXPECT_TRUE(service.state().WUpper.isEmpty()) << "no settings read";
+      continue;
+    }
+    EXPECT_EQ(service.state().WUpper, "80");
+    EXPECT_EQ(started.load.kind, c.load);
+    EXPECT_EQ(service.diaryStatus(),
+              c.load == app::Outcome::Kind::Saved ? DiaryStatus::Loaded : DiaryStatus::LoadFailed);
+  }
+}
