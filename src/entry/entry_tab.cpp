@@ -192,7 +192,6 @@ void EntryTab::buildControls() {
     return [self, method] { platform::runGuarded([&] { (self->*method)(); }); };
   };
   connect(RdoGrp_Day, &RadioGroup::clicked, this, guarded(&EntryTab::RdoGrp_DayClick, this));
-  connect(RdoGrp_Cal_In, &RadioGroup::clicked, this, guarded(&EntryTab::RdoGrp_Cal_InClick, this));
   connect(SpdBtn_Wup, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_WupClick, this));
   connect(SpdBtn_Wdwn, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_WdwnClick, this));
   connect(SpdBtn_Fup, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_FupClick, this));
@@ -214,8 +213,6 @@ bool EntryTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 double EntryTab::enterDate() const { return dayNumberFromDate(Dt_Enter_Day->date()); }
-
-QString EntryTab::enterDateText() const { return formatDateText(enterDate()); }
 
 void EntryTab::setEnterDate(double serial) {
   const QSignalBlocker block(Dt_Enter_Day);
@@ -288,10 +285,6 @@ void EntryTab::RdoGrp_DayClick() {
 
 void EntryTab::Dt_Enter_DayCloseUp() { ChangeDay(); }
 
-void EntryTab::RdoGrp_Cal_InClick() {
-  // Choosing a level only changes the group's item.
-}
-
 void EntryTab::ChangeDay() {
   const DayNumber day = dayNumberFromDate(Dt_Enter_Day->date());
   if (const std::optional<int> index = service_.diary().indexOf(day)) {
@@ -335,8 +328,6 @@ void EntryTab::SpdBtn_FupClick() {
 void EntryTab::SpdBtn_FdwnClick() {
   if (auto text = spinStep(SpinButton::FatDown, Edt_Fat->text())) Edt_Fat->setText(*text);
 }
-
-QString EntryTab::pictureFilter() { return store::pictureFileFilter(); }
 
 void EntryTab::BtBtn_PicSelClick() {
   const QString picked = platform::dialogs().openPictureFile(store::pictureFileFilter());

@@ -73,14 +73,11 @@ class EntryTab : public QWidget {
   QImage photo() const { return photo_; }
   // The day of Dt_Enter_Day as a date serial (midnight).
   double enterDate() const;
-  // The day of Dt_Enter_Day as date text "YYYY/MM/DD".
-  QString enterDateText() const;
 
   // Handlers of user actions (each runs inside the error boundary when a
   // control fires it; called directly they may raise).
   void RdoGrp_DayClick();
   void Dt_Enter_DayCloseUp();
-  void RdoGrp_Cal_InClick();
   void ChangeDay();
   void SpdBtn_WupClick();
   void SpdBtn_WdwnClick();
@@ -92,9 +89,6 @@ class EntryTab : public QWidget {
   // The photo step of a save: the shown picture as the day's bitmap, or the
   // day's bitmap removed when the photo box is empty.
   app::PhotoStep SavePicture();
-
-  // The file filter of the picture-open dialog.
-  static QString pictureFilter();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,6 +30,12 @@ bool renameOver(const QString& from, const QString& to) {
   return !ec;
 }
 
+// The extensions whose pictures the diary stores (lower case, no dot).
+QStringList storedPictureSuffixes() {
+  return {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+          QStringLiteral("ico")};
+}
+
 }  // namespace
 
 QString sourceExtension(const QString& sourceName) {
@@ -47,11 +53,6 @@ PhotoSource photoSourceKind(const QString& sourceName) {
   }
   if (ext == QLatin1String(".ICO")) return PhotoSource::Icon;
   return PhotoSource::Unknown;
-}
-
-QStringList storedPictureSuffixes() {
-  return {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-          QStringLiteral("ico")};
 }
 
 QString pictureFileFilter() {

@@ -25,9 +25,6 @@ enum class PhotoSource {
 QString sourceExtension(const QString& sourceName);
 PhotoSource photoSourceKind(const QString& sourceName);
 
-// The extensions whose pictures the diary stores (lower case, no dot).
-QStringList storedPictureSuffixes();
-
 // The file filter of the picture-open dialog: the formats the diary stores.
 QString pictureFileFilter();
 

@@ -47,8 +47,6 @@ class MainWindow : public QWidget {
   app::DiaryService& service;
   MainState& state;
 
-  graph::GraphView* graphView() const { return graphView_.get(); }
-
   QTabWidget* Pg_Cntrl = nullptr;
   entry::EntryTab* Tab_Enter = nullptr;
   graph::GraphSettingsTab* Tab_Grph_Estb = nullptr;
