@@ -87,6 +87,15 @@ Startup DiaryService::start(const Paths& paths) {
   return started;
 }
 
+Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
+  try {
+    BeforedataWrite(state_, weightText, day);
+  } catch (const std::exception& e) {
+    return Outcome::failed(errorText(e));
+  }
+  return Outcome::saved();
+}
+
 Outcome DiaryService::loadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
   try {

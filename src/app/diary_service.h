@@ -100,6 +100,12 @@ class DiaryService : public QObject {
   // was cut short, load the diary.
   Startup start(const Paths& paths);
 
+  // The last start-up step, once the entry shows the newest record: the
+  // body-shape level of that weight into the exchange file Beforedata.txt,
+  // noted for the saves to come. Failed with the error's text when the level
+  // cannot be worked out (an empty diet plan, for one).
+  Outcome noteStartLevel(const QString& weightText, DayNumber day);
+
   // The start-up load of the workbook: Saved when the diary was read,
   // Refused with the capacity message when the sheet is full (the diary then
   // shows empty and takes no save), Failed with the error when the workbook

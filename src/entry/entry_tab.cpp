@@ -212,7 +212,7 @@ bool EntryTab::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-double EntryTab::enterDate() const { return dayNumberFromDate(dayPicker->date()); }
+DayNumber EntryTab::enteredDay() const { return dayNumberFromDate(dayPicker->date()); }
 
 void EntryTab::setEnterDate(double serial) {
   const QSignalBlocker block(dayPicker);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/day_number.h"
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -74,8 +76,8 @@ class EntryTab : public QWidget {
   bool hasPhoto() const { return !photo_.isNull(); }
   // The picture the photo box shows, at its own pixel size.
   QImage photo() const { return photo_; }
-  // The day of the day picker as a date serial (midnight).
-  double enterDate() const;
+  // The day of the day picker.
+  DayNumber enteredDay() const;
 
   // The photo step of a save: the shown picture as the day's bitmap, or the
   // day's bitmap removed when the photo box is empty.

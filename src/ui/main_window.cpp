@@ -232,7 +232,10 @@ void MainWindow::runStartUpSteps() {
   refreshAnalysis();
   graphView_->GraphAllView();
   entryTab->fillFromNewestRecord();
-  if (!state.diary.isEmpty()) app::BeforedataWrite(state, entryTab->weightEdit->text(), entryTab->enterDate());
+  if (!state.diary.isEmpty()) {
+    const Outcome noted = service.noteStartLevel(entryTab->weightEdit->text(), entryTab->enteredDay());
+    if (noted.kind == Outcome::Kind::Failed) throw KumipoError(noted.message);
+  }
   startupComplete_ = true;
 }
 

@@ -193,7 +193,7 @@ TEST_F(EntryTabFixture, StartUpFillsLevelsCommentsAndPhotoOnlyFromTodaysRecord) 
     EXPECT_EQ(tab->fatEdit->text(), c.fat);
     EXPECT_EQ(tab->dayChoiceGroup->itemIndex(), 0);
     EXPECT_FALSE(tab->dayPicker->isEnabled());
-    EXPECT_EQ(tab->enterDate(), today());
+    EXPECT_EQ(tab->enteredDay(), today());
     EXPECT_EQ(tab->intakeLevelGroup->itemIndex(), c.calIn);
     EXPECT_EQ(tab->expenditureLevelGroup->itemIndex(), c.calOut);
     EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), c.comeIn);
@@ -271,7 +271,7 @@ TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
   // Back to "今日": today's record, the picker disabled.
   clickItem(tab->dayChoiceGroup, 0);
   EXPECT_FALSE(tab->dayPicker->isEnabled());
-  EXPECT_EQ(tab->enterDate(), today());
+  EXPECT_EQ(tab->enteredDay(), today());
   EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("69"));
   EXPECT_EQ(tab->intakeLevelGroup->itemIndex(), 2);
   EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("今日"));
@@ -281,7 +281,7 @@ TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
   tab->dayPicker->setFocus();
   tab->dayPicker->setSelectedSection(QDateTimeEdit::DaySection);
   QTest::keyClicks(tab->dayPicker, QStringLiteral("20"));
-  ASSERT_EQ(tab->enterDate(), day(2010, 1, 20));
+  ASSERT_EQ(tab->enteredDay(), day(2010, 1, 20));
   EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("69"));
   EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("今日"));
   dialogs.confirmAnswers.push_back(true);
