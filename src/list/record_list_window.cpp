@@ -88,8 +88,8 @@ W* placed(QWidget* parent, const char* name, int left, int top, int width, int h
 
 }  // namespace
 
-RecordListWindow::RecordListWindow(const MainState& main, double Start, double End, QWidget* parent)
-    : QDialog(parent), main_(main), start_(Start), end_(End), photos_(std::make_unique<PhotoCache>()) {
+RecordListWindow::RecordListWindow(const MainState& main, double startDay, double endDay, QWidget* parent)
+    : QDialog(parent), main_(main), start_(startDay), end_(endDay), photos_(std::make_unique<PhotoCache>()) {
   setObjectName(QStringLiteral("Frm_StrGrid"));
   setWindowTitle(QStringLiteral("一覧"));
   setFixedSize(920, 663);
@@ -231,7 +231,7 @@ void RecordListWindow::setUpGrid() {
   fillRows(0);
 }
 
-void RecordListWindow::fillRows(int Mode) {
+void RecordListWindow::fillRows(int mode) {
   int counts[2][3] = {};
   int g = 0;
   recordGrid->setRowCount(std::max(main_.diary.lastRow(), 1));
@@ -239,7 +239,7 @@ void RecordListWindow::fillRows(int Mode) {
   pendingHeights_.clear();
   const double start = strToDate(startDayEdit->text());
   const double end = strToDate(endDayEdit->text());
-  const bool wrap = Mode == 1 || Mode == 2;
+  const bool wrap = mode == 1 || mode == 2;
 
   for (int r = 1; r <= main_.diary.lastRow() - 1; ++r) {
     const double day = recordDay(main_.diary[r - 1].cell(1));
@@ -275,7 +275,7 @@ void RecordListWindow::fillRows(int Mode) {
         case kColPhoto:
           // A photo row is as high as its photo, and never lower than its
           // wrapped comments.
-          if (Mode == 2 && !t.isEmpty()) height = std::max(height, fitPhoto(t).rowHeight());
+          if (mode == 2 && !t.isEmpty()) height = std::max(height, fitPhoto(t).rowHeight());
           break;
         default:
           break;
@@ -294,14 +294,14 @@ void RecordListWindow::fillRows(int Mode) {
   recordGrid->setFocus();
 }
 
-Wrapped RecordListWindow::wrapComment(const QString& Text, int Width) const {
+Wrapped RecordListWindow::wrapComment(const QString& text, int columnWidth) const {
   const QFont& font = recordGrid->font();
   if (advancesFont_ != font.key()) {
     advances_.clear();
     advancesFont_ = font.key();
   }
   const QFontMetricsF fm(font);
-  return wrapText(Text, Width, [&](QStringView character) -> qreal {
+  return wrapText(text, columnWidth, [&](QStringView character) -> qreal {
     if (character.size() != 1) return fm.horizontalAdvance(character.toString());
     const char16_t unit = character.front().unicode();
     if (const auto it = advances_.constFind(unit); it != advances_.constEnd()) return *it;
@@ -311,10 +311,10 @@ Wrapped RecordListWindow::wrapComment(const QString& Text, int Width) const {
 
 QString RecordListWindow::photoPath(const QString& name) const { return main_.paths.PictureDir + name; }
 
-PictureFit RecordListWindow::fitPhoto(const QString& Name) {
+PictureFit RecordListWindow::fitPhoto(const QString& name) {
   // Only a plain file name inside the picture folder names a photo.
-  if (!isPlainFileName(Name) || main_.paths.PictureDir.isEmpty()) return {};
-  const std::optional<QSize> size = photos_->pixelSize(photoPath(Name));
+  if (!isPlainFileName(name) || main_.paths.PictureDir.isEmpty()) return {};
+  const std::optional<QSize> size = photos_->pixelSize(photoPath(name));
   if (!size) return {};
   return fitPicture(*size);
 }
@@ -345,56 +345,56 @@ void RecordListWindow::queueRowHeight(int row, int height) {
   });
 }
 
-void RecordListWindow::drawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
-                                const StringGrid::CellState& State) {
-  const QString t = recordGrid->cell(ACol, ARow);
+void RecordListWindow::drawCell(QPainter& painter, int col, int row, const QRect& cellRect,
+                                const StringGrid::CellState& cellState) {
+  const QString t = recordGrid->cell(col, row);
   const QFont bodyFont = pixelFont(recordGrid->font(), 13);  // 10 points
 
   auto write = [&](const QColor& background, const QColor& text, const QFont& f) {
-    painter.fillRect(Rect, background);
+    painter.fillRect(cellRect, background);
     painter.setFont(f);
     painter.setPen(text);
-    drawCellText(painter, Rect, t, LineHeight);
+    drawCellText(painter, cellRect, t, LineHeight);
   };
 
-  if (ARow == 0) {
+  if (row == 0) {
     write(recordGrid->headerColor(), kHeaderText, pixelFont(recordGrid->font(), 12));  // 9 points
     return;
   }
-  switch (ACol) {
+  switch (col) {
     case 0:
       write(recordGrid->headerColor(), Qt::black, bodyFont);
       return;
     case kColLevelIn:
     case kColLevelOut:
       if (const std::optional<Level> level = levelOfWord(t)) {
-        const Shade shade = levelShade(ACol, *level);
+        const Shade shade = levelShade(col, *level);
         write(shade.background, shade.text, bodyFont);
       } else {
-        write(State.background, Qt::black, bodyFont);
+        write(cellState.background, Qt::black, bodyFont);
       }
       return;
     case kColPhoto:
       break;
     default:
-      write(State.background, Qt::black, bodyFont);
+      write(cellState.background, Qt::black, bodyFont);
       return;
   }
 
   // The photo cell: drawn as a photo in mode 2, and in modes 3 and 4 in the
   // clicked row only; otherwise the file name stays as the grid wrote it.
-  const bool photoRow = showMode == 2 || ((showMode == 3 || showMode == 4) && ARow == clickedPhotoRow);
+  const bool photoRow = showMode == 2 || ((showMode == 3 || showMode == 4) && row == clickedPhotoRow);
   if (t.isEmpty() || !photoRow) return;
   if (showMode == 4) {
-    queueRowHeight(ARow, LineHeight);
-    write(State.background, Qt::black, bodyFont);
+    queueRowHeight(row, LineHeight);
+    write(cellState.background, Qt::black, bodyFont);
     return;
   }
   const PictureFit fit = fitPhoto(t);
-  queueRowHeight(ARow, photoRowHeight(ARow, fit));
-  painter.fillRect(Rect, State.background);
+  queueRowHeight(row, photoRowHeight(row, fit));
+  painter.fillRect(cellRect, cellState.background);
   if (fit.state == -1) return;
-  const QRect target(Rect.topLeft(), fit.drawn());
+  const QRect target(cellRect.topLeft(), fit.drawn());
   const QPixmap photo = photos_->scaled(photoPath(t), fit.drawn());
   if (!photo.isNull()) painter.drawPixmap(target, photo);
 }

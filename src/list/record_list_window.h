@@ -25,8 +25,8 @@ class RecordListWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // Start and End: the dates of the graph-settings pickers (serials).
-  RecordListWindow(const MainState& main, double Start, double End, QWidget* parent = nullptr);
+  // startDay and endDay: the dates of the graph-settings pickers (serials).
+  RecordListWindow(const MainState& main, double startDay, double endDay, QWidget* parent = nullptr);
   ~RecordListWindow() override;
 
   // 0 one-line rows; 1 comments wrapped; 2 comments wrapped and every photo
@@ -64,12 +64,13 @@ class RecordListWindow : public QDialog {
   // Builds the grid from the main window's state (every showing).
   void setUpGrid();
   // Fills rows and counts for mode 0, 1 or 2.
-  void fillRows(int Mode);
-  // A comment broken to fit Width with the grid's font, and its row height.
-  Wrapped wrapComment(const QString& Text, int Width) const;
-  // How the photo file PictureDir + Name is drawn (state -1: no photo).
-  PictureFit fitPhoto(const QString& Name);
-  void drawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect, const StringGrid::CellState& State);
+  void fillRows(int mode);
+  // A comment broken to fit columnWidth with the grid's font, and its row
+  // height.
+  Wrapped wrapComment(const QString& text, int columnWidth) const;
+  // How the photo file PictureDir + name is drawn (state -1: no photo).
+  PictureFit fitPhoto(const QString& name);
+  void drawCell(QPainter& painter, int col, int row, const QRect& cellRect, const StringGrid::CellState& cellState);
 
  public slots:
   // A click on a comment or photo cell opens or closes that one cell.
