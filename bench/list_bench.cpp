@@ -70,8 +70,8 @@ void BM_OpenList3650(benchmark::State& st) {
     RecordListWindow w(d.state, d.start, d.end);
     w.show();
     QCoreApplication::processEvents();
-    w.StrGrd->viewport()->repaint();
-    benchmark::DoNotOptimize(w.StrGrd->rowCount());
+    w.recordGrid->viewport()->repaint();
+    benchmark::DoNotOptimize(w.recordGrid->rowCount());
     st.PauseTiming();
     w.hide();
     QCoreApplication::processEvents();
@@ -90,9 +90,9 @@ void BM_SwitchMode(benchmark::State& st) {
   QCoreApplication::processEvents();
   const int mode = static_cast<int>(st.range(0));
   for (auto _ : st) {
-    w.ShowMode = mode;
-    w.DataToStrGrd(mode);
-    w.StrGrd->viewport()->repaint();
+    w.showMode = mode;
+    w.fillRows(mode);
+    w.recordGrid->viewport()->repaint();
   }
 }
 BENCHMARK(BM_SwitchMode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -104,10 +104,10 @@ void BM_RepaintPhotosWarm(benchmark::State& st) {
   RecordListWindow w(d.state, d.start, d.end);
   w.show();
   QCoreApplication::processEvents();
-  w.BtBtn_PictureClick();
-  w.StrGrd->viewport()->repaint();
+  w.showPhotos();
+  w.recordGrid->viewport()->repaint();
   QCoreApplication::processEvents();
-  for (auto _ : st) w.StrGrd->viewport()->repaint();
+  for (auto _ : st) w.recordGrid->viewport()->repaint();
 }
 BENCHMARK(BM_RepaintPhotosWarm)->Unit(benchmark::kMillisecond);
 
@@ -118,10 +118,10 @@ void BM_RepaintPhotosCold(benchmark::State& st) {
     auto w = std::make_unique<RecordListWindow>(d.state, d.start, d.end);
     w->show();
     QCoreApplication::processEvents();  // exposed and painted in one-line mode
-    w->ShowMode = 2;
-    w->DataToStrGrd(2);  // reads the photo sizes; nothing is decoded before the paint
+    w->showMode = 2;
+    w->fillRows(2);  // reads the photo sizes; nothing is decoded before the paint
     st.ResumeTiming();
-    w->StrGrd->viewport()->repaint();
+    w->recordGrid->viewport()->repaint();
     st.PauseTiming();
     w.reset();
     QCoreApplication::processEvents();

@@ -351,7 +351,7 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     const double cpu0 = cpuMs();
     app::DiaryService service;
     ui::MainWindow window(service);
-    window.FormShow();
+    window.startUp();
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs() - cpu0;
     if (!window.startupComplete()) return 1;

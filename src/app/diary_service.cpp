@@ -68,6 +68,34 @@ QString fatOutOfRangeMessage() {
 DiaryService::DiaryService(QObject* parent) : QObject(parent) {}
 DiaryService::~DiaryService() = default;
 
+Startup DiaryService::start(const Paths& paths) {
+  Startup started;
+  state_.paths = paths;
+  if (!platform::fileExists(paths.IniPath)) {
+    started.fatal = QStringLiteral("Not Found \"Kumipo.ini\"");
+    return started;
+  }
+  try {
+    loadSettings();
+  } catch (const std::exception& e) {
+    started.fatal = errorText(e);
+    return started;
+  }
+  // A save killed half-way is settled before the diary is read.
+  started.recoveryError = store::recoverInterruptedSave(paths).error;
+  started.load = loadDiary();
+  return started;
+}
+
+Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
+  try {
+    BeforedataWrite(state_, weightText, day);
+  } catch (const std::exception& e) {
+    return Outcome::failed(errorText(e));
+  }
+  return Outcome::saved();
+}
+
 Outcome DiaryService::loadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
   try {
@@ -174,9 +202,13 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     outcome.warning = takeBackupWarning(replaced);
     return outcome;
   } catch (const std::exception& e) {
-    change.reset();  // the photo folder back as it was, then the intent goes
+    // The photo folder back as it was, then the intent goes.
+    const QString notRestored = change ? change->rollBack() : QString();
+    change.reset();
     intent.reset();
-    return Outcome::failed(errorText(e));
+    Outcome outcome = Outcome::failed(errorText(e));
+    outcome.photoNotRestored = notRestored;
+    return outcome;
   }
 }
 

@@ -24,6 +24,9 @@ struct Outcome {
   QString photoName;        // a saved day: the photo name its record holds
   bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
   QString warning;          // told after the outcome: backups cannot be made (once per run)
+  // A failed save whose previous photo could not be put back: where it is now
+  // (shown in the standard error box before the failure itself).
+  QString photoNotRestored;
 
   static Outcome saved() { return {}; }
   static Outcome cancelled() { return with(Kind::Cancelled, {}); }
@@ -49,6 +52,19 @@ struct DayInput {
   model::Level calIn = model::Level::Normal;
   model::Level calOut = model::Level::Normal;
   QString commentIn, commentOut;
+};
+
+// What the start-up steps of the diary came to, in the order the window
+// shows them.
+struct Startup {
+  // Not empty: the program stops with this text (the fatal stop); no later
+  // step ran. The settings file missing, or failing to read.
+  QString fatal;
+  // Settling a save that was cut short failed: the text for the standard
+  // error box.
+  QString recoveryError;
+  // The load of the workbook, as loadDiary() tells it.
+  Outcome load;
 };
 
 // The photo part of a save of a day, asked for once the row is settled.
@@ -78,6 +94,17 @@ class DiaryService : public QObject {
   const MainState& state() const { return state_; }
   const model::Diary& diary() const { return state_.diary; }
   DiaryStatus diaryStatus() const { return state_.diaryStatus; }
+
+  // The start-up steps that need no window, in order: take the paths, stop
+  // when the settings file is missing, read the settings, settle a save that
+  // was cut short, load the diary.
+  Startup start(const Paths& paths);
+
+  // The last start-up step, once the entry shows the newest record: the
+  // body-shape level of that weight into the exchange file Beforedata.txt,
+  // noted for the saves to come. Failed with the error's text when the level
+  // cannot be worked out (an empty diet plan, for one).
+  Outcome noteStartLevel(const QString& weightText, DayNumber day);
 
   // The start-up load of the workbook: Saved when the diary was read,
   // Refused with the capacity message when the sheet is full (the diary then

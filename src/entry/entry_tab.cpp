@@ -18,6 +18,7 @@
 #include "core/date_text.h"
 #include "core/day_number.h"
 #include "core/errors.h"
+#include "core/file_names.h"
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
 #include "platform/clock.h"
@@ -71,29 +72,29 @@ EntryTab::EntryTab(app::DiaryService& service, QWidget* parent) : QWidget(parent
 EntryTab::~EntryTab() {
   // The calendar popup is hidden while the page goes away: that is no user's
   // close-up.
-  if (QCalendarWidget* calendar = Dt_Enter_Day->calendarWidget()) calendar->window()->removeEventFilter(this);
+  if (QCalendarWidget* calendar = dayPicker->calendarWidget()) calendar->window()->removeEventFilter(this);
 }
 
 void EntryTab::buildControls() {
   using widgets::RadioGroup;
 
-  RdoGrp_Day =
+  dayChoiceGroup =
       named(new RadioGroup(QStringLiteral("日にち　　"), {QStringLiteral("今日"), QStringLiteral("選択日")}, this),
             "RdoGrp_Day");
-  RdoGrp_Day->setGeometry(3, 3, 102, 76);
+  dayChoiceGroup->setGeometry(3, 3, 102, 76);
 
-  Dt_Enter_Day = named(new widgets::DatePicker(this), "Dt_Enter_Day");
-  Dt_Enter_Day->setGeometry(3, 85, 115, 24);
-  Dt_Enter_Day->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-  Dt_Enter_Day->setCalendarPopup(true);
+  dayPicker = named(new widgets::DatePicker(this), "Dt_Enter_Day");
+  dayPicker->setGeometry(3, 85, 115, 24);
+  dayPicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  dayPicker->setCalendarPopup(true);
   // The days the diary workbook can hold: its dates count from 1900/01/01.
-  Dt_Enter_Day->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
-  widgets::letDatesBeTyped(Dt_Enter_Day);
+  dayPicker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+  widgets::letDatesBeTyped(dayPicker);
 
-  Lbl_Weight = named(new QLabel(QStringLiteral("体重"), this), "Lbl_Weight");
-  Lbl_Weight->move(114, 6);
-  Edt_Weight = named(new QLineEdit(this), "Edt_Weight");
-  Edt_Weight->setGeometry(162, 3, 98, 24);
+  weightLabel = named(new QLabel(QStringLiteral("体重"), this), "Lbl_Weight");
+  weightLabel->move(114, 6);
+  weightEdit = named(new QLineEdit(this), "Edt_Weight");
+  weightEdit->setGeometry(162, 3, 98, 24);
 
   auto spinButton = [this](const char* name, bool up, int left, int top) {
     auto* button = named(new QToolButton(this), name);
@@ -103,77 +104,77 @@ void EntryTab::buildControls() {
     button->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
     return button;
   };
-  SpdBtn_Wup = spinButton("SpdBtn_Wup", true, 262, 3);
-  SpdBtn_Wdwn = spinButton("SpdBtn_Wdwn", false, 262, 14);
-  Lbl_kg = named(new QLabel(QStringLiteral("（kg）"), this), "Lbl_kg");
-  Lbl_kg->move(284, 7);
+  weightUpButton = spinButton("SpdBtn_Wup", true, 262, 3);
+  weightDownButton = spinButton("SpdBtn_Wdwn", false, 262, 14);
+  kgLabel = named(new QLabel(QStringLiteral("（kg）"), this), "Lbl_kg");
+  kgLabel->move(284, 7);
 
-  Lbl_Fat = named(new QLabel(QStringLiteral("体脂肪"), this), "Lbl_Fat");
-  Lbl_Fat->move(114, 47);
-  Edt_Fat = named(new QLineEdit(this), "Edt_Fat");
-  Edt_Fat->setGeometry(162, 44, 98, 24);
-  SpdBtn_Fup = spinButton("SpdBtn_Fup", true, 262, 44);
-  SpdBtn_Fdwn = spinButton("SpdBtn_Fdwn", false, 262, 55);
-  Lbl_Per = named(new QLabel(QStringLiteral("（%）"), this), "Lbl_Per");
-  Lbl_Per->move(284, 47);
+  fatLabel = named(new QLabel(QStringLiteral("体脂肪"), this), "Lbl_Fat");
+  fatLabel->move(114, 47);
+  fatEdit = named(new QLineEdit(this), "Edt_Fat");
+  fatEdit->setGeometry(162, 44, 98, 24);
+  fatUpButton = spinButton("SpdBtn_Fup", true, 262, 44);
+  fatDownButton = spinButton("SpdBtn_Fdwn", false, 262, 55);
+  percentLabel = named(new QLabel(QStringLiteral("（%）"), this), "Lbl_Per");
+  percentLabel->move(284, 47);
 
   const QStringList levels{QStringLiteral("少ない"), QStringLiteral("ふつう"), QStringLiteral("多い")};
-  RdoGrp_Cal_In = named(new RadioGroup(QStringLiteral("摂取カロリー "), levels, this), "RdoGrp_Cal_In");
-  RdoGrp_Cal_In->setFont(pixelFont(12));
-  RdoGrp_Cal_In->setGeometry(3, 128, 89, 110);
-  Img_In = named(new QLabel(this), "Img_In");
-  Img_In->setGeometry(93, 136, 25, 25);
-  Img_In->setScaledContents(true);
-  Img_In->setAttribute(Qt::WA_TranslucentBackground);
-  Img_In->setPixmap(intakePicture());
+  intakeLevelGroup = named(new RadioGroup(QStringLiteral("摂取カロリー "), levels, this), "RdoGrp_Cal_In");
+  intakeLevelGroup->setFont(pixelFont(12));
+  intakeLevelGroup->setGeometry(3, 128, 89, 110);
+  intakeImage = named(new QLabel(this), "Img_In");
+  intakeImage->setGeometry(93, 136, 25, 25);
+  intakeImage->setScaledContents(true);
+  intakeImage->setAttribute(Qt::WA_TranslucentBackground);
+  intakeImage->setPixmap(intakePicture());
 
-  RdoGrp_Cal_Out = named(new RadioGroup(QStringLiteral("消費カロリー "), levels, this), "RdoGrp_Cal_Out");
-  RdoGrp_Cal_Out->setFont(pixelFont(12));
-  RdoGrp_Cal_Out->setGeometry(162, 128, 89, 110);
-  Img_Out = named(new QLabel(this), "Img_Out");
-  Img_Out->setGeometry(257, 135, 48, 66);
-  Img_Out->setScaledContents(true);
-  Img_Out->setAttribute(Qt::WA_TranslucentBackground);
-  Img_Out->setPixmap(expenditurePicture());
+  expenditureLevelGroup = named(new RadioGroup(QStringLiteral("消費カロリー "), levels, this), "RdoGrp_Cal_Out");
+  expenditureLevelGroup->setFont(pixelFont(12));
+  expenditureLevelGroup->setGeometry(162, 128, 89, 110);
+  expenditureImage = named(new QLabel(this), "Img_Out");
+  expenditureImage->setGeometry(257, 135, 48, 66);
+  expenditureImage->setScaledContents(true);
+  expenditureImage->setAttribute(Qt::WA_TranslucentBackground);
+  expenditureImage->setPixmap(expenditurePicture());
 
-  Lbl_ComeIn = named(new QLabel(QStringLiteral("コメント（摂取）"), this), "Lbl_ComeIn");
-  Lbl_ComeIn->move(327, 6);
-  RcEdt_ComeIn = named(new QPlainTextEdit(this), "RcEdt_ComeIn");
-  RcEdt_ComeIn->setGeometry(327, 25, 192, 176);
-  RcEdt_ComeIn->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RcEdt_ComeIn->setTabChangesFocus(true);
+  intakeCommentLabel = named(new QLabel(QStringLiteral("コメント（摂取）"), this), "Lbl_ComeIn");
+  intakeCommentLabel->move(327, 6);
+  intakeCommentEdit = named(new QPlainTextEdit(this), "RcEdt_ComeIn");
+  intakeCommentEdit->setGeometry(327, 25, 192, 176);
+  intakeCommentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  intakeCommentEdit->setTabChangesFocus(true);
 
-  Lbl_ComeOut = named(new QLabel(QStringLiteral("コメント（消費）"), this), "Lbl_ComeOut");
-  Lbl_ComeOut->move(525, 6);
-  RcEdt_ComeOut = named(new QPlainTextEdit(this), "RcEdt_ComeOut");
-  RcEdt_ComeOut->setGeometry(525, 25, 192, 176);
-  RcEdt_ComeOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RcEdt_ComeOut->setTabChangesFocus(true);
+  expenditureCommentLabel = named(new QLabel(QStringLiteral("コメント（消費）"), this), "Lbl_ComeOut");
+  expenditureCommentLabel->move(525, 6);
+  expenditureCommentEdit = named(new QPlainTextEdit(this), "RcEdt_ComeOut");
+  expenditureCommentEdit->setGeometry(525, 25, 192, 176);
+  expenditureCommentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  expenditureCommentEdit->setTabChangesFocus(true);
 
-  BtBtn_PicSel = named(new QPushButton(QStringLiteral("写真選択"), this), "BtBtn_PicSel");
-  BtBtn_PicSel->setGeometry(327, 203, 74, 36);
-  Img_PicSel = named(new QLabel(this), "Img_PicSel");
-  Img_PicSel->setGeometry(407, 204, 55, 31);
-  Img_PicSel->setScaledContents(true);  // stretched, aspect ratio not kept
-  Img_PicSel->setCursor(Qt::PointingHandCursor);
-  BtBtn_PicClear = named(new QPushButton(QStringLiteral("クリアー"), this), "BtBtn_PicClear");
-  BtBtn_PicClear->setGeometry(468, 207, 51, 31);
-  BtBtn_Save_Today = named(new QPushButton(QStringLiteral("保存"), this), "BtBtn_Save_Today");
-  BtBtn_Save_Today->setGeometry(525, 203, 100, 31);
+  pickPhotoButton = named(new QPushButton(QStringLiteral("写真選択"), this), "BtBtn_PicSel");
+  pickPhotoButton->setGeometry(327, 203, 74, 36);
+  photoBox = named(new QLabel(this), "Img_PicSel");
+  photoBox->setGeometry(407, 204, 55, 31);
+  photoBox->setScaledContents(true);  // stretched, aspect ratio not kept
+  photoBox->setCursor(Qt::PointingHandCursor);
+  clearPhotoButton = named(new QPushButton(QStringLiteral("クリアー"), this), "BtBtn_PicClear");
+  clearPhotoButton->setGeometry(468, 207, 51, 31);
+  saveButton = named(new QPushButton(QStringLiteral("保存"), this), "BtBtn_Save_Today");
+  saveButton->setGeometry(525, 203, 100, 31);
 
-  Image1 = named(new QLabel(this), "Image1");
-  Image1->setGeometry(648, 205, 25, 31);
-  Image1->hide();
+  iconWorkImage = named(new QLabel(this), "Image1");
+  iconWorkImage->setGeometry(648, 205, 25, 31);
+  iconWorkImage->hide();
 
-  for (QLabel* label : {Lbl_Weight, Lbl_kg, Lbl_Fat, Lbl_Per, Lbl_ComeIn, Lbl_ComeOut}) {
+  for (QLabel* label : {weightLabel, kgLabel, fatLabel, percentLabel, intakeCommentLabel, expenditureCommentLabel}) {
     label->setContentsMargins(0, 0, 0, 0);
     label->adjustSize();
   }
 
   // Tab order as the page gives it.
-  const QList<QWidget*> order{Edt_Weight,   Edt_Fat,       RcEdt_ComeIn,   RcEdt_ComeOut,
-                              RdoGrp_Day,   RdoGrp_Cal_In, RdoGrp_Cal_Out, BtBtn_Save_Today,
-                              Dt_Enter_Day, BtBtn_PicSel,  BtBtn_PicClear};
+  const QList<QWidget*> order{weightEdit,     fatEdit,          intakeCommentEdit,     expenditureCommentEdit,
+                              dayChoiceGroup, intakeLevelGroup, expenditureLevelGroup, saveButton,
+                              dayPicker,      pickPhotoButton,  clearPhotoButton};
   // A radio group takes part through its buttons (tabbing lands on the
   // selected one).
   QList<QWidget*> stops;
@@ -190,77 +191,74 @@ void EntryTab::buildControls() {
   auto guarded = [](auto method, EntryTab* self) {
     return [self, method] { platform::runGuarded([&] { (self->*method)(); }); };
   };
-  connect(RdoGrp_Day, &RadioGroup::clicked, this, guarded(&EntryTab::RdoGrp_DayClick, this));
-  connect(RdoGrp_Cal_In, &RadioGroup::clicked, this, guarded(&EntryTab::RdoGrp_Cal_InClick, this));
-  connect(SpdBtn_Wup, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_WupClick, this));
-  connect(SpdBtn_Wdwn, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_WdwnClick, this));
-  connect(SpdBtn_Fup, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_FupClick, this));
-  connect(SpdBtn_Fdwn, &QToolButton::clicked, this, guarded(&EntryTab::SpdBtn_FdwnClick, this));
-  connect(BtBtn_Save_Today, &QPushButton::clicked, this, guarded(&EntryTab::BtBtn_Save_TodayClick, this));
-  connect(BtBtn_PicSel, &QPushButton::clicked, this, guarded(&EntryTab::BtBtn_PicSelClick, this));
-  connect(BtBtn_PicClear, &QPushButton::clicked, this, guarded(&EntryTab::BtBtn_PicClearClick, this));
+  connect(dayChoiceGroup, &RadioGroup::clicked, this, guarded(&EntryTab::switchDayChoice, this));
+  connect(weightUpButton, &QToolButton::clicked, this, guarded(&EntryTab::raiseWeight, this));
+  connect(weightDownButton, &QToolButton::clicked, this, guarded(&EntryTab::lowerWeight, this));
+  connect(fatUpButton, &QToolButton::clicked, this, guarded(&EntryTab::raiseFat, this));
+  connect(fatDownButton, &QToolButton::clicked, this, guarded(&EntryTab::lowerFat, this));
+  connect(saveButton, &QPushButton::clicked, this, guarded(&EntryTab::saveDay, this));
+  connect(pickPhotoButton, &QPushButton::clicked, this, guarded(&EntryTab::pickPhoto, this));
+  connect(clearPhotoButton, &QPushButton::clicked, this, guarded(&EntryTab::clearPhoto, this));
   // The close-up of the drop-down calendar: its popup window hides, whether a
   // day was picked or the user dismissed it.
-  Dt_Enter_Day->calendarWidget()->window()->installEventFilter(this);
+  dayPicker->calendarWidget()->window()->installEventFilter(this);
 }
 
 bool EntryTab::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Hide && Dt_Enter_Day->calendarWidget() &&
-      watched == Dt_Enter_Day->calendarWidget()->window()) {
-    platform::runGuarded([this] { Dt_Enter_DayCloseUp(); });
+  if (event->type() == QEvent::Hide && dayPicker->calendarWidget() &&
+      watched == dayPicker->calendarWidget()->window()) {
+    platform::runGuarded([this] { loadPickedDay(); });
   }
   return QWidget::eventFilter(watched, event);
 }
 
-double EntryTab::enterDate() const { return dayNumberFromDate(Dt_Enter_Day->date()); }
-
-QString EntryTab::enterDateText() const { return formatDateText(enterDate()); }
+DayNumber EntryTab::enteredDay() const { return dayNumberFromDate(dayPicker->date()); }
 
 void EntryTab::setEnterDate(double serial) {
-  const QSignalBlocker block(Dt_Enter_Day);
-  Dt_Enter_Day->setDate(dateFromDayNumber(static_cast<DayNumber>(std::floor(serial))));
+  const QSignalBlocker block(dayPicker);
+  dayPicker->setDate(dateFromDayNumber(static_cast<DayNumber>(std::floor(serial))));
 }
 
 void EntryTab::setPhoto(const QImage& image) {
   photo_ = image;
-  Img_PicSel->setPixmap(QPixmap::fromImage(image));
+  photoBox->setPixmap(QPixmap::fromImage(image));
 }
 
 void EntryTab::clearPhoto() {
   photo_ = QImage();
-  Img_PicSel->clear();
+  photoBox->clear();
 }
 
-void EntryTab::SetEnter() {
-  RdoGrp_Day->setItemIndex(0);
+void EntryTab::resetEntry() {
+  dayChoiceGroup->setItemIndex(0);
   setEnterDate(platform::now());
-  Dt_Enter_Day->setEnabled(false);
-  RdoGrp_Cal_In->setItemIndex(1);
-  RdoGrp_Cal_Out->setItemIndex(1);
-  RcEdt_ComeIn->clear();
-  RcEdt_ComeOut->clear();
+  dayPicker->setEnabled(false);
+  intakeLevelGroup->setItemIndex(1);
+  expenditureLevelGroup->setItemIndex(1);
+  intakeCommentEdit->clear();
+  expenditureCommentEdit->clear();
   photoSource_.clear();
   clearPhoto();
 }
 
-void EntryTab::FillFromNewestRecord() {
+void EntryTab::fillFromNewestRecord() {
   const model::Diary& diary = service_.diary();
   if (diary.isEmpty()) {
-    Edt_Weight->setText(QStringLiteral("0"));
-    Edt_Fat->setText(QStringLiteral("0"));
-    SetEnter();
+    weightEdit->setText(QStringLiteral("0"));
+    fatEdit->setText(QStringLiteral("0"));
+    resetEntry();
     return;
   }
   const model::DayRecord& newest = diary.newest();
-  Edt_Weight->setText(newest.cell(2).toText());
-  Edt_Fat->setText(newest.cell(3).toText());
-  RdoGrp_Day->setItemIndex(0);
+  weightEdit->setText(newest.cell(2).toText());
+  fatEdit->setText(newest.cell(3).toText());
+  dayChoiceGroup->setItemIndex(0);
   setEnterDate(platform::now());
-  Dt_Enter_Day->setEnabled(false);
+  dayPicker->setEnabled(false);
   if (newest.cell(1).toText() == formatDateText(platform::today())) {
     showRecord(diary.size() - 1);
   } else {
-    SetEnter();
+    resetEntry();
   }
 }
 
@@ -268,49 +266,45 @@ void EntryTab::FillFromNewestRecord() {
 // caller's).
 void EntryTab::showRecord(int index) {
   const model::DayRecord& record = service_.diary()[index];
-  RdoGrp_Cal_In->setItemIndex(static_cast<int>(record.calIn));
-  RdoGrp_Cal_Out->setItemIndex(static_cast<int>(record.calOut));
-  RcEdt_ComeIn->setPlainText(commentForEdit(record.commentIn));
-  RcEdt_ComeOut->setPlainText(commentForEdit(record.commentOut));
+  intakeLevelGroup->setItemIndex(static_cast<int>(record.calIn));
+  expenditureLevelGroup->setItemIndex(static_cast<int>(record.calOut));
+  intakeCommentEdit->setPlainText(commentForEdit(record.commentIn));
+  expenditureCommentEdit->setPlainText(commentForEdit(record.commentOut));
   loadDayPhoto(record.photoName);
 }
 
-void EntryTab::RdoGrp_DayClick() {
-  if (RdoGrp_Day->itemIndex() == 0) {
+void EntryTab::switchDayChoice() {
+  if (dayChoiceGroup->itemIndex() == 0) {
     setEnterDate(platform::now());
-    ChangeDay();
-    Dt_Enter_Day->setEnabled(false);
-  } else if (RdoGrp_Day->itemIndex() == 1) {
-    Dt_Enter_Day->setEnabled(true);
+    loadDay();
+    dayPicker->setEnabled(false);
+  } else if (dayChoiceGroup->itemIndex() == 1) {
+    dayPicker->setEnabled(true);
   }
 }
 
-void EntryTab::Dt_Enter_DayCloseUp() { ChangeDay(); }
+void EntryTab::loadPickedDay() { loadDay(); }
 
-void EntryTab::RdoGrp_Cal_InClick() {
-  // Choosing a level only changes the group's item.
-}
-
-void EntryTab::ChangeDay() {
-  const DayNumber day = dayNumberFromDate(Dt_Enter_Day->date());
+void EntryTab::loadDay() {
+  const DayNumber day = dayNumberFromDate(dayPicker->date());
   if (const std::optional<int> index = service_.diary().indexOf(day)) {
     const model::DayRecord& record = service_.diary()[*index];
-    Edt_Weight->setText(record.cell(2).toText());
-    Edt_Fat->setText(record.cell(3).toText());
+    weightEdit->setText(record.cell(2).toText());
+    fatEdit->setText(record.cell(3).toText());
     showRecord(*index);
   } else {
     // A new day: weight and body fat stay as a starting point.
-    RdoGrp_Cal_In->setItemIndex(1);
-    RdoGrp_Cal_Out->setItemIndex(1);
-    RcEdt_ComeIn->clear();
-    RcEdt_ComeOut->clear();
+    intakeLevelGroup->setItemIndex(1);
+    expenditureLevelGroup->setItemIndex(1);
+    intakeCommentEdit->clear();
+    expenditureCommentEdit->clear();
     clearPhoto();
   }
 }
 
 void EntryTab::loadDayPhoto(const QString& name) {
   const QString path = service_.state().paths.PictureDir + name;
-  if (store::isPlainPhotoName(name) && platform::fileExists(path)) {
+  if (isPlainFileName(name) && platform::fileExists(path)) {
     try {
       setPhoto(store::loadPicture(path));
       photoSource_ = path;
@@ -322,22 +316,20 @@ void EntryTab::loadDayPhoto(const QString& name) {
   clearPhoto();
 }
 
-void EntryTab::SpdBtn_WupClick() {
-  if (auto text = spinStep(SpinButton::WeightUp, Edt_Weight->text())) Edt_Weight->setText(*text);
+void EntryTab::raiseWeight() {
+  if (auto text = spinStep(SpinButton::WeightUp, weightEdit->text())) weightEdit->setText(*text);
 }
-void EntryTab::SpdBtn_WdwnClick() {
-  if (auto text = spinStep(SpinButton::WeightDown, Edt_Weight->text())) Edt_Weight->setText(*text);
+void EntryTab::lowerWeight() {
+  if (auto text = spinStep(SpinButton::WeightDown, weightEdit->text())) weightEdit->setText(*text);
 }
-void EntryTab::SpdBtn_FupClick() {
-  if (auto text = spinStep(SpinButton::FatUp, Edt_Fat->text())) Edt_Fat->setText(*text);
+void EntryTab::raiseFat() {
+  if (auto text = spinStep(SpinButton::FatUp, fatEdit->text())) fatEdit->setText(*text);
 }
-void EntryTab::SpdBtn_FdwnClick() {
-  if (auto text = spinStep(SpinButton::FatDown, Edt_Fat->text())) Edt_Fat->setText(*text);
+void EntryTab::lowerFat() {
+  if (auto text = spinStep(SpinButton::FatDown, fatEdit->text())) fatEdit->setText(*text);
 }
 
-QString EntryTab::pictureFilter() { return store::pictureFileFilter(); }
-
-void EntryTab::BtBtn_PicSelClick() {
+void EntryTab::pickPhoto() {
   const QString picked = platform::dialogs().openPictureFile(store::pictureFileFilter());
   if (picked.isEmpty()) return;
   const QString path = QFileInfo(picked).absoluteFilePath();
@@ -352,9 +344,7 @@ void EntryTab::BtBtn_PicSelClick() {
   photoSource_ = path;
 }
 
-void EntryTab::BtBtn_PicClearClick() { clearPhoto(); }
-
-app::PhotoStep EntryTab::SavePicture() {
+app::PhotoStep EntryTab::photoStep() {
   using Kind = app::PhotoStep::Kind;
   if (!hasPhoto()) return {Kind::Remove, {}};
   switch (store::photoSourceKind(photoSource_)) {
@@ -363,7 +353,7 @@ app::PhotoStep EntryTab::SavePicture() {
     case store::PhotoSource::Icon: {
       // An icon is read again from its file and stored at its own size.
       const QImage icon = store::loadPicture(photoSource_);
-      Image1->setPixmap(QPixmap::fromImage(icon));
+      iconWorkImage->setPixmap(QPixmap::fromImage(icon));
       return {Kind::Store, store::bitmapFileBytes(icon)};
     }
     case store::PhotoSource::Unknown:
@@ -373,22 +363,23 @@ app::PhotoStep EntryTab::SavePicture() {
   return {Kind::Nothing, {}};
 }
 
-void EntryTab::BtBtn_Save_TodayClick() {
+void EntryTab::saveDay() {
   auto& dialogs = platform::dialogs();
-  const app::DayInput input{dayNumberFromDate(Dt_Enter_Day->date()),
-                            Edt_Weight->text(),
-                            Edt_Fat->text(),
-                            static_cast<model::Level>(RdoGrp_Cal_In->itemIndex()),
-                            static_cast<model::Level>(RdoGrp_Cal_Out->itemIndex()),
-                            commentForDiary(RcEdt_ComeIn->toPlainText()),
-                            commentForDiary(RcEdt_ComeOut->toPlainText())};
+  const app::DayInput input{dayNumberFromDate(dayPicker->date()),
+                            weightEdit->text(),
+                            fatEdit->text(),
+                            static_cast<model::Level>(intakeLevelGroup->itemIndex()),
+                            static_cast<model::Level>(expenditureLevelGroup->itemIndex()),
+                            commentForDiary(intakeCommentEdit->toPlainText()),
+                            commentForDiary(expenditureCommentEdit->toPlainText())};
   const app::Outcome outcome = service_.saveDay(
-      input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return SavePicture(); },
+      input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return photoStep(); },
       [&dialogs](const QString& text) { dialogs.showMessage(text); });
   if (outcome.dayWritten) {
     photoSource_ = outcome.photoName;
     if (!hasPhoto()) clearPhoto();
   }
+  if (!outcome.photoNotRestored.isEmpty()) dialogs.showError(outcome.photoNotRestored);
   switch (outcome.kind) {
     case app::Outcome::Kind::Refused:
       dialogs.showMessage(outcome.message);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/day_number.h"
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -23,46 +25,49 @@ namespace kumipo::entry {
 
 // The entry page "入力": one day's weight, body fat, calorie levels, comments
 // and photo, for today or a chosen day, and the button that saves it into the
-// diary. Every control is a public member whose objectName is its own name.
+// diary. Every control is a public member; its objectName is the control's
+// name in the system (`Edt_Weight`, `BtBtn_Save_Today`).
 class EntryTab : public QWidget {
+  Q_OBJECT
+
  public:
   explicit EntryTab(app::DiaryService& service, QWidget* parent = nullptr);
   ~EntryTab() override;
 
   // Entry reset: today, picker disabled, levels "ふつう", comments and photo
   // empty. Weight and body fat are left as they are.
-  void SetEnter();
+  void resetEntry();
   // The start-up fill: weight and body fat from the newest record; levels,
   // comments and photo too when that record is today's ("0" and a reset when
   // the diary holds no record).
-  void FillFromNewestRecord();
+  void fillFromNewestRecord();
 
   // Controls, in the order of the page.
-  widgets::RadioGroup* RdoGrp_Day = nullptr;
-  QDateEdit* Dt_Enter_Day = nullptr;
-  QLabel* Lbl_Weight = nullptr;
-  QLineEdit* Edt_Weight = nullptr;
-  QToolButton* SpdBtn_Wup = nullptr;
-  QToolButton* SpdBtn_Wdwn = nullptr;
-  QLabel* Lbl_kg = nullptr;
-  QLabel* Lbl_Fat = nullptr;
-  QLineEdit* Edt_Fat = nullptr;
-  QToolButton* SpdBtn_Fup = nullptr;
-  QToolButton* SpdBtn_Fdwn = nullptr;
-  QLabel* Lbl_Per = nullptr;
-  widgets::RadioGroup* RdoGrp_Cal_In = nullptr;
-  QLabel* Img_In = nullptr;
-  widgets::RadioGroup* RdoGrp_Cal_Out = nullptr;
-  QLabel* Img_Out = nullptr;
-  QLabel* Lbl_ComeIn = nullptr;
-  QPlainTextEdit* RcEdt_ComeIn = nullptr;
-  QLabel* Lbl_ComeOut = nullptr;
-  QPlainTextEdit* RcEdt_ComeOut = nullptr;
-  QPushButton* BtBtn_PicSel = nullptr;
-  QLabel* Img_PicSel = nullptr;
-  QPushButton* BtBtn_PicClear = nullptr;
-  QPushButton* BtBtn_Save_Today = nullptr;
-  QLabel* Image1 = nullptr;
+  widgets::RadioGroup* dayChoiceGroup = nullptr;
+  QDateEdit* dayPicker = nullptr;
+  QLabel* weightLabel = nullptr;
+  QLineEdit* weightEdit = nullptr;
+  QToolButton* weightUpButton = nullptr;
+  QToolButton* weightDownButton = nullptr;
+  QLabel* kgLabel = nullptr;
+  QLabel* fatLabel = nullptr;
+  QLineEdit* fatEdit = nullptr;
+  QToolButton* fatUpButton = nullptr;
+  QToolButton* fatDownButton = nullptr;
+  QLabel* percentLabel = nullptr;
+  widgets::RadioGroup* intakeLevelGroup = nullptr;
+  QLabel* intakeImage = nullptr;
+  widgets::RadioGroup* expenditureLevelGroup = nullptr;
+  QLabel* expenditureImage = nullptr;
+  QLabel* intakeCommentLabel = nullptr;
+  QPlainTextEdit* intakeCommentEdit = nullptr;
+  QLabel* expenditureCommentLabel = nullptr;
+  QPlainTextEdit* expenditureCommentEdit = nullptr;
+  QPushButton* pickPhotoButton = nullptr;
+  QLabel* photoBox = nullptr;
+  QPushButton* clearPhotoButton = nullptr;
+  QPushButton* saveButton = nullptr;
+  QLabel* iconWorkImage = nullptr;
 
   // The photo box's source name: the file the shown picture came from, or the
   // stored file name after a save.
@@ -71,30 +76,27 @@ class EntryTab : public QWidget {
   bool hasPhoto() const { return !photo_.isNull(); }
   // The picture the photo box shows, at its own pixel size.
   QImage photo() const { return photo_; }
-  // The day of Dt_Enter_Day as a date serial (midnight).
-  double enterDate() const;
-  // The day of Dt_Enter_Day as date text "YYYY/MM/DD".
-  QString enterDateText() const;
+  // The day of the day picker.
+  DayNumber enteredDay() const;
 
-  // Handlers of user actions (each runs inside the error boundary when a
-  // control fires it; called directly they may raise).
-  void RdoGrp_DayClick();
-  void Dt_Enter_DayCloseUp();
-  void RdoGrp_Cal_InClick();
-  void ChangeDay();
-  void SpdBtn_WupClick();
-  void SpdBtn_WdwnClick();
-  void SpdBtn_FupClick();
-  void SpdBtn_FdwnClick();
-  void BtBtn_Save_TodayClick();
-  void BtBtn_PicSelClick();
-  void BtBtn_PicClearClick();
   // The photo step of a save: the shown picture as the day's bitmap, or the
   // day's bitmap removed when the photo box is empty.
-  app::PhotoStep SavePicture();
+  app::PhotoStep photoStep();
 
-  // The file filter of the picture-open dialog.
-  static QString pictureFilter();
+ public slots:
+  // Handlers of user actions (each runs inside the error boundary when a
+  // control fires it; called directly they may raise).
+  void switchDayChoice();
+  void loadPickedDay();
+  void loadDay();
+  void raiseWeight();
+  void lowerWeight();
+  void raiseFat();
+  void lowerFat();
+  void saveDay();
+  void pickPhoto();
+  // Empties the photo box; the next save deletes the day's photo.
+  void clearPhoto();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,7 +104,6 @@ class EntryTab : public QWidget {
  private:
   void buildControls();
   void setPhoto(const QImage& image);
-  void clearPhoto();
   void loadDayPhoto(const QString& name);
   void showRecord(int index);
   void setEnterDate(double serial);

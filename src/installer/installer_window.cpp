@@ -47,29 +47,30 @@ InstallerWindow::InstallerWindow(const InstallerFolders& folders, MessageBoxServ
   font.setPixelSize(11);
   setFont(font);
 
-  Memo1 = placed<QPlainTextEdit>(this, "Memo1", 8, 8, 217, 145);
-  Memo1->setPlainText(kDeliveredNames.join(u'\n'));
-  Memo1->setTabChangesFocus(true);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  removalListEdit = placed<QPlainTextEdit>(this, "Memo1", 8, 8, 217, 145);
+  removalListEdit->setPlainText(kDeliveredNames.join(u'\n'));
+  removalListEdit->setTabChangesFocus(true);
+  removalListEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  removalListEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  Label1 = placed<QLabel>(this, "Label1", 8, 159, 192, 13);
-  Label1->setText(QStringLiteral("インストール先： ") + displayFolder(folders_.system) + QStringLiteral(" "));
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  targetFolderLabel = placed<QLabel>(this, "Label1", 8, 159, 192, 13);
+  targetFolderLabel->setText(QStringLiteral("インストール先： ") + displayFolder(folders_.system) +
+                             QStringLiteral(" "));
+  targetFolderLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // A long per-user folder may not fit the label; the full name stays readable.
-  Label1->setToolTip(displayFolder(folders_.system));
+  targetFolderLabel->setToolTip(displayFolder(folders_.system));
 
-  Button1 = placed<QPushButton>(this, "Button1", 8, 178, 75, 25);
-  Button1->setText(QStringLiteral("インストール"));
-  Button2 = placed<QPushButton>(this, "Button2", 96, 178, 89, 25);
-  Button2->setText(QStringLiteral("アンインストール"));
+  installButton = placed<QPushButton>(this, "Button1", 8, 178, 75, 25);
+  installButton->setText(QStringLiteral("インストール"));
+  uninstallButton = placed<QPushButton>(this, "Button2", 96, 178, 89, 25);
+  uninstallButton->setText(QStringLiteral("アンインストール"));
 
-  setTabOrder(Button1, Memo1);
-  setTabOrder(Memo1, Button2);
-  Button1->setFocus();
+  setTabOrder(installButton, removalListEdit);
+  setTabOrder(removalListEdit, uninstallButton);
+  installButton->setFocus();
 
-  connect(Button1, &QPushButton::clicked, this, &InstallerWindow::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &InstallerWindow::Button2Click);
+  connect(installButton, &QPushButton::clicked, this, &InstallerWindow::install);
+  connect(uninstallButton, &QPushButton::clicked, this, &InstallerWindow::uninstall);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().topLeft());
@@ -79,7 +80,7 @@ InstallerWindow::InstallerWindow(const InstallerFolders& folders, MessageBoxServ
 // Both failure texts name the Windows system folder and are shown word for
 // word as users have always seen them, spelling included; the names that
 // failed follow them, one a line.
-void InstallerWindow::Button1Click() {
+void InstallerWindow::install() {
   const QString failure = QStringLiteral(
       "インストールに失敗しました。\r\n"
       "bplフォルダのファイルすべてをWindows\\System32のフォルダ内に置いてください。");
@@ -99,13 +100,13 @@ void InstallerWindow::Button1Click() {
   }
 }
 
-void InstallerWindow::Button2Click() {
+void InstallerWindow::uninstall() {
   const QString failure = QStringLiteral(
       "アンインストールに失敗しました。\r\n"
       "Windows\\Sysytem32フォルダのファイルから白枠内のファイル名のものを削除してください。");
   QStringList failed;
   try {
-    failed = uninstallPackages(files_, Memo1->toPlainText().split(u'\n'), folders_.system);
+    failed = uninstallPackages(files_, removalListEdit->toPlainText().split(u'\n'), folders_.system);
   } catch (...) {
     messages_.showMessage(failure);
     return;

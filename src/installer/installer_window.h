@@ -19,16 +19,16 @@ class InstallerWindow : public QWidget {
   InstallerWindow(const InstallerFolders& folders, MessageBoxService& messages, const PackageFiles& files,
                   QWidget* parent = nullptr);
 
-  QPlainTextEdit* Memo1;
-  QLabel* Label1;
-  QPushButton* Button1;
-  QPushButton* Button2;
+  QPlainTextEdit* removalListEdit;
+  QLabel* targetFolderLabel;
+  QPushButton* installButton;
+  QPushButton* uninstallButton;
 
  public slots:
   // Install: copy the delivered packages into the system folder.
-  void Button1Click();
-  // Uninstall: delete the files named in Memo1 from the system folder.
-  void Button2Click();
+  void install();
+  // Uninstall: delete the files named in the removal list from the system folder.
+  void uninstall();
 
  private:
   InstallerFolders folders_;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   QtMessageBoxService messages;
   PackageFiles files;
   const InstallerFolders folders{packageSourceFolder(QCoreApplication::applicationDirPath()), systemFolder()};
-  InstallerWindow Form_Installer(folders, messages, files);
-  Form_Installer.show();
+  InstallerWindow window(folders, messages, files);
+  window.show();
   return app.exec();
 }

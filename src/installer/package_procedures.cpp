@@ -1,5 +1,6 @@
 #include "package_procedures.h"
 
+#include "core/file_names.h"
 #include "package_files.h"
 
 InstallResult installPackages(const PackageFiles& files, const QString& sourceFolder, const QString& systemFolder) {
@@ -25,18 +26,9 @@ InstallResult installPackages(const PackageFiles& files, const QString& sourceFo
 QStringList uninstallPackages(const PackageFiles& files, const QStringList& names, const QString& systemFolder) {
   QStringList failed;
   for (const QString& name : names) {
-    if (!isPlainFileName(name)) continue;
+    if (!kumipo::isPlainFileName(name)) continue;
     const QString path = systemFolder + name;
     if (files.exists(path) && !files.remove(path)) failed << name;
   }
   return failed;
-}
-
-bool isPlainFileName(const QString& line) {
-  if (line.isEmpty() || line == QStringLiteral(".")) return false;
-  if (line.contains(QStringLiteral(".."))) return false;
-  for (const QChar c : line) {
-    if (c == u'/' || c == u'\\' || c == u':' || c == QChar(0)) return false;
-  }
-  return true;
 }

@@ -22,7 +22,3 @@ InstallResult installPackages(const PackageFiles& files, const QString& sourceFo
 // deleted. Lines that are not a plain file name are skipped, so nothing
 // outside the folder is ever touched.
 QStringList uninstallPackages(const PackageFiles& files, const QStringList& names, const QString& systemFolder);
-
-// True for a name that can only mean a file directly inside a folder: not
-// empty, no "/" or "\", no ":" (drive or stream), no "..", not ".", no NUL.
-bool isPlainFileName(const QString& line);

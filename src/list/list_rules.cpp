@@ -61,14 +61,6 @@ PictureFit fitPicture(const QSize& pixels) {
   return {atFullHeight, 0};
 }
 
-bool isPlainFileName(const QString& name) {
-  if (name.isEmpty() || name == u"." || name == u"..") return false;
-  for (QChar c : name) {
-    if (c == u'/' || c == u'\\' || c == QChar(0)) return false;
-  }
-  return true;
-}
-
 namespace {
 
 bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }

@@ -37,10 +37,6 @@ struct PictureFit {
 };
 PictureFit fitPicture(const QSize& pixels);
 
-// True for a plain file name inside the picture folder: not empty, no folder
-// separator, not "." or "..". Anything else never names a photo.
-bool isPlainFileName(const QString& name);
-
 // A comment broken into lines no wider than width, and its row height:
 // 20 for one line and 16 more for every further line. The text's own line
 // breaks (CR LF, CR or LF) stay and end a line; each break inserted for

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/date_text.h"
+#include "core/file_names.h"
 #include "list/photo_cache.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
@@ -87,8 +88,8 @@ W* placed(QWidget* parent, const char* name, int left, int top, int width, int h
 
 }  // namespace
 
-RecordListWindow::RecordListWindow(const MainState& main, double Start, double End, QWidget* parent)
-    : QDialog(parent), main_(main), start_(Start), end_(End), photos_(std::make_unique<PhotoCache>()) {
+RecordListWindow::RecordListWindow(const MainState& main, double startDay, double endDay, QWidget* parent)
+    : QDialog(parent), main_(main), start_(startDay), end_(endDay), photos_(std::make_unique<PhotoCache>()) {
   setObjectName(QStringLiteral("Frm_StrGrid"));
   setWindowTitle(QStringLiteral("一覧"));
   setFixedSize(920, 663);
@@ -125,7 +126,7 @@ RecordListWindow::RecordListWindow(const MainState& main, double Start, double E
     return b;
   };
 
-  StrGrd = placed<StringGrid>(this, "StrGrd", 0, 75, 921, 591);
+  recordGrid = placed<StringGrid>(this, "StrGrd", 0, 75, 921, 591);
   // Japanese text in the proportional gothic keeps the headers inside their
   // columns. Where Tahoma is missing, a font whose digits are as narrow keeps
   // a date inside its 70-pixel column.
@@ -135,43 +136,53 @@ RecordListWindow::RecordListWindow(const MainState& main, double Start, double E
   // Without kerning a line is as wide as its characters' advances, which is
   // how comments are measured for wrapping.
   gridFont.setKerning(false);
-  StrGrd->setFont(gridFont);
-  StrGrd->setDefaultRowHeight(LineHeight);
-  StrGrd->setColCount(8);
-  Img_Tmp = placed<QLabel>(this, "Img_Tmp", 400, 622, 97, 33);
-  Img_Tmp->setScaledContents(true);
-  Img_Tmp->stackUnder(StrGrd);
+  recordGrid->setFont(gridFont);
+  recordGrid->setDefaultRowHeight(LineHeight);
+  recordGrid->setColCount(8);
+  photoWorkImage = placed<QLabel>(this, "Img_Tmp", 400, 622, 97, 33);
+  photoWorkImage->setScaledContents(true);
+  photoWorkImage->stackUnder(recordGrid);
 
-  Lbl_StartDay2 = label("Lbl_StartDay2", 16, 8, QStringLiteral("開始日"));
-  Edt_StartDay = edit("Edt_StartDay", 67, 6, 78, 21);
-  Lbl_FromTo = label("Lbl_FromTo", 151, 8, QStringLiteral("~"));
-  Lbl_EndDay2 = label("Lbl_EndDay2", 168, 8, QStringLiteral("終了日"));
-  Edt_EndDay = edit("Edt_EndDay", 219, 6, 78, 21);
+  startDayLabel = label("Lbl_StartDay2", 16, 8, QStringLiteral("開始日"));
+  startDayEdit = edit("Edt_StartDay", 67, 6, 78, 21);
+  fromToLabel = label("Lbl_FromTo", 151, 8, QStringLiteral("~"));
+  endDayLabel = label("Lbl_EndDay2", 168, 8, QStringLiteral("終了日"));
+  endDayEdit = edit("Edt_EndDay", 219, 6, 78, 21);
 
-  Lbl_CalIn = label("Lbl_CalIn", 320, 8, QStringLiteral("摂取カロリー"));
-  Lbl_CalIn_Little = label("Lbl_CalIn_Little", 400, 8, QStringLiteral("少ない"));
-  Edt_CalIn_Little = edit("Edt_CalIn_Little", 446, 7, 41, 21);
-  Lbl_CalIn_Stand = label("Lbl_CalIn_Stand", 400, 30, QStringLiteral("ふつう"));
-  Edt_CalIn_Stand = edit("Edt_CalIn_Stand", 446, 29, 41, 21);
-  Lbl_CalIn_Many = label("Lbl_CalIn_Many", 400, 52, QStringLiteral("多い"));
-  Edt_CalIn_Many = edit("Edt_CalIn_Many", 446, 51, 41, 21);
+  intakeLabel = label("Lbl_CalIn", 320, 8, QStringLiteral("摂取カロリー"));
+  intakeLittleLabel = label("Lbl_CalIn_Little", 400, 8, QStringLiteral("少ない"));
+  intakeLittleCountEdit = edit("Edt_CalIn_Little", 446, 7, 41, 21);
+  intakeNormalLabel = label("Lbl_CalIn_Stand", 400, 30, QStringLiteral("ふつう"));
+  intakeNormalCountEdit = edit("Edt_CalIn_Stand", 446, 29, 41, 21);
+  intakeManyLabel = label("Lbl_CalIn_Many", 400, 52, QStringLiteral("多い"));
+  intakeManyCountEdit = edit("Edt_CalIn_Many", 446, 51, 41, 21);
 
-  Lbl_CalOut = label("Lbl_CalOut", 493, 8, QStringLiteral("消費カロリー"));
-  Lbl_CalOut_Little = label("Lbl_CalOut_Little", 576, 9, QStringLiteral("少ない"));
-  Edt_CalOut_Little = edit("Edt_CalOut_Little", 622, 8, 41, 21);
-  Lbl_CalOut_Stand = label("Lbl_CalOut_Stand", 576, 31, QStringLiteral("ふつう"));
-  Edt_CalOut_Stand = edit("Edt_CalOut_Stand", 622, 30, 41, 21);
-  Lbl_CalOut_Many = label("Lbl_CalOut_Many", 576, 53, QStringLiteral("多い"));
-  Edt_CalOut_Many = edit("Edt_CalOut_Many", 622, 52, 41, 21);
+  expenditureLabel = label("Lbl_CalOut", 493, 8, QStringLiteral("消費カロリー"));
+  expenditureLittleLabel = label("Lbl_CalOut_Little", 576, 9, QStringLiteral("少ない"));
+  expenditureLittleCountEdit = edit("Edt_CalOut_Little", 622, 8, 41, 21);
+  expenditureNormalLabel = label("Lbl_CalOut_Stand", 576, 31, QStringLiteral("ふつう"));
+  expenditureNormalCountEdit = edit("Edt_CalOut_Stand", 622, 30, 41, 21);
+  expenditureManyLabel = label("Lbl_CalOut_Many", 576, 53, QStringLiteral("多い"));
+  expenditureManyCountEdit = edit("Edt_CalOut_Many", 622, 52, 41, 21);
 
-  BtBtn_Wrap = button("BtBtn_Wrap", 680, 8, 97, 25, QStringLiteral("コメント全表示"));
-  BtBtn_Picture = button("BtBtn_Picture", 800, 8, 89, 25, QStringLiteral("写真表示"));
-  BtBtn_One = button("BtBtn_One", 680, 39, 97, 25, QStringLiteral("１行表示"));
-  BtBtn_Close = button("BtBtn_Close", 800, 39, 89, 25, QStringLiteral("閉じる"));
+  wrapCommentsButton = button("BtBtn_Wrap", 680, 8, 97, 25, QStringLiteral("コメント全表示"));
+  showPhotosButton = button("BtBtn_Picture", 800, 8, 89, 25, QStringLiteral("写真表示"));
+  oneLineButton = button("BtBtn_One", 680, 39, 97, 25, QStringLiteral("１行表示"));
+  closeButton = button("BtBtn_Close", 800, 39, 89, 25, QStringLiteral("閉じる"));
 
-  QWidget* order[] = {StrGrd,           BtBtn_Wrap,      BtBtn_Picture,  Edt_StartDay,      Edt_EndDay,
-                      Edt_CalIn_Little, Edt_CalIn_Stand, Edt_CalIn_Many, Edt_CalOut_Little, Edt_CalOut_Stand,
-                      Edt_CalOut_Many,  BtBtn_One,       BtBtn_Close};
+  QWidget* order[] = {recordGrid,
+                      wrapCommentsButton,
+                      showPhotosButton,
+                      startDayEdit,
+                      endDayEdit,
+                      intakeLittleCountEdit,
+                      intakeNormalCountEdit,
+                      intakeManyCountEdit,
+                      expenditureLittleCountEdit,
+                      expenditureNormalCountEdit,
+                      expenditureManyCountEdit,
+                      oneLineButton,
+                      closeButton};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Centred on the screen, not over the main window.
@@ -179,16 +190,16 @@ RecordListWindow::RecordListWindow(const MainState& main, double Start, double E
   if (where) move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
   using platform::connectGuarded;
-  connectGuarded(BtBtn_One, &QPushButton::clicked, this, [this] { BtBtn_OneClick(); });
-  connectGuarded(BtBtn_Wrap, &QPushButton::clicked, this, [this] { BtBtn_WrapClick(); });
-  connectGuarded(BtBtn_Picture, &QPushButton::clicked, this, [this] { BtBtn_PictureClick(); });
-  connectGuarded(BtBtn_Close, &QPushButton::clicked, this, [this] { BtBtn_CloseClick(); });
-  connectGuarded(StrGrd, &StringGrid::cellClicked, this, [this] { StrGrdClick(); });
+  connectGuarded(oneLineButton, &QPushButton::clicked, this, [this] { showOneLineRows(); });
+  connectGuarded(wrapCommentsButton, &QPushButton::clicked, this, [this] { showWrappedComments(); });
+  connectGuarded(showPhotosButton, &QPushButton::clicked, this, [this] { showPhotos(); });
+  connectGuarded(closeButton, &QPushButton::clicked, this, [this] { close(); });
+  connectGuarded(recordGrid, &StringGrid::cellClicked, this, [this] { toggleClickedCell(); });
   // A failure while painting is reported after the paint, once: a box shown
   // from inside a paint would paint again and fail again.
-  StrGrd->setDrawCell([this](QPainter& p, int c, int r, const QRect& rect, const StringGrid::CellState& s) {
+  recordGrid->setDrawCell([this](QPainter& p, int c, int r, const QRect& rect, const StringGrid::CellState& s) {
     try {
-      StrGrdDrawCell(p, c, r, rect, s);
+      drawCell(p, c, r, rect, s);
     } catch (...) {
       if (paintFailed_) return;
       paintFailed_ = true;
@@ -204,33 +215,31 @@ RecordListWindow::~RecordListWindow() = default;
 void RecordListWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  platform::runGuarded([this] { FormShow(); });
+  platform::runGuarded([this] { setUpGrid(); });
 }
 
-void RecordListWindow::FormShow() { SetMLStrGrd(); }
-
-void RecordListWindow::SetMLStrGrd() {
-  StrGrd->move(0, 75);
-  StrGrd->setRowCount(std::max(main_.diary.lastRow(), 1));
-  StrGrd->setColCount(8);
-  for (int c = 0; c < 8; ++c) StrGrd->setColWidth(c, kColWidths[c]);
-  StrGrd->setRowHeight(0, HeaderRowHeight);
-  for (int c = 0; c < 8; ++c) StrGrd->setCell(c, 0, QString::fromUtf16(kHeaders[c]));
-  Edt_StartDay->setText(formatDateText(start_));
-  Edt_EndDay->setText(formatDateText(end_));
-  ShowMode = 0;
-  DataToStrGrd(0);
+void RecordListWindow::setUpGrid() {
+  recordGrid->move(0, 75);
+  recordGrid->setRowCount(std::max(main_.diary.lastRow(), 1));
+  recordGrid->setColCount(8);
+  for (int c = 0; c < 8; ++c) recordGrid->setColWidth(c, kColWidths[c]);
+  recordGrid->setRowHeight(0, HeaderRowHeight);
+  for (int c = 0; c < 8; ++c) recordGrid->setCell(c, 0, QString::fromUtf16(kHeaders[c]));
+  startDayEdit->setText(formatDateText(start_));
+  endDayEdit->setText(formatDateText(end_));
+  showMode = 0;
+  fillRows(0);
 }
 
-void RecordListWindow::DataToStrGrd(int Mode) {
+void RecordListWindow::fillRows(int mode) {
   int counts[2][3] = {};
   int g = 0;
-  StrGrd->setRowCount(std::max(main_.diary.lastRow(), 1));
-  commentHeight_.assign(static_cast<size_t>(StrGrd->rowCount()), LineHeight);
+  recordGrid->setRowCount(std::max(main_.diary.lastRow(), 1));
+  commentHeight_.assign(static_cast<size_t>(recordGrid->rowCount()), LineHeight);
   pendingHeights_.clear();
-  const double start = strToDate(Edt_StartDay->text());
-  const double end = strToDate(Edt_EndDay->text());
-  const bool wrap = Mode == 1 || Mode == 2;
+  const double start = strToDate(startDayEdit->text());
+  const double end = strToDate(endDayEdit->text());
+  const bool wrap = mode == 1 || mode == 2;
 
   for (int r = 1; r <= main_.diary.lastRow() - 1; ++r) {
     const double day = recordDay(main_.diary[r - 1].cell(1));
@@ -251,7 +260,7 @@ void RecordListWindow::DataToStrGrd(int Mode) {
           if (wrap) {
             int h = LineHeight;
             if (!t.isEmpty()) {
-              Wrapped w = WrapCell(t, StrGrd->colWidth(col));
+              Wrapped w = wrapComment(t, recordGrid->colWidth(col));
               t = std::move(w.text);
               h = w.height;
             }
@@ -266,33 +275,33 @@ void RecordListWindow::DataToStrGrd(int Mode) {
         case kColPhoto:
           // A photo row is as high as its photo, and never lower than its
           // wrapped comments.
-          if (Mode == 2 && !t.isEmpty()) height = std::max(height, SetPicture(t).rowHeight());
+          if (mode == 2 && !t.isEmpty()) height = std::max(height, fitPhoto(t).rowHeight());
           break;
         default:
           break;
       }
-      StrGrd->setCell(col, g, t);
+      recordGrid->setCell(col, g, t);
     }
-    StrGrd->setRowHeight(g, height);
+    recordGrid->setRowHeight(g, height);
   }
 
-  StrGrd->setRowCount(g + 1);
-  QLineEdit* edits[2][3] = {{Edt_CalIn_Little, Edt_CalIn_Stand, Edt_CalIn_Many},
-                            {Edt_CalOut_Little, Edt_CalOut_Stand, Edt_CalOut_Many}};
+  recordGrid->setRowCount(g + 1);
+  QLineEdit* edits[2][3] = {{intakeLittleCountEdit, intakeNormalCountEdit, intakeManyCountEdit},
+                            {expenditureLittleCountEdit, expenditureNormalCountEdit, expenditureManyCountEdit}};
   for (int k = 0; k < 2; ++k) {
     for (int l = 0; l < 3; ++l) edits[k][l]->setText(QString::number(counts[k][l]));
   }
-  StrGrd->setFocus();
+  recordGrid->setFocus();
 }
 
-Wrapped RecordListWindow::WrapCell(const QString& Text, int Width) const {
-  const QFont& font = StrGrd->font();
+Wrapped RecordListWindow::wrapComment(const QString& text, int columnWidth) const {
+  const QFont& font = recordGrid->font();
   if (advancesFont_ != font.key()) {
     advances_.clear();
     advancesFont_ = font.key();
   }
   const QFontMetricsF fm(font);
-  return wrapText(Text, Width, [&](QStringView character) -> qreal {
+  return wrapText(text, columnWidth, [&](QStringView character) -> qreal {
     if (character.size() != 1) return fm.horizontalAdvance(character.toString());
     const char16_t unit = character.front().unicode();
     if (const auto it = advances_.constFind(unit); it != advances_.constEnd()) return *it;
@@ -302,16 +311,16 @@ Wrapped RecordListWindow::WrapCell(const QString& Text, int Width) const {
 
 QString RecordListWindow::photoPath(const QString& name) const { return main_.paths.PictureDir + name; }
 
-PictureFit RecordListWindow::SetPicture(const QString& Name) {
+PictureFit RecordListWindow::fitPhoto(const QString& name) {
   // Only a plain file name inside the picture folder names a photo.
-  if (!isPlainFileName(Name) || main_.paths.PictureDir.isEmpty()) return {};
-  const std::optional<QSize> size = photos_->pixelSize(photoPath(Name));
+  if (!isPlainFileName(name) || main_.paths.PictureDir.isEmpty()) return {};
+  const std::optional<QSize> size = photos_->pixelSize(photoPath(name));
   if (!size) return {};
   return fitPicture(*size);
 }
 
 int RecordListWindow::photoRowHeight(int row, const PictureFit& fit) const {
-  if (ShowMode == 2) {
+  if (showMode == 2) {
     const int comments =
         row < static_cast<int>(commentHeight_.size()) ? commentHeight_[static_cast<size_t>(row)] : LineHeight;
     return std::max(comments, fit.rowHeight());
@@ -321,7 +330,7 @@ int RecordListWindow::photoRowHeight(int row, const PictureFit& fit) const {
 
 void RecordListWindow::queueRowHeight(int row, int height) {
   // Heights change after the paint, never in the middle of it.
-  if (StrGrd->rowHeight(row) == height) {
+  if (recordGrid->rowHeight(row) == height) {
     pendingHeights_.remove(row);
     return;
   }
@@ -331,76 +340,76 @@ void RecordListWindow::queueRowHeight(int row, int height) {
   QTimer::singleShot(0, this, [this] {
     const QHash<int, int> pending = std::exchange(pendingHeights_, {});
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-      if (it.key() > 0 && it.key() < StrGrd->rowCount()) StrGrd->setRowHeight(it.key(), it.value());
+      if (it.key() > 0 && it.key() < recordGrid->rowCount()) recordGrid->setRowHeight(it.key(), it.value());
     }
   });
 }
 
-void RecordListWindow::StrGrdDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
-                                      const StringGrid::CellState& State) {
-  const QString t = StrGrd->cell(ACol, ARow);
-  const QFont bodyFont = pixelFont(StrGrd->font(), 13);  // 10 points
+void RecordListWindow::drawCell(QPainter& painter, int col, int row, const QRect& cellRect,
+                                const StringGrid::CellState& cellState) {
+  const QString t = recordGrid->cell(col, row);
+  const QFont bodyFont = pixelFont(recordGrid->font(), 13);  // 10 points
 
   auto write = [&](const QColor& background, const QColor& text, const QFont& f) {
-    painter.fillRect(Rect, background);
+    painter.fillRect(cellRect, background);
     painter.setFont(f);
     painter.setPen(text);
-    drawCellText(painter, Rect, t, LineHeight);
+    drawCellText(painter, cellRect, t, LineHeight);
   };
 
-  if (ARow == 0) {
-    write(StrGrd->headerColor(), kHeaderText, pixelFont(StrGrd->font(), 12));  // 9 points
+  if (row == 0) {
+    write(recordGrid->headerColor(), kHeaderText, pixelFont(recordGrid->font(), 12));  // 9 points
     return;
   }
-  switch (ACol) {
+  switch (col) {
     case 0:
-      write(StrGrd->headerColor(), Qt::black, bodyFont);
+      write(recordGrid->headerColor(), Qt::black, bodyFont);
       return;
     case kColLevelIn:
     case kColLevelOut:
       if (const std::optional<Level> level = levelOfWord(t)) {
-        const Shade shade = levelShade(ACol, *level);
+        const Shade shade = levelShade(col, *level);
         write(shade.background, shade.text, bodyFont);
       } else {
-        write(State.background, Qt::black, bodyFont);
+        write(cellState.background, Qt::black, bodyFont);
       }
       return;
     case kColPhoto:
       break;
     default:
-      write(State.background, Qt::black, bodyFont);
+      write(cellState.background, Qt::black, bodyFont);
       return;
   }
 
   // The photo cell: drawn as a photo in mode 2, and in modes 3 and 4 in the
   // clicked row only; otherwise the file name stays as the grid wrote it.
-  const bool photoRow = ShowMode == 2 || ((ShowMode == 3 || ShowMode == 4) && ARow == PicRow);
+  const bool photoRow = showMode == 2 || ((showMode == 3 || showMode == 4) && row == clickedPhotoRow);
   if (t.isEmpty() || !photoRow) return;
-  if (ShowMode == 4) {
-    queueRowHeight(ARow, LineHeight);
-    write(State.background, Qt::black, bodyFont);
+  if (showMode == 4) {
+    queueRowHeight(row, LineHeight);
+    write(cellState.background, Qt::black, bodyFont);
     return;
   }
-  const PictureFit fit = SetPicture(t);
-  queueRowHeight(ARow, photoRowHeight(ARow, fit));
-  painter.fillRect(Rect, State.background);
+  const PictureFit fit = fitPhoto(t);
+  queueRowHeight(row, photoRowHeight(row, fit));
+  painter.fillRect(cellRect, cellState.background);
   if (fit.state == -1) return;
-  const QRect target(Rect.topLeft(), fit.drawn());
+  const QRect target(cellRect.topLeft(), fit.drawn());
   const QPixmap photo = photos_->scaled(photoPath(t), fit.drawn());
   if (!photo.isNull()) painter.drawPixmap(target, photo);
 }
 
-void RecordListWindow::StrGrdClick() {
-  PicRow = 0;
-  const int c = StrGrd->col();
-  const int r = StrGrd->row();
-  QString t = StrGrd->cell(c, r);
+void RecordListWindow::toggleClickedCell() {
+  clickedPhotoRow = 0;
+  const int c = recordGrid->col();
+  const int r = recordGrid->row();
+  QString t = recordGrid->cell(c, r);
   if (t.isEmpty()) return;
   const bool comment = c == kColCommentIn || c == kColCommentOut;
 
   // The full comment of the row's record, found by its date.
   auto fullComment = [&] {
-    const QString date = StrGrd->cell(0, r);
+    const QString date = recordGrid->cell(0, r);
     for (int i = 1; i <= main_.diary.lastRow() - 1; ++i) {
       if (main_.diary[i - 1].cell(1).toText() == date) return main_.diary[i - 1].cell(c + 1).toText();
     }
@@ -408,44 +417,43 @@ void RecordListWindow::StrGrdClick() {
   };
   // A comment row that also shows a photo in mode 2 keeps the photo's height.
   auto settleComment = [&](int height) {
-    commentHeight_.resize(static_cast<size_t>(StrGrd->rowCount()), LineHeight);
+    commentHeight_.resize(static_cast<size_t>(recordGrid->rowCount()), LineHeight);
     commentHeight_[static_cast<size_t>(r)] = height;
-    const QString photo = StrGrd->cell(kColPhoto, r);
-    if (ShowMode == 2 && !photo.isEmpty()) height = photoRowHeight(r, SetPicture(photo));
-    StrGrd->setRowHeight(r, height);
+    const QString photo = recordGrid->cell(kColPhoto, r);
+    if (showMode == 2 && !photo.isEmpty()) height = photoRowHeight(r, fitPhoto(photo));
+    recordGrid->setRowHeight(r, height);
   };
 
-  if (StrGrd->rowHeight(r) <= LineHeight) {
+  if (recordGrid->rowHeight(r) <= LineHeight) {
     if (comment) {
-      const Wrapped w = WrapCell(fullComment(), StrGrd->colWidth(c));
-      StrGrd->setCell(c, r, w.text);
+      const Wrapped w = wrapComment(fullComment(), recordGrid->colWidth(c));
+      recordGrid->setCell(c, r, w.text);
       settleComment(w.height);
     } else if (c == kColPhoto) {
-      ShowMode = 3;
-      PicRow = r;
-      StrGrd->setRowHeight(r, SetPicture(t).rowHeight());
+      showMode = 3;
+      clickedPhotoRow = r;
+      recordGrid->setRowHeight(r, fitPhoto(t).rowHeight());
     }
   } else {
     if (comment) {
-      StrGrd->setCell(c, r, fullComment());
+      recordGrid->setCell(c, r, fullComment());
       settleComment(LineHeight);
     } else if (c == kColPhoto) {
-      ShowMode = 4;
-      PicRow = r;
-      StrGrd->setRowHeight(r, LineHeight);
+      showMode = 4;
+      clickedPhotoRow = r;
+      recordGrid->setRowHeight(r, LineHeight);
     }
   }
-  StrGrd->viewport()->update();
+  recordGrid->viewport()->update();
 }
 
 void RecordListWindow::setModeFromButton(int mode) {
-  ShowMode = mode;
-  DataToStrGrd(mode);
+  showMode = mode;
+  fillRows(mode);
 }
 
-void RecordListWindow::BtBtn_OneClick() { setModeFromButton(0); }
-void RecordListWindow::BtBtn_WrapClick() { setModeFromButton(1); }
-void RecordListWindow::BtBtn_PictureClick() { setModeFromButton(2); }
-void RecordListWindow::BtBtn_CloseClick() { close(); }
+void RecordListWindow::showOneLineRows() { setModeFromButton(0); }
+void RecordListWindow::showWrappedComments() { setModeFromButton(1); }
+void RecordListWindow::showPhotos() { setModeFromButton(2); }
 
 }  // namespace kumipo::list

@@ -25,58 +25,60 @@ class RecordListWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // Start and End: the dates of the graph-settings pickers (serials).
-  RecordListWindow(const MainState& main, double Start, double End, QWidget* parent = nullptr);
+  // startDay and endDay: the dates of the graph-settings pickers (serials).
+  RecordListWindow(const MainState& main, double startDay, double endDay, QWidget* parent = nullptr);
   ~RecordListWindow() override;
 
   // 0 one-line rows; 1 comments wrapped; 2 comments wrapped and every photo
-  // drawn; 3 the photo of row PicRow drawn; 4 the photo of row PicRow closed.
-  int ShowMode = 0;
+  // drawn; 3 the photo of row clickedPhotoRow drawn; 4 that photo closed.
+  int showMode = 0;
   // The grid row whose photo cell was last clicked; 0 = none.
-  int PicRow = 0;
+  int clickedPhotoRow = 0;
 
-  QLabel* Lbl_StartDay2;
-  QLineEdit* Edt_StartDay;
-  QLabel* Lbl_FromTo;
-  QLabel* Lbl_EndDay2;
-  QLineEdit* Edt_EndDay;
-  QLabel* Lbl_CalIn;
-  QLabel* Lbl_CalIn_Little;
-  QLineEdit* Edt_CalIn_Little;
-  QLabel* Lbl_CalIn_Stand;
-  QLineEdit* Edt_CalIn_Stand;
-  QLabel* Lbl_CalIn_Many;
-  QLineEdit* Edt_CalIn_Many;
-  QLabel* Lbl_CalOut;
-  QLabel* Lbl_CalOut_Little;
-  QLineEdit* Edt_CalOut_Little;
-  QLabel* Lbl_CalOut_Stand;
-  QLineEdit* Edt_CalOut_Stand;
-  QLabel* Lbl_CalOut_Many;
-  QLineEdit* Edt_CalOut_Many;
-  QPushButton* BtBtn_Wrap;
-  QPushButton* BtBtn_Picture;
-  QPushButton* BtBtn_One;
-  QPushButton* BtBtn_Close;
-  StringGrid* StrGrd;
-  QLabel* Img_Tmp;  // a work picture under the grid; never seen
+  QLabel* startDayLabel;
+  QLineEdit* startDayEdit;
+  QLabel* fromToLabel;
+  QLabel* endDayLabel;
+  QLineEdit* endDayEdit;
+  QLabel* intakeLabel;
+  QLabel* intakeLittleLabel;
+  QLineEdit* intakeLittleCountEdit;
+  QLabel* intakeNormalLabel;
+  QLineEdit* intakeNormalCountEdit;
+  QLabel* intakeManyLabel;
+  QLineEdit* intakeManyCountEdit;
+  QLabel* expenditureLabel;
+  QLabel* expenditureLittleLabel;
+  QLineEdit* expenditureLittleCountEdit;
+  QLabel* expenditureNormalLabel;
+  QLineEdit* expenditureNormalCountEdit;
+  QLabel* expenditureManyLabel;
+  QLineEdit* expenditureManyCountEdit;
+  QPushButton* wrapCommentsButton;
+  QPushButton* showPhotosButton;
+  QPushButton* oneLineButton;
+  QPushButton* closeButton;
+  StringGrid* recordGrid;
+  QLabel* photoWorkImage;  // a work picture under the grid; never seen
 
   // Builds the grid from the main window's state (every showing).
-  void FormShow();
-  void SetMLStrGrd();
+  void setUpGrid();
   // Fills rows and counts for mode 0, 1 or 2.
-  void DataToStrGrd(int Mode);
-  // A comment broken to fit Width with the grid's font, and its row height.
-  Wrapped WrapCell(const QString& Text, int Width) const;
-  // How the photo file PictureDir + Name is drawn (state -1: no photo).
-  PictureFit SetPicture(const QString& Name);
-  void StrGrdDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect, const StringGrid::CellState& State);
-  void StrGrdClick();
+  void fillRows(int mode);
+  // A comment broken to fit columnWidth with the grid's font, and its row
+  // height.
+  Wrapped wrapComment(const QString& text, int columnWidth) const;
+  // How the photo file PictureDir + name is drawn (state -1: no photo).
+  PictureFit fitPhoto(const QString& name);
+  void drawCell(QPainter& painter, int col, int row, const QRect& cellRect, const StringGrid::CellState& cellState);
 
-  void BtBtn_OneClick();
-  void BtBtn_WrapClick();
-  void BtBtn_PictureClick();
-  void BtBtn_CloseClick();
+ public slots:
+  // A click on a comment or photo cell opens or closes that one cell.
+  void toggleClickedCell();
+  // The mode buttons: one-line rows, wrapped comments, every photo drawn.
+  void showOneLineRows();
+  void showWrappedComments();
+  void showPhotos();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -43,7 +43,6 @@ class StringGrid : public QAbstractScrollArea {
   // The height of a row without its grid line.
   int rowHeight(int row) const;
   void setRowHeight(int row, int height);
-  int defaultRowHeight() const { return defaultRowHeight_; }
   void setDefaultRowHeight(int height) { defaultRowHeight_ = height; }
 
   QString cell(int col, int row) const;

@@ -1,6 +1,5 @@
 #include "platform/file_ops.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -40,12 +39,5 @@ void writeFileAtomic(const QString& path, const QByteArray& data) {
   }
   faultPoint("renamed");
 }
-
-bool copyFileNoOverwrite(const QString& from, const QString& to) {
-  if (QFileInfo::exists(to)) return false;
-  return QFile::copy(from, to);
-}
-
-bool deleteFile(const QString& path) { return QFile::remove(path); }
 
 }  // namespace kumipo::platform

@@ -13,12 +13,6 @@ bool fileExists(const QString& path);
 // on failure; the target is then untouched.
 void writeFileAtomic(const QString& path, const QByteArray& data);
 
-// Copies without replacing an existing target; false when nothing was copied.
-bool copyFileNoOverwrite(const QString& from, const QString& to);
-
-// Deletes a file; false when it was not there or could not be deleted.
-bool deleteFile(const QString& path);
-
 // Test hook for crash-safety tests: when set, called with a step name between
 // the steps of every atomic write ("temp-written", "before-rename").
 using FaultHook = void (*)(const char* step);

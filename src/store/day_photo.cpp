@@ -13,7 +13,6 @@
 
 #include "core/date_text.h"
 #include "core/errors.h"
-#include "platform/dialogs.h"
 #include "platform/file_ops.h"
 
 namespace kumipo::store {
@@ -29,6 +28,12 @@ bool renameOver(const QString& from, const QString& to) {
   std::error_code ec;
   std::filesystem::rename(fsPath(from), fsPath(to), ec);
   return !ec;
+}
+
+// The extensions whose pictures the diary stores (lower case, no dot).
+QStringList storedPictureSuffixes() {
+  return {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+          QStringLiteral("ico")};
 }
 
 }  // namespace
@@ -48,11 +53,6 @@ PhotoSource photoSourceKind(const QString& sourceName) {
   }
   if (ext == QLatin1String(".ICO")) return PhotoSource::Icon;
   return PhotoSource::Unknown;
-}
-
-QStringList storedPictureSuffixes() {
-  return {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-          QStringLiteral("ico")};
 }
 
 QString pictureFileFilter() {
@@ -76,11 +76,6 @@ QString pictureFileFilter() {
 
 QString photoFileName(double daySerial) {
   return formatDate(daySerial, QStringLiteral("YYYYMMDD")) + QStringLiteral(".bmp");
-}
-
-bool isPlainPhotoName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 QImage loadPicture(const QString& path) {
@@ -141,7 +136,7 @@ std::unique_ptr<DayPhotoChange> DayPhotoChange::remove(const QString& target) {
 }
 
 DayPhotoChange::~DayPhotoChange() {
-  if (applied_ && !finished_) undo();
+  if (applied_ && !finished_) rollBack();
   if (file_) file_->cancelWriting();  // a temporary file never put in place goes
 }
 
@@ -192,16 +187,15 @@ void DayPhotoChange::finish() {
   finished_ = true;
 }
 
-void DayPhotoChange::undo() {
+QString DayPhotoChange::rollBack() {
+  QString problem;
   if (keptAside_) {
     // The previous photo back, over the new one (the kept name goes too when
-    // it was a second name of the target). Undo runs while a failed save
-    // unwinds, so a failure here is shown, not raised: the user must learn
-    // where the previous photo now is.
+    // it was a second name of the target).
     if (!renameOver(aside_, target_)) {
-      platform::dialogs().showError(
+      problem =
           QStringLiteral("元の写真を戻せませんでした。\r\n元の写真は \"%1\" にあります。\r\n\"%2\" に戻してください。")
-              .arg(QDir::toNativeSeparators(aside_), QDir::toNativeSeparators(target_)));
+              .arg(QDir::toNativeSeparators(aside_), QDir::toNativeSeparators(target_));
     } else {
       QFile::remove(aside_);
     }
@@ -210,6 +204,8 @@ void DayPhotoChange::undo() {
   }
   keptAside_ = false;
   wroteNew_ = false;
+  finished_ = true;  // nothing is left to undo
+  return problem;
 }
 
 }  // namespace kumipo::store

@@ -25,18 +25,11 @@ enum class PhotoSource {
 QString sourceExtension(const QString& sourceName);
 PhotoSource photoSourceKind(const QString& sourceName);
 
-// The extensions whose pictures the diary stores (lower case, no dot).
-QStringList storedPictureSuffixes();
-
 // The file filter of the picture-open dialog: the formats the diary stores.
 QString pictureFileFilter();
 
 // "YYYYMMDD.bmp" of a day.
 QString photoFileName(double daySerial);
-
-// True when a name from the diary's photo column is a plain file name: not
-// empty, no folder part, not "." or "..". Anything else names no photo.
-bool isPlainPhotoName(const QString& name);
 
 // Reads a picture file; raises KumipoError naming the file when it cannot be
 // read as a picture.
@@ -59,8 +52,10 @@ QByteArray bitmapFileBytes(const QImage& picture);
 // A removal takes effect only in finish(), after the workbook that no longer
 // names the file has been saved: a save that stops or is killed before that
 // leaves the photo that the records on disk still name.
-// Destroyed after apply() without finish(), it puts the previous file back;
-// destroyed before apply(), it leaves the folder as it was.
+// rollBack() after apply() puts the previous file back and tells when it
+// could not; destroyed after apply() without finish() or rollBack(), it puts
+// the previous file back all the same; destroyed before apply(), it leaves the
+// folder as it was.
 class DayPhotoChange {
  public:
   // Writes bitmap bytes as target. Raises KumipoError when the temporary file
@@ -77,13 +72,16 @@ class DayPhotoChange {
   // is then as it was.
   void apply();
   void finish();
+  // Undoes apply(). Empty when the folder is as it was; otherwise the text
+  // that tells the user where the previous photo now is and where it belongs
+  // (this runs while a failed save unwinds, so it reports instead of raising).
+  QString rollBack();
 
   const QString& target() const { return target_; }
   bool isRemoval() const { return removal_; }
 
  private:
   explicit DayPhotoChange(const QString& target);
-  void undo();
 
   QString target_;
   QString aside_;                    // where the previous file is kept between apply and finish

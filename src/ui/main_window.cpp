@@ -15,10 +15,8 @@
 #include "list/record_list_window.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
-#include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "platform/ui_style.h"
-#include "store/save_intent.h"
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
 #include "ui/diet_plan_dialog.h"
@@ -68,39 +66,40 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
   setPalette(pal);
   resize(872, 669);
 
-  auto* pageControl = new OwnerDrawnPageControl(this);
-  Pg_Cntrl = pageControl;
-  Pg_Cntrl->setObjectName(QStringLiteral("Pg_Cntrl"));
-  pageControl->ownerTabBar()->setObjectName(QStringLiteral("Pg_CntrlTabs"));
-  pageControl->ownerTabBar()->setFont(tahoma(13));
-  Pg_Cntrl->setFont(tahoma(13));
-  Pg_Cntrl->setGeometry(4, 393, 738, 276);
-  Pg_Cntrl->setDocumentMode(false);
+  auto* ownerDrawn = new OwnerDrawnPageControl(this);
+  pageControl = ownerDrawn;
+  pageControl->setObjectName(QStringLiteral("Pg_Cntrl"));
+  ownerDrawn->ownerTabBar()->setObjectName(QStringLiteral("Pg_CntrlTabs"));
+  ownerDrawn->ownerTabBar()->setFont(tahoma(13));
+  pageControl->setFont(tahoma(13));
+  pageControl->setGeometry(4, 393, 738, 276);
+  pageControl->setDocumentMode(false);
 
-  Tab_Enter = new entry::EntryTab(service);
-  Tab_Enter->setObjectName(QStringLiteral("Tab_Enter"));
-  Tab_Grph_Estb = new graph::GraphSettingsTab(service);
-  Tab_Grph_Estb->setObjectName(QStringLiteral("Tab_Grph_Estb"));
+  entryTab = new entry::EntryTab(service);
+  entryTab->setObjectName(QStringLiteral("Tab_Enter"));
+  graphSettingsTab = new graph::GraphSettingsTab(service);
+  graphSettingsTab->setObjectName(QStringLiteral("Tab_Grph_Estb"));
   buildBoxingTab();
-  Tab_Analysis = new ui::AnalysisPage;
-  for (QWidget* page : {static_cast<QWidget*>(Tab_Enter), static_cast<QWidget*>(Tab_Grph_Estb), Tab_Boxing,
-                        static_cast<QWidget*>(Tab_Analysis)}) {
+  analysisPage = new ui::AnalysisPage;
+  for (QWidget* page : {static_cast<QWidget*>(entryTab), static_cast<QWidget*>(graphSettingsTab), boxingHelpTab,
+                        static_cast<QWidget*>(analysisPage)}) {
     page->setAutoFillBackground(true);
     page->setPalette(pal);
   }
-  Pg_Cntrl->addTab(Tab_Enter, QStringLiteral("入力"));
-  Pg_Cntrl->addTab(Tab_Grph_Estb, QStringLiteral("グラフ設定"));
-  Pg_Cntrl->addTab(Tab_Boxing, QStringLiteral("ボクシング"));
-  Pg_Cntrl->addTab(Tab_Analysis, QStringLiteral("分析"));
-  Pg_Cntrl->setCurrentIndex(0);
+  pageControl->addTab(entryTab, QStringLiteral("入力"));
+  pageControl->addTab(graphSettingsTab, QStringLiteral("グラフ設定"));
+  pageControl->addTab(boxingHelpTab, QStringLiteral("ボクシング"));
+  pageControl->addTab(analysisPage, QStringLiteral("分析"));
+  pageControl->setCurrentIndex(0);
 
-  graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return Tab_Grph_Estb->graphInputs(); });
+  graphView_ = std::make_unique<graph::GraphView>(state, this, [this] { return graphSettingsTab->graphInputs(); });
 
   // The graph-settings save: the plot takes the picture, the settings are
   // written, then the graph is redrawn.
-  connect(Tab_Grph_Estb, &graph::GraphSettingsTab::backgroundChosen, this,
+  connect(graphSettingsTab, &graph::GraphSettingsTab::backgroundChosen, this,
           [this](const QImage& picture) { platform::runGuarded([&] { graphView_->setPlotPicture(picture); }); });
-  platform::connectGuarded(Tab_Grph_Estb, &graph::GraphSettingsTab::redrawRequested, this, [this] { redrawGraph(); });
+  platform::connectGuarded(graphSettingsTab, &graph::GraphSettingsTab::redrawRequested, this,
+                           [this] { redrawGraph(); });
   // A saved diet plan shows in the analysis at once; the graph shows it at
   // its next redraw.
   connect(&service, &DiaryService::settingsChanged, this,
@@ -112,47 +111,48 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
   });
 
   buildButtons();
-  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::exportCsvRequested, this, [this] {
+  platform::connectGuarded(analysisPage, &ui::AnalysisPage::exportCsvRequested, this, [this] {
     if (!requireDiary()) return;
-    const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
-    ui::exportCsvClicked(this->service, store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
+    const graph::GraphInputs in = graphSettingsTab->graphInputs();
+    ui::exportCsvClicked(this->service,
+                         store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
   });
-  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::importCsvRequested, this, [this] {
+  platform::connectGuarded(analysisPage, &ui::AnalysisPage::importCsvRequested, this, [this] {
     if (!requireDiary()) return;
     ui::importCsvClicked(this->service);
   });
-  platform::connectGuarded(Tab_Analysis, &ui::AnalysisPage::restoreRequested, this, [this] {
+  platform::connectGuarded(analysisPage, &ui::AnalysisPage::restoreRequested, this, [this] {
     if (!requireDiary()) return;
     ui::restoreFromBackup(this, this->service);
   });
 
   // Tab order of the window's own controls.
-  QWidget::setTabOrder(BtBtn_Default, BtBtn_Boxing);
-  QWidget::setTabOrder(BtBtn_Boxing, Pg_Cntrl);
-  QWidget::setTabOrder(Pg_Cntrl, BtBtn_Close);
-  QWidget::setTabOrder(BtBtn_Close, Btn_GridView);
-  QWidget::setTabOrder(Btn_GridView, Btn_Help);
+  QWidget::setTabOrder(dietPlanButton, boxingButton);
+  QWidget::setTabOrder(boxingButton, pageControl);
+  QWidget::setTabOrder(pageControl, closeButton);
+  QWidget::setTabOrder(closeButton, recordListButton);
+  QWidget::setTabOrder(recordListButton, helpButton);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildButtons() {
-  Btn_GridView = makeButton(this, "Btn_GridView", QStringLiteral("一覧表示"), {759, 421, 105, 33});
-  BtBtn_Boxing = makeButton(this, "BtBtn_Boxing", QStringLiteral("ボクシング"), {759, 475, 105, 33});
-  Btn_Help = makeButton(this, "Btn_Help", QStringLiteral("操作説明"), {759, 526, 105, 33});
-  BtBtn_Default = makeButton(this, "BtBtn_Default", QStringLiteral("設定"), {759, 576, 105, 33});
-  BtBtn_Close = makeButton(this, "BtBtn_Close", QStringLiteral("閉じる"), {759, 628, 105, 33});
-  platform::connectGuarded(Btn_GridView, &QPushButton::clicked, this, [this] { Btn_GridViewClick(); });
-  platform::connectGuarded(BtBtn_Boxing, &QPushButton::clicked, this, [this] { BtBtn_BoxingClick(); });
-  platform::connectGuarded(Btn_Help, &QPushButton::clicked, this, [this] { Btn_HelpClick(); });
-  platform::connectGuarded(BtBtn_Default, &QPushButton::clicked, this, [this] { BtBtn_DefaultClick(); });
-  platform::connectGuarded(BtBtn_Close, &QPushButton::clicked, this, [this] { BtBtn_CloseClick(); });
+  recordListButton = makeButton(this, "Btn_GridView", QStringLiteral("一覧表示"), {759, 421, 105, 33});
+  boxingButton = makeButton(this, "BtBtn_Boxing", QStringLiteral("ボクシング"), {759, 475, 105, 33});
+  helpButton = makeButton(this, "Btn_Help", QStringLiteral("操作説明"), {759, 526, 105, 33});
+  dietPlanButton = makeButton(this, "BtBtn_Default", QStringLiteral("設定"), {759, 576, 105, 33});
+  closeButton = makeButton(this, "BtBtn_Close", QStringLiteral("閉じる"), {759, 628, 105, 33});
+  platform::connectGuarded(recordListButton, &QPushButton::clicked, this, [this] { showRecordList(); });
+  platform::connectGuarded(boxingButton, &QPushButton::clicked, this, [this] { startBoxingGame(); });
+  platform::connectGuarded(helpButton, &QPushButton::clicked, this, [this] { openHelp(); });
+  platform::connectGuarded(dietPlanButton, &QPushButton::clicked, this, [this] { editDietPlan(); });
+  platform::connectGuarded(closeButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void MainWindow::buildBoxingTab() {
-  Tab_Boxing = new QWidget;
-  Tab_Boxing->setObjectName(QStringLiteral("Tab_Boxing"));
-  QWidget* t = Tab_Boxing;
+  boxingHelpTab = new QWidget;
+  boxingHelpTab->setObjectName(QStringLiteral("Tab_Boxing"));
+  QWidget* t = boxingHelpTab;
   auto* sousa = makeLabel(t, "Lbl_Sousa", QStringLiteral("操作方法"), 3, 3, tahoma(13, true));
   sousa->setStyleSheet(QStringLiteral("color: black;"));
   makeLabel(t, "Lbl_Kome",
@@ -213,37 +213,29 @@ void MainWindow::showEvent(QShowEvent* event) {
     const QRect avail = screen->availableGeometry();
     move(avail.center() - rect().center());
   }
-  FormShow();
+  startUp();
 }
 
-void MainWindow::FormShow() {
-  platform::runGuarded([this] { runStartup(); });
+void MainWindow::startUp() {
+  platform::runGuarded([this] { runStartUpSteps(); });
 }
 
-void MainWindow::runStartup() {
-  state.paths = Paths::fromFolder(platform::programFolder());
-  if (!platform::fileExists(state.paths.IniPath)) {
-    platform::AplStop(QStringLiteral("Not Found \"Kumipo.ini\""), 2);
-  }
-  try {
-    service.loadSettings();
-  } catch (const std::exception& e) {
-    platform::AplStop(errorText(e), 2);
-  }
-  Tab_Grph_Estb->showSettings();
-  // A save killed half-way is settled before the diary is read.
-  if (const store::Recovery recovered = store::recoverInterruptedSave(state.paths); !recovered.error.isEmpty()) {
-    platform::dialogs().showError(recovered.error);
-  }
-  const Outcome loaded = service.loadDiary();
-  if (loaded.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(loaded.message);
-  if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
+void MainWindow::runStartUpSteps() {
+  const app::Startup started = service.start(Paths::fromFolder(platform::programFolder()));
+  if (!started.fatal.isEmpty()) platform::AplStop(started.fatal, 2);
+  graphSettingsTab->showSettings();
+  if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
+  if (started.load.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(started.load.message);
+  if (started.load.kind == Outcome::Kind::Failed) throw KumipoError(started.load.message);
   graphView_->prepareStartup();
   graphReady_ = true;
   refreshAnalysis();
   graphView_->redraw();
-  Tab_Enter->FillFromNewestRecord();
-  if (!state.diary.isEmpty()) app::BeforedataWrite(state, Tab_Enter->Edt_Weight->text(), Tab_Enter->enterDate());
+  entryTab->fillFromNewestRecord();
+  if (!state.diary.isEmpty()) {
+    const Outcome noted = service.noteStartLevel(entryTab->weightEdit->text(), entryTab->enteredDay());
+    if (noted.kind == Outcome::Kind::Failed) throw KumipoError(noted.message);
+  }
   startupComplete_ = true;
 }
 
@@ -255,8 +247,8 @@ void MainWindow::redrawGraph() {
 }
 
 void MainWindow::refreshAnalysis() {
-  const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
-  Tab_Analysis->refresh(state, in.Start, in.End);
+  const graph::GraphInputs in = graphSettingsTab->graphInputs();
+  analysisPage->refresh(state, in.Start, in.End);
 }
 
 bool MainWindow::requireDiary() {
@@ -266,22 +258,20 @@ bool MainWindow::requireDiary() {
   return false;
 }
 
-void MainWindow::Btn_GridViewClick() {
+void MainWindow::showRecordList() {
   if (!requireDiary()) return;
-  const graph::GraphInputs in = Tab_Grph_Estb->graphInputs();
+  const graph::GraphInputs in = graphSettingsTab->graphInputs();
   list::RecordListWindow w(state, in.Start, in.End, this);
   w.exec();
 }
 
-void MainWindow::BtBtn_BoxingClick() { app::OpenCompanion(state.paths.BoxingDir + QStringLiteral("Kumipo_flash.exe")); }
+void MainWindow::startBoxingGame() { app::OpenCompanion(state.paths.BoxingDir + QStringLiteral("Kumipo_flash.exe")); }
 
-void MainWindow::Btn_HelpClick() { app::OpenCompanion(state.paths.HelpDir + QStringLiteral("KumipoMovie.html")); }
+void MainWindow::openHelp() { app::OpenCompanion(state.paths.HelpDir + QStringLiteral("KumipoMovie.html")); }
 
-void MainWindow::BtBtn_DefaultClick() {
+void MainWindow::editDietPlan() {
   ui::DietPlanDialog dlg(service, this);
   dlg.exec();
 }
-
-void MainWindow::BtBtn_CloseClick() { close(); }
 
 }  // namespace kumipo::ui

@@ -24,41 +24,41 @@ namespace kumipo::ui {
 
 class AnalysisPage;
 
-// The diary's one long-lived window. It owns all diary state for the life of
-// the process, runs the start-up sequence on its first showing and wires the
-// tabs, the graph and the buttons together.
+// The diary's one long-lived window. It runs the start-up sequence on its
+// first showing, shows what the diary service tells, and wires the tabs, the
+// graph and the buttons together.
 class MainWindow : public QWidget {
+  Q_OBJECT
+
  public:
   explicit MainWindow(app::DiaryService& service, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The start-up sequence (runs once, on the first showing).
-  void FormShow();
+  void startUp();
   // True when the start-up sequence ran to its end.
   bool startupComplete() const { return startupComplete_; }
-
-  // Handlers of the right-hand buttons.
-  void Btn_GridViewClick();
-  void BtBtn_BoxingClick();
-  void Btn_HelpClick();
-  void BtBtn_DefaultClick();
-  void BtBtn_CloseClick();
 
   app::DiaryService& service;
   MainState& state;
 
-  graph::GraphView* graphView() const { return graphView_.get(); }
+  QTabWidget* pageControl = nullptr;
+  entry::EntryTab* entryTab = nullptr;
+  graph::GraphSettingsTab* graphSettingsTab = nullptr;
+  QWidget* boxingHelpTab = nullptr;
+  ui::AnalysisPage* analysisPage = nullptr;
+  QPushButton* recordListButton = nullptr;
+  QPushButton* boxingButton = nullptr;
+  QPushButton* helpButton = nullptr;
+  QPushButton* dietPlanButton = nullptr;
+  QPushButton* closeButton = nullptr;
 
-  QTabWidget* Pg_Cntrl = nullptr;
-  entry::EntryTab* Tab_Enter = nullptr;
-  graph::GraphSettingsTab* Tab_Grph_Estb = nullptr;
-  QWidget* Tab_Boxing = nullptr;
-  ui::AnalysisPage* Tab_Analysis = nullptr;
-  QPushButton* Btn_GridView = nullptr;
-  QPushButton* BtBtn_Boxing = nullptr;
-  QPushButton* Btn_Help = nullptr;
-  QPushButton* BtBtn_Default = nullptr;
-  QPushButton* BtBtn_Close = nullptr;
+ public slots:
+  // Handlers of the right-hand buttons.
+  void showRecordList();
+  void startBoxingGame();
+  void openHelp();
+  void editDietPlan();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -66,7 +66,7 @@ class MainWindow : public QWidget {
  private:
   void buildButtons();
   void buildBoxingTab();
-  void runStartup();
+  void runStartUpSteps();
   void redrawGraph();
   void refreshAnalysis();
   bool requireDiary();

@@ -111,7 +111,7 @@ TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
   const auto before = snapshot(folder.path());
   app::DiaryService service;
   ui::MainWindow w(service);
-  w.FormShow();
+  w.startUp();
   EXPECT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.messages(), QStringList{"Not Found \"Kumipo.ini\"\r\nforced termination"});
   EXPECT_TRUE(platform::exitRequested());
@@ -125,11 +125,11 @@ TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
   app::DiaryService service;
   ui::MainWindow w(service);
-  w.FormShow();
+  w.startUp();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(w.state.diary.lastRow(), 0);
-  EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "0");
-  EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "0");
+  EXPECT_EQ(w.entryTab->weightEdit->text(), "0");
+  EXPECT_EQ(w.entryTab->fatEdit->text(), "0");
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("0\r\n"));
   EXPECT_EQ(w.state.graph.upperWeightLimit.text(), "80");
   EXPECT_EQ(w.state.paths.XlsPath, folder.path() + "Bk_Kumipo.xls");
@@ -147,16 +147,16 @@ TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
                                               {c.newest, 75, 27.5, 2, 0, "朝はパン", "散歩30分", ""}}));
     app::DiaryService service;
     ui::MainWindow w(service);
-    w.FormShow();
+    w.startUp();
     ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
     EXPECT_EQ(w.state.diary.lastRow(), 3);
-    EXPECT_EQ(w.Tab_Enter->Edt_Weight->text(), "75");
-    EXPECT_EQ(w.Tab_Enter->Edt_Fat->text(), "27.5");
-    EXPECT_EQ(w.Tab_Enter->RdoGrp_Day->itemIndex(), 0);
-    EXPECT_FALSE(w.Tab_Enter->Dt_Enter_Day->isEnabled());
-    EXPECT_EQ(w.Tab_Enter->RdoGrp_Cal_In->itemIndex(), c.isToday ? 2 : 1);
-    EXPECT_EQ(w.Tab_Enter->RdoGrp_Cal_Out->itemIndex(), c.isToday ? 0 : 1);
-    EXPECT_EQ(w.Tab_Enter->RcEdt_ComeIn->toPlainText(), c.isToday ? "朝はパン" : "");
+    EXPECT_EQ(w.entryTab->weightEdit->text(), "75");
+    EXPECT_EQ(w.entryTab->fatEdit->text(), "27.5");
+    EXPECT_EQ(w.entryTab->dayChoiceGroup->itemIndex(), 0);
+    EXPECT_FALSE(w.entryTab->dayPicker->isEnabled());
+    EXPECT_EQ(w.entryTab->intakeLevelGroup->itemIndex(), c.isToday ? 2 : 1);
+    EXPECT_EQ(w.entryTab->expenditureLevelGroup->itemIndex(), c.isToday ? 0 : 1);
+    EXPECT_EQ(w.entryTab->intakeCommentEdit->toPlainText(), c.isToday ? "朝はパン" : "");
     EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
     EXPECT_EQ(w.state.BeforeLevel, 5);
   }
@@ -168,12 +168,12 @@ TEST_F(StartUp, UnreadableDiaryEndsStartUpInTheErrorBoxAndRefusesDiaryActions) {
   const QByteArray original = folder.read("Bk_Kumipo.xls");
   app::DiaryService service;
   ui::MainWindow w(service);
-  w.FormShow();
+  w.startUp();
   EXPECT_FALSE(w.startupComplete());
   EXPECT_FALSE(platform::exitRequested());
   EXPECT_EQ(dialogs.errors().size(), 1);
   dialogs.clear();
-  w.Btn_GridViewClick();
+  w.showRecordList();
   EXPECT_EQ(dialogs.messages().size(), 1);
   EXPECT_EQ(folder.read("Bk_Kumipo.xls"), original);
 }
@@ -191,13 +191,13 @@ TEST_F(StartUp, MainWindowGrab) {
   const QString out = qEnvironmentVariable("KUMIPO_GRAB_OUT");
   if (!out.isEmpty()) {
     w.grab().save(out);
-    w.Pg_Cntrl->setCurrentIndex(1);
+    w.pageControl->setCurrentIndex(1);
     w.grab().save(QString(out).replace(".png", "_graph.png"));
-    w.Pg_Cntrl->setCurrentIndex(2);
+    w.pageControl->setCurrentIndex(2);
     w.grab().save(QString(out).replace(".png", "_boxing.png"));
-    w.Pg_Cntrl->setCurrentIndex(3);
+    w.pageControl->setCurrentIndex(3);
     for (int i = 0; i < 3; ++i) {
-      w.Tab_Analysis->Pg_Analysis->setCurrentIndex(i);
+      w.analysisPage->Pg_Analysis->setCurrentIndex(i);
       w.grab().save(QString(out).replace(".png", QStringLiteral("_analysis%1.png").arg(i)));
     }
   }
@@ -212,21 +212,21 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   ui::MainWindow w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
-  const QWidget* pages[] = {w.Tab_Enter, w.Tab_Grph_Estb, w.Tab_Boxing, w.Tab_Analysis};
+  const QWidget* pages[] = {w.entryTab, w.graphSettingsTab, w.boxingHelpTab, w.analysisPage};
   const char* captions[] = {"入力", "グラフ設定", "ボクシング", "分析"};
-  ASSERT_EQ(w.Pg_Cntrl->count(), 4);
+  ASSERT_EQ(w.pageControl->count(), 4);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(w.Pg_Cntrl->widget(i), pages[i]);
-    EXPECT_EQ(w.Pg_Cntrl->tabText(i), QString::fromUtf8(captions[i]));
+    EXPECT_EQ(w.pageControl->widget(i), pages[i]);
+    EXPECT_EQ(w.pageControl->tabText(i), QString::fromUtf8(captions[i]));
   }
   // Start-up: the graph's range 2010/01/01 to 2010/02/28 holds all three days.
-  const ui::AnalysisPage& page = *w.Tab_Analysis;
+  const ui::AnalysisPage& page = *w.analysisPage;
   EXPECT_EQ(page.analysis().range.recordDays, 3);
   EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Date);  // goal 70
 
   // Graph-settings save with a later start date.
-  w.Tab_Grph_Estb->firstDayPicker->setDate(QDate(2010, 1, 15));
-  QTest::mouseClick(w.Tab_Grph_Estb->saveButton, Qt::LeftButton);
+  w.graphSettingsTab->firstDayPicker->setDate(QDate(2010, 1, 15));
+  QTest::mouseClick(w.graphSettingsTab->saveButton, Qt::LeftButton);
   EXPECT_EQ(page.analysis().range.recordDays, 2);
   EXPECT_EQ(page.analysis().range.from, dayNumberFromDate(QDate(2010, 1, 15)));
 
@@ -237,13 +237,13 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
     d->goalWeightEdit->setText(QStringLiteral("77"));
     d->saveButton->click();
   });
-  w.BtBtn_DefaultClick();
+  w.editDietPlan();
   EXPECT_EQ(w.state.dietPlan.goalWeight.text(), QStringLiteral("77"));
   EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Reached);
 
   // Day save: today's record joins the diary and the page.
-  w.Tab_Enter->Edt_Weight->setText(QStringLiteral("74.5"));
-  w.Tab_Enter->BtBtn_Save_TodayClick();
+  w.entryTab->weightEdit->setText(QStringLiteral("74.5"));
+  w.entryTab->saveDay();
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(page.analysis().whole.recordDays, 4);
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.5);
@@ -260,8 +260,8 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   dialogs.clear();  // the missing background's note
-  w.Pg_Cntrl->setCurrentWidget(w.Tab_Analysis);
-  const ui::AnalysisPage& page = *w.Tab_Analysis;
+  w.pageControl->setCurrentWidget(w.analysisPage);
+  const ui::AnalysisPage& page = *w.analysisPage;
   ASSERT_EQ(page.analysis().whole.recordDays, 3);
 
   // Restore with no backups: the dialog lists none and cannot restore; Cancel
@@ -321,7 +321,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   window.reset();
   app::DiaryService serviceAgain;
   ui::MainWindow again(serviceAgain);
-  again.FormShow();
+  again.startUp();
   ASSERT_TRUE(again.startupComplete());
   EXPECT_EQ(again.state.diary.lastRow(), 6);
 }
@@ -352,7 +352,7 @@ TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
     folder.write("Picture/.20100128.bmp.previous", "old");
     app::DiaryService service;
     ui::MainWindow w(service);
-    w.FormShow();
+    w.startUp();
     EXPECT_TRUE(w.startupComplete());
     if (c.readable) {
       EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
@@ -364,5 +364,48 @@ TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
       EXPECT_EQ(folder.read("Picture/20100128.bmp"), "new");
       EXPECT_TRUE(QFile::exists(folder.file(intent)));
     }
+  }
+}
+
+// The service runs the start-up steps and only tells what came of them; the
+// window shows it. A fatal stop ends the steps before anything is settled.
+TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
+  const QString intent = QFileInfo(store::intentFilePath(folder.file("Bk_Kumipo.xls"))).fileName();
+  const struct {
+    const char* what;
+    const char* ini;  // nullptr: no settings file
+    const char* workbook;
+    const char* fatal;
+    bool recoveryError;
+    app::Outcome::Kind load;
+  } cases[] = {
+      {"no settings file", nullptr, "not a workbook", "Not Found \"Kumipo.ini\"", false, app::Outcome::Kind::Saved},
+      {"settings and an unreadable diary", "", "not a workbook", "", true, app::Outcome::Kind::Failed},
+      {"settings and a diary", "", "", "", true, app::Outcome::Kind::Saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(folder.file("Kumipo.ini"));
+    if (c.ini) folder.write("Kumipo.ini", kIni);
+    folder.write("Bk_Kumipo.xls", *c.workbook ? QByteArray(c.workbook) : diaryBytes({}));
+    folder.write(intent, "Kumipo save intent 1\nphoto\n");  // garbled: settling it fails
+    dialogs.clear();
+
+    app::DiaryService service;
+    const app::Startup started = service.start(Paths::fromFolder(folder.path()));
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(started.fatal, QString::fromUtf8(c.fatal));
+    EXPECT_EQ(!started.recoveryError.isEmpty(), c.recoveryError) << started.recoveryError.toStdString();
+    EXPECT_EQ(service.state().paths.IniPath, folder.path() + "Kumipo.ini");
+    if (*c.fatal) {
+      EXPECT_EQ(service.diaryStatus(), DiaryStatus::NotLoaded);
+      EXPECT_TRUE(service.state().graph.upperWeightLimit.text().isEmpty()) << "no settings read";
+      continue;
+    }
+    EXPECT_EQ(service.state().graph.upperWeightLimit.text(), "80");
+    EXPECT_EQ(started.load.kind, c.load);
+    EXPECT_EQ(service.diaryStatus(),
+              c.load == app::Outcome::Kind::Saved ? DiaryStatus::Loaded : DiaryStatus::LoadFailed);
   }
 }

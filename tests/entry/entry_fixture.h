@@ -96,7 +96,7 @@ class EntryTabFixture : public ::testing::Test {
     saves = 0;
     counting = QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++saves; });
     tab = std::make_unique<EntryTab>(service);
-    tab->FillFromNewestRecord();
+    tab->fillFromNewestRecord();
     tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
   }
@@ -131,8 +131,8 @@ class EntryTabFixture : public ::testing::Test {
 
   // "選択日", then the drop-down calendar: the day picked and confirmed.
   void pickDay(double serial) {
-    clickItem(tab->RdoGrp_Day, 1);
-    QDateEdit* edit = tab->Dt_Enter_Day;
+    clickItem(tab->dayChoiceGroup, 1);
+    QDateEdit* edit = tab->dayPicker;
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
     QCalendarWidget* calendar = edit->calendarWidget();
     ASSERT_TRUE(calendar->window()->isVisible()) << "the calendar did not drop down";
@@ -153,11 +153,11 @@ class EntryTabFixture : public ::testing::Test {
     edit->insertPlainText(text);
   }
 
-  void save() { click(tab->BtBtn_Save_Today); }
+  void save() { click(tab->saveButton); }
 
   void pickPicture(const QString& path) {
     dialogs.pictureAnswers.push_back(path);
-    click(tab->BtBtn_PicSel);
+    click(tab->pickPhotoButton);
   }
 
   // Picture files made for a test.

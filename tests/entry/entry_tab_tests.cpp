@@ -91,26 +91,27 @@ TEST_F(EntryTabFixture, ControlsSitWhereThePageSaysWithTheirFonts) {
       EXPECT_EQ(w->size(), p.rect.size());
     }
   }
-  EXPECT_FALSE(tab->Image1->isVisible());
+  EXPECT_FALSE(tab->iconWorkImage->isVisible());
   EXPECT_EQ(tab->font().pixelSize(), 13);
-  EXPECT_EQ(tab->Edt_Weight->font().pixelSize(), 13);
-  EXPECT_EQ(tab->RdoGrp_Cal_In->font().pixelSize(), 12);
-  EXPECT_EQ(tab->RdoGrp_Cal_Out->font().pixelSize(), 12);
-  EXPECT_EQ(tab->RdoGrp_Day->title(), QStringLiteral("日にち　　"));
-  EXPECT_EQ(tab->Img_PicSel->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(tab->Img_In->pixmap().size(), QSize(25, 25));
-  EXPECT_EQ(tab->Dt_Enter_Day->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_EQ(tab->weightEdit->font().pixelSize(), 13);
+  EXPECT_EQ(tab->intakeLevelGroup->font().pixelSize(), 12);
+  EXPECT_EQ(tab->expenditureLevelGroup->font().pixelSize(), 12);
+  EXPECT_EQ(tab->dayChoiceGroup->title(), QStringLiteral("日にち　　"));
+  EXPECT_EQ(tab->photoBox->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(tab->intakeImage->pixmap().size(), QSize(25, 25));
+  EXPECT_EQ(tab->dayPicker->displayFormat(), QStringLiteral("yyyy/MM/dd"));
 }
 
 TEST_F(EntryTabFixture, TabKeyWalksTheControlsInThePageOrder) {
   start();
   tab->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
-  clickItem(tab->RdoGrp_Day, 1);  // the picker takes part only while enabled
-  tab->Edt_Weight->setFocus();
-  const QList<QWidget*> expected{tab->Edt_Fat,       tab->RcEdt_ComeIn,   tab->RcEdt_ComeOut,    tab->RdoGrp_Day,
-                                 tab->RdoGrp_Cal_In, tab->RdoGrp_Cal_Out, tab->BtBtn_Save_Today, tab->Dt_Enter_Day,
-                                 tab->BtBtn_PicSel,  tab->BtBtn_PicClear};
+  clickItem(tab->dayChoiceGroup, 1);  // the picker takes part only while enabled
+  tab->weightEdit->setFocus();
+  const QList<QWidget*> expected{tab->fatEdit,         tab->intakeCommentEdit, tab->expenditureCommentEdit,
+                                 tab->dayChoiceGroup,  tab->intakeLevelGroup,  tab->expenditureLevelGroup,
+                                 tab->saveButton,      tab->dayPicker,         tab->pickPhotoButton,
+                                 tab->clearPhotoButton};
   for (QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focus = QApplication::focusWidget();
@@ -130,21 +131,21 @@ TEST_F(EntryTabFixture, SpinButtonsStepByATenthOrDoNothing) {
     const char* after;
   };
   const Case cases[] = {
-      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "65.3", "65.4"},
-      {&EntryTab::SpdBtn_Wdwn, &EntryTab::Edt_Weight, "65.3", "65.2"},
-      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "199.9", "200"},
-      {&EntryTab::SpdBtn_Wdwn, &EntryTab::Edt_Weight, "0.05", "-0.05"},
-      {&EntryTab::SpdBtn_Wdwn, &EntryTab::Edt_Weight, "-3", "-3"},  // "> 0" only
-      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "0", "0"},
-      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "0.0", "0.0"},
-      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "abc", "abc"},
-      {&EntryTab::SpdBtn_Wup, &EntryTab::Edt_Weight, "", ""},
-      {&EntryTab::SpdBtn_Fup, &EntryTab::Edt_Fat, "99.95", "100.05"},
-      {&EntryTab::SpdBtn_Fup, &EntryTab::Edt_Fat, "100", "100"},
-      {&EntryTab::SpdBtn_Fdwn, &EntryTab::Edt_Fat, "22.5", "22.4"},
-      {&EntryTab::SpdBtn_Fdwn, &EntryTab::Edt_Fat, "-1", "-1"},
-      {&EntryTab::SpdBtn_Fup, &EntryTab::Edt_Fat, "-1", "-0.9"},
-      {&EntryTab::SpdBtn_Fdwn, &EntryTab::Edt_Fat, "1e400", "1e400"},
+      {&EntryTab::weightUpButton, &EntryTab::weightEdit, "65.3", "65.4"},
+      {&EntryTab::weightDownButton, &EntryTab::weightEdit, "65.3", "65.2"},
+      {&EntryTab::weightUpButton, &EntryTab::weightEdit, "199.9", "200"},
+      {&EntryTab::weightDownButton, &EntryTab::weightEdit, "0.05", "-0.05"},
+      {&EntryTab::weightDownButton, &EntryTab::weightEdit, "-3", "-3"},  // "> 0" only
+      {&EntryTab::weightUpButton, &EntryTab::weightEdit, "0", "0"},
+      {&EntryTab::weightUpButton, &EntryTab::weightEdit, "0.0", "0.0"},
+      {&EntryTab::weightUpButton, &EntryTab::weightEdit, "abc", "abc"},
+      {&EntryTab::weightUpButton, &EntryTab::weightEdit, "", ""},
+      {&EntryTab::fatUpButton, &EntryTab::fatEdit, "99.95", "100.05"},
+      {&EntryTab::fatUpButton, &EntryTab::fatEdit, "100", "100"},
+      {&EntryTab::fatDownButton, &EntryTab::fatEdit, "22.5", "22.4"},
+      {&EntryTab::fatDownButton, &EntryTab::fatEdit, "-1", "-1"},
+      {&EntryTab::fatUpButton, &EntryTab::fatEdit, "-1", "-0.9"},
+      {&EntryTab::fatDownButton, &EntryTab::fatEdit, "1e400", "1e400"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string((tab.get()->*c.button)->objectName().toStdString()) + " on '" + c.before + "'");
@@ -188,14 +189,14 @@ TEST_F(EntryTabFixture, StartUpFillsLevelsCommentsAndPhotoOnlyFromTodaysRecord) 
     SCOPED_TRACE(c.what);
     tab.reset();
     start(c.records);
-    EXPECT_EQ(tab->Edt_Weight->text(), c.weight);
-    EXPECT_EQ(tab->Edt_Fat->text(), c.fat);
-    EXPECT_EQ(tab->RdoGrp_Day->itemIndex(), 0);
-    EXPECT_FALSE(tab->Dt_Enter_Day->isEnabled());
-    EXPECT_EQ(tab->enterDate(), today());
-    EXPECT_EQ(tab->RdoGrp_Cal_In->itemIndex(), c.calIn);
-    EXPECT_EQ(tab->RdoGrp_Cal_Out->itemIndex(), c.calOut);
-    EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), c.comeIn);
+    EXPECT_EQ(tab->weightEdit->text(), c.weight);
+    EXPECT_EQ(tab->fatEdit->text(), c.fat);
+    EXPECT_EQ(tab->dayChoiceGroup->itemIndex(), 0);
+    EXPECT_FALSE(tab->dayPicker->isEnabled());
+    EXPECT_EQ(tab->enteredDay(), today());
+    EXPECT_EQ(tab->intakeLevelGroup->itemIndex(), c.calIn);
+    EXPECT_EQ(tab->expenditureLevelGroup->itemIndex(), c.calOut);
+    EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), c.comeIn);
     EXPECT_FALSE(tab->hasPhoto());
     EXPECT_TRUE(tab->photoSourceName().isEmpty());
   }
@@ -210,8 +211,8 @@ TEST_F(EntryTabFixture, ADateTypedIntoThePickerIsTheDayAndTabLeavesIt) {
     start();
     tab->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
-    clickItem(tab->RdoGrp_Day, 1);
-    QDateEdit* picker = tab->Dt_Enter_Day;
+    clickItem(tab->dayChoiceGroup, 1);
+    QDateEdit* picker = tab->dayPicker;
     const auto typeKeys = [&](const QString& keys) {
       for (const QChar c : keys) QTest::keyClicks(toFocusWidget ? QApplication::focusWidget() : picker, QString(c));
     };
@@ -228,7 +229,7 @@ TEST_F(EntryTabFixture, ADateTypedIntoThePickerIsTheDayAndTabLeavesIt) {
 
     // Tab still leaves the picker in one step, and the typed day stays.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), tab->BtBtn_PicSel);
+    EXPECT_EQ(QApplication::focusWidget(), tab->pickPhotoButton);
     EXPECT_EQ(picker->date(), QDate(2009, 11, 25));
     tab.reset();
   }
@@ -244,13 +245,13 @@ TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
   ASSERT_FALSE(tab->hasPhoto());
 
   pickDay(day(2010, 1, 20));
-  EXPECT_TRUE(tab->Dt_Enter_Day->isEnabled());
-  EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("70"));
-  EXPECT_EQ(tab->Edt_Fat->text(), QStringLiteral("25.5"));
-  EXPECT_EQ(tab->RdoGrp_Cal_In->itemIndex(), 0);
-  EXPECT_EQ(tab->RdoGrp_Cal_Out->itemIndex(), 2);
-  EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), QStringLiteral("パン"));
-  EXPECT_EQ(tab->RcEdt_ComeOut->toPlainText(), QStringLiteral("歩いた"));
+  EXPECT_TRUE(tab->dayPicker->isEnabled());
+  EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("70"));
+  EXPECT_EQ(tab->fatEdit->text(), QStringLiteral("25.5"));
+  EXPECT_EQ(tab->intakeLevelGroup->itemIndex(), 0);
+  EXPECT_EQ(tab->expenditureLevelGroup->itemIndex(), 2);
+  EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("パン"));
+  EXPECT_EQ(tab->expenditureCommentEdit->toPlainText(), QStringLiteral("歩いた"));
   ASSERT_TRUE(tab->hasPhoto());
   EXPECT_EQ(tab->photo().size(), QSize(40, 30));
   EXPECT_EQ(tab->photoSourceName(), picture(QStringLiteral("20100120.bmp")));
@@ -258,31 +259,31 @@ TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
   // A day without a record: levels back to "ふつう", comments and photo empty;
   // weight and body fat stay as a starting point; the source name stays.
   pickDay(day(2010, 1, 25));
-  EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("70"));
-  EXPECT_EQ(tab->Edt_Fat->text(), QStringLiteral("25.5"));
-  EXPECT_EQ(tab->RdoGrp_Cal_In->itemIndex(), 1);
-  EXPECT_EQ(tab->RdoGrp_Cal_Out->itemIndex(), 1);
-  EXPECT_TRUE(tab->RcEdt_ComeIn->toPlainText().isEmpty());
-  EXPECT_TRUE(tab->RcEdt_ComeOut->toPlainText().isEmpty());
+  EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("70"));
+  EXPECT_EQ(tab->fatEdit->text(), QStringLiteral("25.5"));
+  EXPECT_EQ(tab->intakeLevelGroup->itemIndex(), 1);
+  EXPECT_EQ(tab->expenditureLevelGroup->itemIndex(), 1);
+  EXPECT_TRUE(tab->intakeCommentEdit->toPlainText().isEmpty());
+  EXPECT_TRUE(tab->expenditureCommentEdit->toPlainText().isEmpty());
   EXPECT_FALSE(tab->hasPhoto());
   EXPECT_EQ(tab->photoSourceName(), picture(QStringLiteral("20100120.bmp")));
 
   // Back to "今日": today's record, the picker disabled.
-  clickItem(tab->RdoGrp_Day, 0);
-  EXPECT_FALSE(tab->Dt_Enter_Day->isEnabled());
-  EXPECT_EQ(tab->enterDate(), today());
-  EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("69"));
-  EXPECT_EQ(tab->RdoGrp_Cal_In->itemIndex(), 2);
-  EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), QStringLiteral("今日"));
+  clickItem(tab->dayChoiceGroup, 0);
+  EXPECT_FALSE(tab->dayPicker->isEnabled());
+  EXPECT_EQ(tab->enteredDay(), today());
+  EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("69"));
+  EXPECT_EQ(tab->intakeLevelGroup->itemIndex(), 2);
+  EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("今日"));
 
   // A date typed without the calendar loads nothing, but is the day saved.
-  clickItem(tab->RdoGrp_Day, 1);
-  tab->Dt_Enter_Day->setFocus();
-  tab->Dt_Enter_Day->setSelectedSection(QDateTimeEdit::DaySection);
-  QTest::keyClicks(tab->Dt_Enter_Day, QStringLiteral("20"));
-  ASSERT_EQ(tab->enterDate(), day(2010, 1, 20));
-  EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("69"));
-  EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), QStringLiteral("今日"));
+  clickItem(tab->dayChoiceGroup, 1);
+  tab->dayPicker->setFocus();
+  tab->dayPicker->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(tab->dayPicker, QStringLiteral("20"));
+  ASSERT_EQ(tab->enteredDay(), day(2010, 1, 20));
+  EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("69"));
+  EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("今日"));
   dialogs.confirmAnswers.push_back(true);
   save();
   EXPECT_EQ(dialogs.texts(platform::ScriptedDialogs::Kind::Confirm), QStringList{kOverwrite});
@@ -297,12 +298,12 @@ TEST_F(EntryTabFixture, ChoosingDaysLoadsRecordsAndATypedDateLoadsNothing) {
 
 TEST_F(EntryTabFixture, SavesAppendNewDaysAndSortAnEarlierDayIntoPlaceWithItsPhoto) {
   start();
-  setText(tab->Edt_Weight, QStringLiteral("65.3"));
-  setText(tab->Edt_Fat, QStringLiteral("22.5"));
-  clickItem(tab->RdoGrp_Cal_In, 2);
-  clickItem(tab->RdoGrp_Cal_Out, 0);
-  setText(tab->RcEdt_ComeIn, QStringLiteral("朝食\nパン"));
-  setText(tab->RcEdt_ComeOut, QStringLiteral("1/2"));
+  setText(tab->weightEdit, QStringLiteral("65.3"));
+  setText(tab->fatEdit, QStringLiteral("22.5"));
+  clickItem(tab->intakeLevelGroup, 2);
+  clickItem(tab->expenditureLevelGroup, 0);
+  setText(tab->intakeCommentEdit, QStringLiteral("朝食\nパン"));
+  setText(tab->expenditureCommentEdit, QStringLiteral("1/2"));
   save();
   ASSERT_TRUE(dialogs.shown.empty()) << "a new day asks nothing";
   EXPECT_EQ(state.diary.lastRow(), 2);
@@ -320,16 +321,16 @@ TEST_F(EntryTabFixture, SavesAppendNewDaysAndSortAnEarlierDayIntoPlaceWithItsPho
     EXPECT_TRUE(sh.cell(1, 0).isEmpty());
   }
   // After a save the page keeps what was saved.
-  EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), QStringLiteral("朝食\nパン"));
+  EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("朝食\nパン"));
 
   pickDay(day(2010, 1, 29));
-  setText(tab->Edt_Weight, QStringLiteral("65"));
+  setText(tab->weightEdit, QStringLiteral("65"));
   save();
   EXPECT_EQ(state.diary.lastRow(), 3);
 
   pickDay(day(2010, 1, 20));
   pickPicture(writeImage(QStringLiteral("photo.jpg"), filled(64, 40, Qt::darkGreen), "JPEG"));
-  setText(tab->Edt_Weight, QStringLiteral("66.1"));
+  setText(tab->weightEdit, QStringLiteral("66.1"));
   save();
   EXPECT_EQ(state.diary.lastRow(), 4);
   EXPECT_EQ(saves, 3);
@@ -362,12 +363,12 @@ TEST_P(OverwriteTest, ADayWithARecordIsRewrittenOnlyAfterYes) {
          {today(), xls::Value::num(60), xls::Value::num(20), 0, 2, "パン", "", ""}});
   const QByteArray before = readFile(xlsPath());
   const model::Diary diaryBefore = state.diary;
-  setText(tab->Edt_Weight, QStringLiteral("59.5"));
+  setText(tab->weightEdit, QStringLiteral("59.5"));
   dialogs.confirmAnswers.push_back(yes);
   save();
   EXPECT_EQ(dialogs.texts(platform::ScriptedDialogs::Kind::Confirm), QStringList{kOverwrite});
   EXPECT_EQ(state.diary.lastRow(), 3);
-  EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("59.5"));
+  EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("59.5"));
   if (yes) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(fileSheet().cell(1, 1), xls::Value::num(59.5));
@@ -398,18 +399,18 @@ TEST_F(EntryTabFixture, ZeroIsStoredAsAnEmptyCellAndLoadsBackEmpty) {
   start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    setText(tab->Edt_Weight, QString::fromLatin1(c.typed));
-    setText(tab->Edt_Fat, QString::fromLatin1(c.typed));
+    setText(tab->weightEdit, QString::fromLatin1(c.typed));
+    setText(tab->fatEdit, QString::fromLatin1(c.typed));
     dialogs.confirmAnswers.push_back(true);
     save();
     EXPECT_EQ(fileSheet().cell(0, 1), c.stored);
     EXPECT_EQ(fileSheet().cell(0, 2), c.stored);
     // Load the day again: another day first, then today.
     pickDay(day(2010, 1, 2));
-    setText(tab->Edt_Weight, QStringLiteral("99"));
-    clickItem(tab->RdoGrp_Day, 0);
-    EXPECT_EQ(tab->Edt_Weight->text(), QString::fromLatin1(c.shownAgain));
-    EXPECT_EQ(tab->Edt_Fat->text(), QString::fromLatin1(c.shownAgain));
+    setText(tab->weightEdit, QStringLiteral("99"));
+    clickItem(tab->dayChoiceGroup, 0);
+    EXPECT_EQ(tab->weightEdit->text(), QString::fromLatin1(c.shownAgain));
+    EXPECT_EQ(tab->fatEdit->text(), QString::fromLatin1(c.shownAgain));
   }
   EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
 }
@@ -450,8 +451,8 @@ TEST_F(EntryTabFixture, ASaveThatCannotBeDoneChangesNothingAndSaysWhy) {
     SCOPED_TRACE(c.what);
     dialogs.clear();
     state.diaryStatus = c.status;
-    setText(tab->Edt_Weight, QString::fromUtf8(c.weight));
-    setText(tab->Edt_Fat, QString::fromUtf8(c.fat));
+    setText(tab->weightEdit, QString::fromUtf8(c.weight));
+    setText(tab->fatEdit, QString::fromUtf8(c.fat));
     save();
     EXPECT_EQ(dialogs.messages(), QStringList{c.message});
     EXPECT_EQ(dialogs.shown.size(), 1u);
@@ -540,6 +541,39 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailingSaveTest,
                                             ::testing::Bool()),
                          failingSaveName);
 
+// The photo went in place, the workbook write fails, and the previous photo
+// cannot go back (something took its place): the user is told where the
+// previous photo is, then why the save failed, both in the error box.
+QString g_blockedPhoto;
+void failWorkbookRenameAndBlockPhoto(const char* step) {
+  if (std::string(step) == "backup-made") g_backupSeen = true;
+  if (g_backupSeen && std::string(step) == "before-rename") {
+    QFile::remove(g_blockedPhoto);
+    QDir().mkpath(g_blockedPhoto + QStringLiteral("/inside"));
+    throw KumipoError(QStringLiteral("disk full"));
+  }
+}
+
+TEST_F(FailingSaveTest, APreviousPhotoThatCannotGoBackIsToldBeforeTheFailure) {
+  filled(20, 20, Qt::blue).save(picture(QStringLiteral("20100127.bmp")), "BMP");
+  start({{day(2010, 1, 27), xls::Value::num(61), xls::Value::num(21), 1, 1, "", "", "20100127.bmp"}});
+  pickDay(day(2010, 1, 27));
+  pickPicture(writeImage(QStringLiteral("new.jpg"), filled(30, 10, Qt::yellow), "JPEG"));
+  g_blockedPhoto = picture(QStringLiteral("20100127.bmp"));
+  g_backupSeen = false;
+  platform::setFaultHook(&failWorkbookRenameAndBlockPhoto);
+  dialogs.confirmAnswers.push_back(true);
+  save();
+  platform::setFaultHook(nullptr);
+
+  const QStringList errors = dialogs.errors();
+  ASSERT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("元の写真を戻せませんでした。"))) << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(g_blockedPhoto))) << errors[0].toStdString();
+  EXPECT_TRUE(errors[1].contains(QStringLiteral("disk full"))) << errors[1].toStdString();
+  EXPECT_EQ(saves, 0);
+}
+
 // --- photos -----------------------------------------------------------------
 
 TEST_F(EntryTabFixture, AJpegIsStoredAsTheDaysBitmapAndClearingDeletesIt) {
@@ -552,7 +586,7 @@ TEST_F(EntryTabFixture, AJpegIsStoredAsTheDaysBitmapAndClearingDeletesIt) {
   const QString source = writeImage(QStringLiteral("holiday.jpeg"), jpeg, "JPEG");
   pickPicture(source);
   EXPECT_EQ(tab->photoSourceName(), source);
-  EXPECT_EQ(tab->Img_PicSel->pixmap().size(), QSize(64, 40));
+  EXPECT_EQ(tab->photoBox->pixmap().size(), QSize(64, 40));
   save();
 
   const QString stored = picture(QStringLiteral("20100128.bmp"));
@@ -573,7 +607,7 @@ TEST_F(EntryTabFixture, AJpegIsStoredAsTheDaysBitmapAndClearingDeletesIt) {
   EXPECT_EQ(QImage(stored, "BMP"), back);
   EXPECT_EQ(fileSheet().cell(0, 7), xls::Value::str(QStringLiteral("20100128.bmp")));
 
-  click(tab->BtBtn_PicClear);
+  click(tab->clearPhotoButton);
   EXPECT_FALSE(tab->hasPhoto());
   EXPECT_EQ(tab->photoSourceName(), QStringLiteral("20100128.bmp"));
   EXPECT_TRUE(platform::fileExists(stored)) << "clearing alone deletes nothing";
@@ -729,8 +763,8 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
     const QByteArray others = readFile(xlsPath());
     dialogs.clear();
     if (c.overwrite) dialogs.confirmAnswers.push_back(*c.overwrite);
-    setText(tab->Edt_Weight, QStringLiteral("62.5"));
-    setText(tab->RcEdt_ComeIn, QStringLiteral("ここで書いた"));
+    setText(tab->weightEdit, QStringLiteral("62.5"));
+    setText(tab->intakeCommentEdit, QStringLiteral("ここで書いた"));
     save();
 
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
@@ -747,8 +781,8 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
       EXPECT_EQ(readFile(xlsPath()), others);
     }
     // What was typed is still there.
-    EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("62.5"));
-    EXPECT_EQ(tab->RcEdt_ComeIn->toPlainText(), QStringLiteral("ここで書いた"));
+    EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("62.5"));
+    EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("ここで書いた"));
 
     // Saved or declined, the diary in memory is the file's: no second reload.
     dialogs.clear();
@@ -763,7 +797,7 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
 TEST_F(EntryTabFixture, SavesWhoseBackupFailsGoThroughAndSayWhyOncePerRun) {
   folder.write(QStringLiteral("Backup"), "a file where the backup folder belongs");
   start({{day(2010, 1, 27), xls::Value::num(61), {}, 1, 1, "", "", ""}});
-  setText(tab->Edt_Weight, QStringLiteral("60.5"));
+  setText(tab->weightEdit, QStringLiteral("60.5"));
   save();
   dialogs.confirmAnswers.push_back(true);
   save();

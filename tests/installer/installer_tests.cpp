@@ -104,10 +104,10 @@ class InstallerWindowTest : public ::testing::Test {
 
 TEST_F(InstallerWindowTest, InstallWithNoPackageToCopySaysSo) {
   InstallerWindow& f = form();
-  click(f.Button1);  // no package folder at all
+  click(f.installButton);  // no package folder at all
   ASSERT_TRUE(QDir().mkpath(folders.source));
   writeFile(folders.source + "readme.txt", "text");
-  click(f.Button1);  // a package folder without a package
+  click(f.installButton);  // a package folder without a package
 
   EXPECT_THAT(entries(folders.system), IsEmpty());
   EXPECT_THAT(messages.shown, ElementsAre(kNothingToInstall, kNothingToInstall));
@@ -130,7 +130,7 @@ TEST_F(InstallerWindowTest, InstallNamesEveryPackageThatCouldNotBeCopied) {
   ASSERT_TRUE(QDir().mkpath(folders.system + "vclimg100.bpl"));
   const RefusingFiles refusing;
 
-  click(form(refusing).Button1);
+  click(form(refusing).installButton);
 
   EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "rtl100.bpl");
   EXPECT_EQ(readFile(folders.system + "dbrtl100.bpl"), "already there");
@@ -144,7 +144,7 @@ TEST_F(InstallerWindowTest, UninstallNamesEveryFileThatCouldNotBeDeleted) {
   writeFile(folders.system + "rtl100.bpl", "rtl");
   writeFile(folders.system + "vcl100.bpl/inside", "a folder of that name");
 
-  click(form().Button2);
+  click(form().uninstallButton);
 
   EXPECT_FALSE(QFile::exists(folders.system + "rtl100.bpl"));
   EXPECT_THAT(messages.shown, ElementsAre(kUninstallFailed + "\r\nvcl100.bpl"));
@@ -160,7 +160,7 @@ TEST_F(InstallerWindowTest, InstallCopiesOrdinaryPackagesAndKeepsFilesAlreadyThe
   ASSERT_TRUE(QDir().mkpath(folders.source + "folder.bpl"));
   writeFile(folders.system + "vcl100.bpl", "user's own vcl");
 
-  click(form().Button1);
+  click(form().installButton);
 
   EXPECT_THAT(entries(folders.system), UnorderedElementsAre("rtl100.bpl", "vcl100.bpl", "EXTRA.BPL"));
   EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "new rtl");
@@ -173,7 +173,7 @@ TEST_F(InstallerWindowTest, InstallCreatesAMissingSystemFolder) {
   folders.system = root + "home/.local/lib/";
   writeFile(folders.source + "rtl100.bpl", "rtl");
 
-  click(form().Button1);
+  click(form().installButton);
 
   EXPECT_EQ(readFile(folders.system + "rtl100.bpl"), "rtl");
   EXPECT_THAT(messages.shown, ElementsAre(kInstalled));
@@ -184,8 +184,8 @@ TEST_F(InstallerWindowTest, UninstallWithNothingPresentTouchesNothingOutsideTheS
   writeFile(root + "work/vcl100.bpl", "working copy");  // a listed name, in the working directory
 
   InstallerWindow& f = form();
-  ASSERT_EQ(f.Memo1->toPlainText().split('\n'), kDelivered);
-  click(f.Button2);
+  ASSERT_EQ(f.removalListEdit->toPlainText().split('\n'), kDelivered);
+  click(f.uninstallButton);
 
   EXPECT_THAT(entries(folders.system), ElementsAre("other.dll"));
   EXPECT_EQ(readFile(root + "work/vcl100.bpl"), "working copy");
@@ -206,8 +206,8 @@ TEST_F(InstallerWindowTest, UninstallSkipsLinesThatAreNotPlainFileNames) {
     writeFile(target, "keep");
     messages.shown.clear();
 
-    f.Memo1->setPlainText(line);
-    click(f.Button2);
+    f.removalListEdit->setPlainText(line);
+    click(f.uninstallButton);
 
     EXPECT_EQ(readFile(target), "keep");
     EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
@@ -216,8 +216,8 @@ TEST_F(InstallerWindowTest, UninstallSkipsLinesThatAreNotPlainFileNames) {
 
   // Lines that name the folder itself or its parent.
   messages.shown.clear();
-  f.Memo1->setPlainText("\n.\n..\n");
-  click(f.Button2);
+  f.removalListEdit->setPlainText("\n.\n..\n");
+  click(f.uninstallButton);
   EXPECT_TRUE(QFileInfo(folders.system).isDir());
   EXPECT_TRUE(QFileInfo(root + "sys/sub").isDir());
   EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
@@ -231,11 +231,11 @@ TEST_F(InstallerWindowTest, UninstallDeletesTheMemoLinesAsTheyStand) {
   InstallerWindow& f = form();
   QStringList edited = kDelivered;
   edited.removeOne("rtl100.bpl");
-  f.Memo1->setPlainText(edited.join('\n'));
-  f.Memo1->moveCursor(QTextCursor::End);
-  QTest::keyClick(f.Memo1, Qt::Key_Return);
-  QTest::keyClicks(f.Memo1, "extra.dll");
-  click(f.Button2);
+  f.removalListEdit->setPlainText(edited.join('\n'));
+  f.removalListEdit->moveCursor(QTextCursor::End);
+  QTest::keyClick(f.removalListEdit, Qt::Key_Return);
+  QTest::keyClicks(f.removalListEdit, "extra.dll");
+  click(f.uninstallButton);
 
   EXPECT_THAT(entries(folders.system), UnorderedElementsAre("rtl100.bpl", "keep.bpl"));
   EXPECT_THAT(messages.shown, ElementsAre(kUninstalled));
@@ -249,7 +249,7 @@ TEST_F(InstallerWindowTest, AnInterruptedProcedureShowsOnlyItsFailureMessage) {
   const struct {
     QPushButton* button;
     QString expected;
-  } cases[] = {{f.Button1, kInstallFailed}, {f.Button2, kUninstallFailed}};
+  } cases[] = {{f.installButton, kInstallFailed}, {f.uninstallButton, kUninstallFailed}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button->objectName().toStdString());
     messages.shown.clear();
@@ -297,14 +297,14 @@ TEST_F(InstallerWindowTest, TabMovesFromInstallThroughTheListToUninstall) {
   f.show();
   QApplication::setActiveWindow(&f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  ASSERT_EQ(QApplication::focusWidget(), f.Button1);
+  ASSERT_EQ(QApplication::focusWidget(), f.installButton);
 
-  const QWidget* expected[] = {f.Memo1, f.Button2, f.Button1};
+  const QWidget* expected[] = {f.removalListEdit, f.uninstallButton, f.installButton};
   for (const QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
-  EXPECT_EQ(f.Memo1->toPlainText(), kDelivered.join('\n'));  // tab typed nothing into the list
+  EXPECT_EQ(f.removalListEdit->toPlainText(), kDelivered.join('\n'));  // tab typed nothing into the list
 }
 
 TEST_F(InstallerWindowTest, GrabbedWindowShowsTheButtonFaceAroundAWhiteList) {
@@ -321,7 +321,7 @@ TEST_F(InstallerWindowTest, GrabbedWindowShowsTheButtonFaceAroundAWhiteList) {
 
   EXPECT_EQ(image.size(), QSize(234, 213) * image.devicePixelRatio());
   EXPECT_EQ(image.pixelColor(2, 2), f.palette().color(QPalette::Button));
-  EXPECT_EQ(image.pixelColor(200, 140), f.Memo1->palette().color(QPalette::Base));
+  EXPECT_EQ(image.pixelColor(200, 140), f.removalListEdit->palette().color(QPalette::Base));
 }
 
 }  // namespace

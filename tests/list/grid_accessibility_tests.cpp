@@ -154,7 +154,7 @@ TEST(ListWindowAccessibility, TheRecordsOfTheRangeReadAsRows) {
   window.show();
   QCoreApplication::processEvents();
 
-  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window.StrGrd);
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window.recordGrid);
   ASSERT_NE(grid, nullptr);
   QAccessibleTableInterface* t = grid->tableInterface();
   ASSERT_NE(t, nullptr);

@@ -94,17 +94,6 @@ TEST(CalorieWord, ZeroAndOneAreNamedAndEverythingElseIsMany) {
   }
 }
 
-TEST(IsPlainFileName, OnlyANameInsideThePictureFolder) {
-  const std::pair<const char*, bool> cases[] = {
-      {"20240105.bmp", true}, {"写真.bmp", true},     {"", false},           {".", false}, {"..", false},
-      {"../a.bmp", false},    {"/etc/passwd", false}, {"sub\\a.bmp", false},
-  };
-  for (const auto& [name, plain] : cases) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(isPlainFileName(QString::fromUtf8(name)), plain);
-  }
-}
-
 TEST(RecordDay, DatesAndDateTextConvertAndAnythingElseFails) {
   const double day = strToDate("2024/03/05");
   EXPECT_EQ(recordDay(Cell::date(day)), day);

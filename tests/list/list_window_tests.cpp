@@ -89,19 +89,19 @@ class ListWindow : public ::testing::Test {
   // Paints the grid until row heights set while painting have landed.
   void settle() {
     for (int i = 0; i < 3; ++i) {
-      window->StrGrd->viewport()->grab();
+      window->recordGrid->viewport()->grab();
       QCoreApplication::processEvents();
     }
   }
 
   QImage gridImage() {
     settle();
-    return window->StrGrd->viewport()->grab().toImage();
+    return window->recordGrid->viewport()->grab().toImage();
   }
 
   void click(int col, int row) {
-    const QRect r = window->StrGrd->cellRect(col, row);
-    QTest::mouseClick(window->StrGrd->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = window->recordGrid->cellRect(col, row);
+    QTest::mouseClick(window->recordGrid->viewport(), Qt::LeftButton, {}, r.center());
   }
 
   // The size of the green area painted inside a cell (empty when none).
@@ -118,14 +118,15 @@ class ListWindow : public ::testing::Test {
 
   QStringList column(int col) const {
     QStringList out;
-    for (int r = 1; r < window->StrGrd->rowCount(); ++r) out << window->StrGrd->cell(col, r);
+    for (int r = 1; r < window->recordGrid->rowCount(); ++r) out << window->recordGrid->cell(col, r);
     return out;
   }
 
   QStringList counts() const {
     QStringList out;
-    for (QLineEdit* e : {window->Edt_CalIn_Little, window->Edt_CalIn_Stand, window->Edt_CalIn_Many,
-                         window->Edt_CalOut_Little, window->Edt_CalOut_Stand, window->Edt_CalOut_Many}) {
+    for (QLineEdit* e :
+         {window->intakeLittleCountEdit, window->intakeNormalCountEdit, window->intakeManyCountEdit,
+          window->expenditureLittleCountEdit, window->expenditureNormalCountEdit, window->expenditureManyCountEdit}) {
       out << e->text();
     }
     return out;
@@ -212,24 +213,24 @@ TEST_F(ListWindow, ControlsSitWhereTheyBelong) {
     }
   }
   // The work picture lies under the grid, never seen.
-  EXPECT_NE(w.childAt(w.Img_Tmp->geometry().center()), w.Img_Tmp);
+  EXPECT_NE(w.childAt(w.photoWorkImage->geometry().center()), w.photoWorkImage);
 
   // The grid: eight columns under their headers, a 20-pixel header row.
-  EXPECT_EQ(w.StrGrd->font().pixelSize(), 13);
-  EXPECT_EQ(w.StrGrd->colCount(), 8);
-  EXPECT_EQ(w.StrGrd->rowHeight(0), 20);
+  EXPECT_EQ(w.recordGrid->font().pixelSize(), 13);
+  EXPECT_EQ(w.recordGrid->colCount(), 8);
+  EXPECT_EQ(w.recordGrid->rowHeight(0), 20);
   const int widths[] = {70, 60, 60, 70, 70, 170, 170, 220};
   const char* headers[] = {
       "日", "体重", "体脂肪率", "摂取カロリー", "消費カロリー", "コメント（摂取）", "コメント（消費）", "写真"};
   for (int c = 0; c < 8; ++c) {
-    EXPECT_EQ(w.StrGrd->colWidth(c), widths[c]) << c;
-    EXPECT_EQ(w.StrGrd->cell(c, 0), QString::fromUtf8(headers[c])) << c;
-    EXPECT_EQ(w.StrGrd->cellRect(c, 0).width(), widths[c]) << c;
+    EXPECT_EQ(w.recordGrid->colWidth(c), widths[c]) << c;
+    EXPECT_EQ(w.recordGrid->cell(c, 0), QString::fromUtf8(headers[c])) << c;
+    EXPECT_EQ(w.recordGrid->cellRect(c, 0).width(), widths[c]) << c;
   }
-  EXPECT_TRUE(w.StrGrd->hasFocus());
+  EXPECT_TRUE(w.recordGrid->hasFocus());
 
   QSignalSpy closed(&w, &QDialog::finished);
-  QTest::mouseClick(w.BtBtn_Close, Qt::LeftButton);
+  QTest::mouseClick(w.closeButton, Qt::LeftButton);
   EXPECT_EQ(closed.size(), 1);
   EXPECT_FALSE(w.isVisible());
 }
@@ -273,11 +274,11 @@ TEST_F(ListWindow, LevelsShowAsWordsOnShadesAndAreCounted) {
     for (int r = 1; r <= static_cast<int>(c.rows.size()); ++r) {
       SCOPED_TRACE(r);
       const Row& row = c.rows[static_cast<size_t>(r - 1)];
-      EXPECT_EQ(window->StrGrd->cell(3, r), QString::fromUtf8(row.inWord));
-      EXPECT_EQ(window->StrGrd->cell(4, r), QString::fromUtf8(row.outWord));
+      EXPECT_EQ(window->recordGrid->cell(3, r), QString::fromUtf8(row.inWord));
+      EXPECT_EQ(window->recordGrid->cell(4, r), QString::fromUtf8(row.outWord));
       // The right end of the cell holds no text: the shade shows there.
       for (const auto& [col, shade] : {std::pair{3, row.inShade}, std::pair{4, row.outShade}}) {
-        const QRect cell = window->StrGrd->cellRect(col, r);
+        const QRect cell = window->recordGrid->cellRect(col, r);
         EXPECT_EQ(image.pixelColor(cell.right() - 1, cell.center().y()), shade) << col;
         // The word is written in white on the deepest shade, in black otherwise.
         const QColor ink = shade == QColor(255, 102, 102) || shade == QColor(91, 91, 255) ? white : black;
@@ -315,11 +316,11 @@ TEST_F(ListWindow, ListsTheRecordsOfTheRangeWithBothEndsIncluded) {
     for (const char* d : c.dates) records.push_back(rec(on(d)));
     setRecords(records);
     open("2024/03/01", "2024/03/31");
-    EXPECT_EQ(window->StrGrd->rowCount(), c.listed.size() + 1);
+    EXPECT_EQ(window->recordGrid->rowCount(), c.listed.size() + 1);
     EXPECT_EQ(column(0), c.listed);
     const QString n = QString::number(c.listed.size());
     EXPECT_EQ(counts(), QStringList({"0", n, "0", "0", n, "0"}));
-    EXPECT_EQ(window->ShowMode, 0);
+    EXPECT_EQ(window->showMode, 0);
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -328,7 +329,7 @@ TEST_F(ListWindow, ListsTheRecordsOfTheRangeWithBothEndsIncluded) {
 QFont gridFont() {
   const MainState none;
   const RecordListWindow probe(none, 0, 0);
-  return probe.StrGrd->font();
+  return probe.recordGrid->font();
 }
 
 // A comment that needs exactly three lines of the comment column.
@@ -349,25 +350,25 @@ TEST_F(ListWindow, WrappedCommentsSetTheRowHeight) {
       rec(on("2024/06/05")),
   });
   open("2024/06/01", "2024/06/30");
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->StrGrd->rowHeight(r), 16) << r;
-  EXPECT_EQ(window->StrGrd->cell(5, 1), three);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->recordGrid->rowHeight(r), 16) << r;
+  EXPECT_EQ(window->recordGrid->cell(5, 1), three);
 
-  QTest::mouseClick(window->BtBtn_Wrap, Qt::LeftButton);
-  EXPECT_EQ(window->ShowMode, 1);
+  QTest::mouseClick(window->wrapCommentsButton, Qt::LeftButton);
+  EXPECT_EQ(window->showMode, 1);
   const int heights[] = {52, 52, 52, 20, 16};
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->StrGrd->rowHeight(r), heights[r - 1]) << r;
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->recordGrid->rowHeight(r), heights[r - 1]) << r;
 
-  const QStringList lines = window->StrGrd->cell(5, 1).split(QStringLiteral("\r\n"));
+  const QStringList lines = window->recordGrid->cell(5, 1).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines.join(QString()), three);
-  const QFontMetrics fm(window->StrGrd->font());
+  const QFontMetrics fm(window->recordGrid->font());
   for (const QString& l : lines) EXPECT_LE(fm.horizontalAdvance(l), 170);
-  EXPECT_EQ(window->StrGrd->cell(5, 3), "朝\r\n昼\r\n夜");
+  EXPECT_EQ(window->recordGrid->cell(5, 3), "朝\r\n昼\r\n夜");
 
-  QTest::mouseClick(window->BtBtn_One, Qt::LeftButton);
-  EXPECT_EQ(window->ShowMode, 0);
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->StrGrd->rowHeight(r), 16) << r;
-  EXPECT_EQ(window->StrGrd->cell(5, 1), three);
+  QTest::mouseClick(window->oneLineButton, Qt::LeftButton);
+  EXPECT_EQ(window->showMode, 0);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->recordGrid->rowHeight(r), 16) << r;
+  EXPECT_EQ(window->recordGrid->cell(5, 1), three);
 }
 
 TEST_F(ListWindow, PictureModeDrawsEachPhotoToSize) {
@@ -402,22 +403,22 @@ TEST_F(ListWindow, PictureModeDrawsEachPhotoToSize) {
   for (const Row& r : rows) records.push_back(rec(on(r.date), r.comment, {}, QString::fromLatin1(r.photo)));
   setRecords(records);
   open("2024/07/01", "2024/07/31");
-  QTest::mouseClick(window->BtBtn_Picture, Qt::LeftButton);
-  EXPECT_EQ(window->ShowMode, 2);
+  QTest::mouseClick(window->showPhotosButton, Qt::LeftButton);
+  EXPECT_EQ(window->showMode, 2);
 
   const QImage image = gridImage();
   for (int r = 1; r <= static_cast<int>(std::size(rows)); ++r) {
     SCOPED_TRACE(rows[r - 1].date);
-    EXPECT_EQ(window->StrGrd->rowHeight(r), rows[r - 1].rowHeight);
-    const QRect cell = window->StrGrd->cellRect(7, r);
+    EXPECT_EQ(window->recordGrid->rowHeight(r), rows[r - 1].rowHeight);
+    const QRect cell = window->recordGrid->cellRect(7, r);
     EXPECT_EQ(greenIn(image, cell), rows[r - 1].drawn);
   }
 
   // Closing the wrapped comment of a photo row leaves the row as high as its photo.
   click(5, 6);
-  EXPECT_EQ(window->StrGrd->cell(5, 6), rows[5].comment);
-  EXPECT_EQ(greenIn(gridImage(), window->StrGrd->cellRect(7, 6)), QSize(220, 44));
-  EXPECT_EQ(window->StrGrd->rowHeight(6), 44);
+  EXPECT_EQ(window->recordGrid->cell(5, 6), rows[5].comment);
+  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 6)), QSize(220, 44));
+  EXPECT_EQ(window->recordGrid->rowHeight(6), 44);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -427,25 +428,25 @@ TEST_F(ListWindow, ClickingACommentWrapsItAndClickingAgainUnwrapsIt) {
   open("2024/08/01", "2024/08/31");
 
   click(6, 2);
-  EXPECT_EQ(window->StrGrd->rowHeight(2), 52);
-  EXPECT_EQ(window->StrGrd->cell(6, 2).count(QStringLiteral("\r\n")), 2);
+  EXPECT_EQ(window->recordGrid->rowHeight(2), 52);
+  EXPECT_EQ(window->recordGrid->cell(6, 2).count(QStringLiteral("\r\n")), 2);
   click(6, 2);
-  EXPECT_EQ(window->StrGrd->rowHeight(2), 16);
-  EXPECT_EQ(window->StrGrd->cell(6, 2), three);
+  EXPECT_EQ(window->recordGrid->rowHeight(2), 16);
+  EXPECT_EQ(window->recordGrid->cell(6, 2), three);
 
   // The keyboard does the same as the mouse on the current cell.
-  QTest::keyClick(window->StrGrd, Qt::Key_Return);
-  EXPECT_EQ(window->StrGrd->rowHeight(2), 52);
+  QTest::keyClick(window->recordGrid, Qt::Key_Return);
+  EXPECT_EQ(window->recordGrid->rowHeight(2), 52);
 
   // A one-line comment opens to 20 pixels; an empty cell and other columns change nothing.
   click(5, 1);
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 20);
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 20);
   click(5, 1);
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 16);
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
   click(6, 1);
   click(1, 1);
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 16);
-  EXPECT_EQ(window->StrGrd->cell(5, 1), "短い");
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
+  EXPECT_EQ(window->recordGrid->cell(5, 1), "短い");
 }
 
 TEST_F(ListWindow, ClickingAPhotoCellOpensAndClosesThatPhotoOnly) {
@@ -454,24 +455,24 @@ TEST_F(ListWindow, ClickingAPhotoCellOpensAndClosesThatPhotoOnly) {
   setRecords({rec(on("2024/09/01"), {}, {}, "20240901.bmp"), rec(on("2024/09/02"), {}, {}, "20240902.bmp")});
   const QMap<QString, QByteArray> before = folderSnapshot();
   open("2024/09/01", "2024/09/30");
-  EXPECT_EQ(greenIn(gridImage(), window->StrGrd->cellRect(7, 1)), QSize());
+  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize());
 
   click(7, 1);
-  EXPECT_EQ(window->ShowMode, 3);
-  EXPECT_EQ(window->PicRow, 1);
+  EXPECT_EQ(window->showMode, 3);
+  EXPECT_EQ(window->clickedPhotoRow, 1);
   QImage image = gridImage();
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 123);
-  EXPECT_EQ(greenIn(image, window->StrGrd->cellRect(7, 1)), QSize(164, 123));
-  EXPECT_EQ(window->StrGrd->rowHeight(2), 16);
-  EXPECT_EQ(greenIn(image, window->StrGrd->cellRect(7, 2)), QSize());
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 123);
+  EXPECT_EQ(greenIn(image, window->recordGrid->cellRect(7, 1)), QSize(164, 123));
+  EXPECT_EQ(window->recordGrid->rowHeight(2), 16);
+  EXPECT_EQ(greenIn(image, window->recordGrid->cellRect(7, 2)), QSize());
 
   click(7, 1);
-  EXPECT_EQ(window->ShowMode, 4);
-  EXPECT_EQ(window->PicRow, 1);
+  EXPECT_EQ(window->showMode, 4);
+  EXPECT_EQ(window->clickedPhotoRow, 1);
   image = gridImage();
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 16);
-  EXPECT_EQ(greenIn(image, window->StrGrd->cellRect(7, 1)), QSize());
-  EXPECT_EQ(window->StrGrd->cell(7, 1), "20240901.bmp");
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
+  EXPECT_EQ(greenIn(image, window->recordGrid->cellRect(7, 1)), QSize());
+  EXPECT_EQ(window->recordGrid->cell(7, 1), "20240901.bmp");
 
   // The window only reads.
   window.reset();
@@ -483,18 +484,18 @@ TEST_F(ListWindow, APhotoChangedOnDiskIsDrawnAsItIsNow) {
   writePhoto("20241001.bmp", 640, 480);
   setRecords({rec(on("2024/10/01"), {}, {}, "20241001.bmp")});
   open("2024/10/01", "2024/10/31");
-  QTest::mouseClick(window->BtBtn_Picture, Qt::LeftButton);
-  EXPECT_EQ(greenIn(gridImage(), window->StrGrd->cellRect(7, 1)), QSize(164, 123));
+  QTest::mouseClick(window->showPhotosButton, Qt::LeftButton);
+  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize(164, 123));
 
   writePhoto("20241001.bmp", 2000, 100);
-  window->StrGrd->viewport()->update();
-  EXPECT_EQ(greenIn(gridImage(), window->StrGrd->cellRect(7, 1)), QSize(220, 11));
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 17);
+  window->recordGrid->viewport()->update();
+  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize(220, 11));
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 17);
 
   QFile::remove(folder.file("Picture/20241001.bmp"));
-  window->StrGrd->viewport()->update();
-  EXPECT_EQ(greenIn(gridImage(), window->StrGrd->cellRect(7, 1)), QSize());
-  EXPECT_EQ(window->StrGrd->rowHeight(1), 16);
+  window->recordGrid->viewport()->update();
+  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize());
+  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
 }
 
 TEST_F(ListWindow, ADateThatDoesNotConvertStopsTheFillAndKeepsTheRowsSoFar) {
@@ -503,14 +504,14 @@ TEST_F(ListWindow, ADateThatDoesNotConvertStopsTheFillAndKeepsTheRowsSoFar) {
   ASSERT_EQ(dialogs.errors().size(), 1);
   EXPECT_TRUE(dialogs.errors().front().contains("いつか"));
   // Rows 1 and 2 were filled; the row count and the counts were not updated.
-  EXPECT_EQ(window->StrGrd->rowCount(), state.diary.lastRow());
+  EXPECT_EQ(window->recordGrid->rowCount(), state.diary.lastRow());
   EXPECT_EQ(column(0), QStringList({"2024/11/01", "2024/11/02", "", ""}));
   EXPECT_EQ(counts(), QStringList({"", "", "", "", "", ""}));
   EXPECT_TRUE(window->isVisible());
 
-  QTest::mouseClick(window->BtBtn_Wrap, Qt::LeftButton);
+  QTest::mouseClick(window->wrapCommentsButton, Qt::LeftButton);
   EXPECT_EQ(dialogs.errors().size(), 2);
-  EXPECT_EQ(window->ShowMode, 1);
+  EXPECT_EQ(window->showMode, 1);
 }
 
 }  // namespace

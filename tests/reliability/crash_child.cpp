@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   }
   dialogs.clear();
 
-  entry::EntryTab* tab = window.Tab_Enter;
+  entry::EntryTab* tab = window.entryTab;
   if (scenario->restore) {
     platform::setFaultHook(onFaultPoint);
     say("ready");
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   } else if (scenario->import) {
     // The analysis page's button, the file chosen, and the preview answered:
     // the file's version of the days that differ.
-    window.Pg_Cntrl->setCurrentWidget(window.Tab_Analysis);
+    window.pageControl->setCurrentWidget(window.analysisPage);
     const int recordsBefore = window.state.diary.lastRow();
     dialogs.fileAnswers.push_back(QFileInfo(picture).dir().filePath(QString::fromLatin1(reliability::kImportFile)));
     platform::setFaultHook(onFaultPoint);
@@ -137,29 +137,29 @@ int main(int argc, char** argv) {
         dialog->Btn_ImportOk->click();
       }
     });
-    window.Tab_Analysis->Btn_CsvImport->click();
+    window.analysisPage->Btn_CsvImport->click();
     if (window.state.diary.lastRow() != recordsBefore + reliability::kImportNewDays) {
       report(dialogs);
       std::fprintf(stderr, "nothing imported (%d rows)\n", window.state.diary.lastRow());
       return 4;
     }
   } else {
-    tab->Edt_Weight->selectAll();
-    tab->Edt_Weight->insert(QString::fromUtf8(scenario->weight));
-    tab->RcEdt_ComeIn->clear();
-    tab->RcEdt_ComeIn->insertPlainText(QString::fromUtf8(scenario->comment));
+    tab->weightEdit->selectAll();
+    tab->weightEdit->insert(QString::fromUtf8(scenario->weight));
+    tab->intakeCommentEdit->clear();
+    tab->intakeCommentEdit->insertPlainText(QString::fromUtf8(scenario->comment));
     if (scenario->pickPhoto) {
       dialogs.pictureAnswers.push_back(picture);
-      tab->BtBtn_PicSel->click();
+      tab->pickPhotoButton->click();
     }
-    if (scenario->clearPhoto) tab->BtBtn_PicClear->click();
+    if (scenario->clearPhoto) tab->clearPhotoButton->click();
 
     platform::setFaultHook(onFaultPoint);
     say("ready");
-    tab->BtBtn_Save_Today->click();
+    tab->saveButton->click();
   }
-  window.Tab_Grph_Estb->upperWeightUpButton->click();  // the weight axis one higher
-  window.Tab_Grph_Estb->saveButton->click();
+  window.graphSettingsTab->upperWeightUpButton->click();  // the weight axis one higher
+  window.graphSettingsTab->saveButton->click();
   platform::setFaultHook(nullptr);
 
   if (!dialogs.errors().isEmpty() || !dialogs.messages().isEmpty()) {

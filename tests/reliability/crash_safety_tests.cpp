@@ -314,7 +314,7 @@ bool checkRestart(const QString& folder, const CrashScenario& scenario, const Fo
   {
     app::DiaryService service;
     ui::MainWindow window(service);
-    window.FormShow();
+    window.startUp();
     EXPECT_TRUE(window.startupComplete()) << dialogs.errors().join("\n").toStdString();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
     const int records = window.state.diary.size();

@@ -81,8 +81,8 @@ struct Program {
   }
 
   QString book() const { return folder.file("Bk_Kumipo.xls"); }
-  entry::EntryTab* entryTab() const { return window->Tab_Enter; }
-  graph::GraphSettingsTab* graphTab() const { return window->Tab_Grph_Estb; }
+  entry::EntryTab* entryTab() const { return window->entryTab; }
+  graph::GraphSettingsTab* graphTab() const { return window->graphSettingsTab; }
 
   // Starts as the program does: the window shows and runs its start-up.
   void start() {
@@ -129,13 +129,15 @@ struct Program {
   }
   void pickPhoto(const QString& path) {
     dialogs.pictureAnswers.push_back(path);
-    QTest::mouseClick(entryTab()->BtBtn_PicSel, Qt::LeftButton);
+    QTest::mouseClick(entryTab()->pickPhotoButton, Qt::LeftButton);
   }
-  void save() { QTest::mouseClick(entryTab()->BtBtn_Save_Today, Qt::LeftButton); }
-  void chooseDay() { QTest::mouseClick(entryTab()->RdoGrp_Day->buttons().at(1), Qt::LeftButton, {}, QPoint(6, 8)); }
-  void chooseToday() { QTest::mouseClick(entryTab()->RdoGrp_Day->buttons().at(0), Qt::LeftButton, {}, QPoint(6, 8)); }
+  void save() { QTest::mouseClick(entryTab()->saveButton, Qt::LeftButton); }
+  void chooseDay() { QTest::mouseClick(entryTab()->dayChoiceGroup->buttons().at(1), Qt::LeftButton, {}, QPoint(6, 8)); }
+  void chooseToday() {
+    QTest::mouseClick(entryTab()->dayChoiceGroup->buttons().at(0), Qt::LeftButton, {}, QPoint(6, 8));
+  }
   void saveGraph() {
-    window->Pg_Cntrl->setCurrentIndex(1);
+    window->pageControl->setCurrentIndex(1);
     QTest::mouseClick(graphTab()->saveButton, Qt::LeftButton);
   }
   // The diet-plan dialog from the "設定" button: work runs on the open dialog,
@@ -151,7 +153,7 @@ struct Program {
       QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
       if (dialog->isVisible()) dialog->reject();  // a refused value kept it open
     });
-    QTest::mouseClick(window->BtBtn_Default, Qt::LeftButton);
+    QTest::mouseClick(window->dietPlanButton, Qt::LeftButton);
     EXPECT_TRUE(ran) << "the diet-plan dialog did not open";
     QApplication::setActiveWindow(window.get());
   }
@@ -281,13 +283,13 @@ void makeReadOnly(Program& p, bool readOnly) {
 std::vector<HostileCase> hostileCases() {
   auto weight = [](const char* text) {
     return [text](Program& p) {
-      Program::type(p.entryTab()->Edt_Weight, QString::fromUtf8(text));
+      Program::type(p.entryTab()->weightEdit, QString::fromUtf8(text));
       p.save();
     };
   };
   auto fat = [](const char* text) {
     return [text](Program& p) {
-      Program::type(p.entryTab()->Edt_Fat, QString::fromUtf8(text));
+      Program::type(p.entryTab()->fatEdit, QString::fromUtf8(text));
       p.save();
     };
   };
@@ -300,8 +302,8 @@ std::vector<HostileCase> hostileCases() {
   auto typedDay = [](const char* text) {
     return [text](Program& p) {
       p.chooseDay();
-      Program::typeDate(p.entryTab()->Dt_Enter_Day, QString::fromLatin1(text));
-      const QDate d = p.entryTab()->Dt_Enter_Day->date();
+      Program::typeDate(p.entryTab()->dayPicker, QString::fromLatin1(text));
+      const QDate d = p.entryTab()->dayPicker->date();
       EXPECT_TRUE(d >= QDate(1900, 1, 1) && d <= QDate(9999, 12, 31)) << d.toString(Qt::ISODate).toStdString();
       p.save();
     };
@@ -389,7 +391,7 @@ std::vector<HostileCase> hostileCases() {
       {"comment of 40,000 characters",
        {},
        [](Program& p) {
-         Program::paste(p.entryTab()->RcEdt_ComeIn, hostileComment(40000));
+         Program::paste(p.entryTab()->intakeCommentEdit, hostileComment(40000));
          p.save();
        },
        "32767 文字を超える文字列は書き込めません。",
@@ -397,8 +399,9 @@ std::vector<HostileCase> hostileCases() {
       {"comment with every line break and emoji",
        {},
        [](Program& p) {
-         Program::paste(p.entryTab()->RcEdt_ComeIn, hostileComment(12000));
-         Program::paste(p.entryTab()->RcEdt_ComeOut, QString(QChar(0x2028)) + QStringLiteral("🏃‍♀️\r"));
+         Program::paste(p.entryTab()->intakeCommentEdit, hostileComment(12000));
+         Program::paste(p.entryTab()->expenditureCommentEdit,
+                        QString(QChar(0x2028)) + QStringLiteral("🏃‍♀️\r"));
          p.save();
        },
        nullptr,
@@ -406,7 +409,7 @@ std::vector<HostileCase> hostileCases() {
        Next::Saves,
        [](Program& p) {
          // Every break is stored as CR LF, the rest character for character.
-         const QString shown = p.entryTab()->RcEdt_ComeIn->toPlainText();
+         const QString shown = p.entryTab()->intakeCommentEdit->toPlainText();
          const QString stored = QString(shown).replace(u'\n', QStringLiteral("\r\n"));
          const QRegularExpression anyBreak(QStringLiteral("\r\n|\n|\r|\u2028"));
          const QString pasted = hostileComment(12000);
@@ -537,7 +540,7 @@ std::vector<HostileCase> hostileCases() {
       {"weight axis up to 1e308",
        {},
        [](Program& p) {
-         p.window->Pg_Cntrl->setCurrentIndex(1);
+         p.window->pageControl->setCurrentIndex(1);
          Program::type(p.graphTab()->upperWeightLimitEdit, QStringLiteral("1e308"));
          QTest::mouseClick(p.graphTab()->upperWeightUpButton, Qt::LeftButton);
          p.saveGraph();
@@ -552,7 +555,7 @@ std::vector<HostileCase> hostileCases() {
       {"weight axis down to -1e308",
        {},
        [](Program& p) {
-         p.window->Pg_Cntrl->setCurrentIndex(1);
+         p.window->pageControl->setCurrentIndex(1);
          Program::type(p.graphTab()->lowerWeightLimitEdit, QStringLiteral("-1e308"));
          QTest::mouseClick(p.graphTab()->lowerWeightDownButton, Qt::LeftButton);
          p.saveGraph();
@@ -562,7 +565,7 @@ std::vector<HostileCase> hostileCases() {
       {"weight axis limit nan",
        {},
        [](Program& p) {
-         p.window->Pg_Cntrl->setCurrentIndex(1);
+         p.window->pageControl->setCurrentIndex(1);
          Program::type(p.graphTab()->upperWeightLimitEdit, QStringLiteral("nan"));
          p.saveGraph();
        },
@@ -573,7 +576,7 @@ std::vector<HostileCase> hostileCases() {
       {"body-fat axis limit of thirty digits",
        {},
        [](Program& p) {
-         p.window->Pg_Cntrl->setCurrentIndex(1);
+         p.window->pageControl->setCurrentIndex(1);
          Program::type(p.graphTab()->upperFatLimitEdit, QStringLiteral("999999999999999999999999999999"));
          p.saveGraph();
        },
@@ -582,7 +585,7 @@ std::vector<HostileCase> hostileCases() {
       {"graph over the years 100 to 9999",
        {},
        [](Program& p) {
-         p.window->Pg_Cntrl->setCurrentIndex(1);
+         p.window->pageControl->setCurrentIndex(1);
          Program::typeDate(p.graphTab()->firstDayPicker, QStringLiteral("0100/01/01"));
          Program::typeDate(p.graphTab()->lastDayPicker, QStringLiteral("9999/12/31"));
          p.saveGraph();
@@ -597,7 +600,7 @@ std::vector<HostileCase> hostileCases() {
       {"graph range turned round",
        {},
        [](Program& p) {
-         p.window->Pg_Cntrl->setCurrentIndex(1);
+         p.window->pageControl->setCurrentIndex(1);
          Program::typeDate(p.graphTab()->firstDayPicker, QStringLiteral("9999/12/31"));
          p.saveGraph();
        },
@@ -677,15 +680,15 @@ TEST(HostileInput, EndsInABoxOrAValidValueKeepsTheRecordsAndTheProgramGoesOn) {
 
     // The program goes on: a spin button, then a plain save of the next day.
     entry::EntryTab* tab = p.entryTab();
-    Program::type(tab->Edt_Weight, QStringLiteral("65.3"));
-    QTest::mouseClick(tab->SpdBtn_Wup, Qt::LeftButton);
-    EXPECT_EQ(tab->Edt_Weight->text(), QStringLiteral("65.4"));
+    Program::type(tab->weightEdit, QStringLiteral("65.3"));
+    QTest::mouseClick(tab->weightUpButton, Qt::LeftButton);
+    EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("65.4"));
     const std::vector<Sheet::Row>& beforeNext = after;  // the spin button writes nothing
     p.dialogs.clear();
     p.clock.value = kToday + 1.5;
     p.chooseToday();
-    Program::type(tab->Edt_Weight, QStringLiteral("60.1"));
-    Program::type(tab->Edt_Fat, QStringLiteral("20"));
+    Program::type(tab->weightEdit, QStringLiteral("60.1"));
+    Program::type(tab->fatEdit, QStringLiteral("20"));
     p.save();
     const std::vector<Sheet::Row> afterNext = readDiaryRows(p.book());
     if (c.next == Next::Saves) {

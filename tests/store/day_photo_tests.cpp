@@ -67,7 +67,7 @@ TEST(DayPhotoChangeTest, FinishedKeepsTheChangeAndAnythingElsePutsTheFolderBack)
   }
 }
 
-TEST(DayPhotoChangeTest, APreviousPhotoThatCannotBePutBackIsReportedWithBothNames) {
+TEST(DayPhotoChangeTest, APreviousPhotoThatCannotBePutBackIsToldWithBothNamesAndNothingIsShown) {
   platform::ScriptedDialogs dialogs;
   QTemporaryDir dir;
   const QString target = dir.path() + QStringLiteral("/20100128.bmp");
@@ -77,6 +77,7 @@ TEST(DayPhotoChangeTest, APreviousPhotoThatCannotBePutBackIsReportedWithBothName
     f.write("old photo");
   }
   QString aside;
+  QString problem;
   {
     auto change = DayPhotoChange::write(target, "new photo");
     change->apply();
@@ -87,12 +88,12 @@ TEST(DayPhotoChangeTest, APreviousPhotoThatCannotBePutBackIsReportedWithBothName
     // Something takes the photo's place that the old photo cannot replace.
     ASSERT_TRUE(QFile::remove(target));
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
-  }  // dropped without finish: the previous photo should go back
-  ASSERT_EQ(dialogs.errors().size(), 1);
-  const QString error = dialogs.errors().first();
-  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(aside))) << error.toStdString();
-  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(target))) << error.toStdString();
-  EXPECT_EQ(readFile(aside), QByteArray("old photo")) << "the previous photo stays where the message says";
+    problem = change->rollBack();
+  }
+  EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(aside))) << problem.toStdString();
+  EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(target))) << problem.toStdString();
+  EXPECT_TRUE(dialogs.errors().isEmpty() && dialogs.messages().isEmpty()) << "the store shows no dialog";
+  EXPECT_EQ(readFile(aside), QByteArray("old photo")) << "the previous photo stays where the text says";
 }
 
 TEST(DayPhotoChangeTest, AMissingPictureFolderIsCreatedAndAnUnwritableOneRaises) {
@@ -131,12 +132,6 @@ TEST(PhotoSourceTest, TheExtensionOfTheFileNameDecides) {
     EXPECT_EQ(sourceExtension(QString::fromLatin1(c.source)), QString::fromLatin1(c.extension));
     EXPECT_EQ(photoSourceKind(QString::fromLatin1(c.source)), c.kind);
   }
-}
-
-TEST(PhotoSourceTest, OnlyAPlainFileNameInTheDiaryNamesAPhoto) {
-  for (const char* name : {"20100128.bmp", "my photo.bmp"}) EXPECT_TRUE(isPlainPhotoName(QString::fromLatin1(name)));
-  for (const char* name : {"", ".", "..", "../Bk_Kumipo.xls", "sub/20100128.bmp", "..\\x.bmp", "/etc/passwd"})
-    EXPECT_FALSE(isPlainPhotoName(QString::fromLatin1(name))) << name;
 }
 
 }  // namespace
