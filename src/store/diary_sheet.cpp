@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -26,12 +27,16 @@ model::RowCells rowCells(const xls::Sheet::Row& row) {
 }
 
 // The record of a row. A row in the plain form this program writes maps
-// straight to the typed fields; any other row goes through its cells.
-model::DayRecord recordOf(const xls::Sheet::Row& row) {
+// straight to the typed fields; any other row goes through its cells. A row
+// given as a mutable one gives up its texts to the record (it is read once).
+template <typename RowRef>
+model::DayRecord recordOf(RowRef& row) {
   model::DayRecord r;
   bool hasDay = false, hasIn = false, hasOut = false;
-  for (const xls::Sheet::Entry& e : row.cells) {
-    const xls::Value& v = e.value;
+  // Columns F to H, taken once the row is known to be plain.
+  std::conditional_t<std::is_const_v<RowRef>, const QString*, QString*> texts[3] = {};
+  for (auto& e : row.cells) {
+    auto& v = e.value;
     bool plain = true;
     switch (e.col) {
       case 0:
@@ -54,7 +59,7 @@ model::DayRecord recordOf(const xls::Sheet::Row& row) {
       case 6:
       case 7:
         plain = v.kind == xls::Value::Kind::Text;
-        (e.col == 5 ? r.commentIn : e.col == 6 ? r.commentOut : r.photoName) = v.text;
+        texts[e.col - 5] = &v.text;
         break;
       default:
         break;
@@ -62,6 +67,15 @@ model::DayRecord recordOf(const xls::Sheet::Row& row) {
     if (!plain) return model::DayRecord::fromCells(rowCells(row));
   }
   if (!hasDay || !hasIn || !hasOut) return model::DayRecord::fromCells(rowCells(row));
+  QString* const fields[3] = {&r.commentIn, &r.commentOut, &r.photoName};
+  for (int i = 0; i < 3; ++i) {
+    if (!texts[i]) continue;
+    if constexpr (std::is_const_v<RowRef>) {
+      *fields[i] = *texts[i];
+    } else {
+      *fields[i] = std::move(*texts[i]);
+    }
+  }
   return r;
 }
 
@@ -138,17 +152,13 @@ void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
   s.setCell(row, col, std::move(v));
 }
 
-}  // namespace
-
-QString capacityMessageText() {
-  return QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。");
-}
-
-SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
+// The diary of a sheet's rows (const rows are copied from, others moved).
+template <typename Rows>
+SheetDiary diaryFromRows(Rows& rows) {
   std::vector<model::DayRecord> records;
-  records.reserve(sheet.rows().size());
+  records.reserve(rows.size());
   int next = 0;
-  for (const xls::Sheet::Row& row : sheet.rows()) {
+  for (auto& row : rows) {
     if (row.index != next || row.cells.empty() || row.cells.front().col != 0) break;
     if (cellFromValue(row.cells.front().value).isEmpty()) break;
     records.push_back(recordOf(row));
@@ -157,6 +167,14 @@ SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
   if (next >= kSheetRows) return {model::Diary(), true, {}};
   return {model::Diary(std::move(records)), false, {}};
 }
+
+}  // namespace
+
+QString capacityMessageText() {
+  return QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。");
+}
+
+SheetDiary diaryFromSheet(const xls::Sheet& sheet) { return diaryFromRows(sheet.rows()); }
 
 OpenWorkbook openWorkbook(const QString& path) {
   QFile file(path);
@@ -187,7 +205,14 @@ SheetDiary diaryOf(const OpenWorkbook& open) {
   return out;
 }
 
-SheetDiary readDiary(const QString& path) { return diaryOf(openWorkbook(path)); }
+SheetDiary readDiary(const QString& path) {
+  OpenWorkbook open = openWorkbook(path);
+  // The workbook is read for its diary alone: the records take its texts.
+  std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
+  SheetDiary out = diaryFromRows(rows);
+  out.signature = open.signature;
+  return out;
+}
 
 DiaryFileSummary summarizeDiaryFile(const QString& path) {
   const OpenWorkbook open = openWorkbook(path);

@@ -282,13 +282,17 @@ struct Globals {
   std::vector<BoundSheet> sheets;
   bool writtenByUs = false;
 
-  bool isDateXf(quint16 xf) const {
-    if (xf >= xfFormat.size()) return false;
-    const int f = xfFormat[xf];
-    const auto it = formatIsDate.find(f);
-    if (it != formatIsDate.end()) return it->second;
-    return isBuiltinDateFormat(f);
+  std::vector<char> xfIsDate;  // per cell format, settled once the globals are read
+
+  void settleDateFormats() {
+    xfIsDate.resize(xfFormat.size());
+    for (std::size_t xf = 0; xf < xfFormat.size(); ++xf) {
+      const int f = xfFormat[xf];
+      const auto it = formatIsDate.find(f);
+      xfIsDate[xf] = it != formatIsDate.end() ? it->second : isBuiltinDateFormat(f);
+    }
   }
+  bool isDateXf(quint16 xf) const { return xf < xfIsDate.size() && xfIsDate[xf]; }
   // 8-bit text of BIFF5 records.
   QString byteString(Segments& in, bool wideCount) {
     const quint32 cch = wideCount ? in.u16() : in.u8();
@@ -574,6 +578,7 @@ Workbook readWorkbookStream(const QByteArray& stream) {
   }
   if (bof.data.u16(2) != kBofGlobals) throw KumipoError(QStringLiteral("xls 形式のブックではありません。"));
   readGlobals(st, g);
+  g.settleDateFormats();
 
   // Substreams are read in stream order and may not overlap, so each byte is
   // read once however the sheet records point.
