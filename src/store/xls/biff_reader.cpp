@@ -7,6 +7,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -383,19 +384,19 @@ class SheetBuilder {
   void add(quint32 row, quint32 col, Value v) {
     if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return;
     const int r = static_cast<int>(row), c = static_cast<int>(col);
-    if (late_.empty() &&
-        (rows_.empty() || r > rows_.back().index || (r == rows_.back().index && c > rows_.back().cells.back().col))) {
-      if (rows_.empty() || rows_.back().index != r) {
-        rows_.push_back(Sheet::Row{r, {}});
-        rows_.back().cells.reserve(8);  // a diary row has eight cells
+    if (late_.empty() && (r > row_ || (r == row_ && c > current_.back().col))) {
+      if (r != row_) {
+        closeRow();
+        row_ = r;
       }
-      rows_.back().cells.push_back(Sheet::Entry{c, std::move(v)});
+      current_.push_back(Sheet::Entry{c, std::move(v)});
       return;
     }
     late_.push_back(Flat{r, c, std::move(v)});
   }
 
   std::vector<Sheet::Row> finish() {
+    closeRow();
     if (late_.empty()) return std::move(rows_);
     std::vector<Flat> all;
     for (auto& row : rows_)
@@ -420,7 +421,17 @@ class SheetBuilder {
     int row, col;
     Value value;
   };
+  // The cells of the row being read go into a row of their exact number
+  // once it is complete: the sheet holds no unused room.
+  void closeRow() {
+    if (current_.empty()) return;
+    rows_.push_back(Sheet::Row{row_, std::vector<Sheet::Entry>(std::make_move_iterator(current_.begin()),
+                                                               std::make_move_iterator(current_.end()))});
+    current_.clear();
+  }
   std::vector<Sheet::Row> rows_;
+  int row_ = -1;  // the row of current_
+  std::vector<Sheet::Entry> current_;
   std::vector<Flat> late_;
 };
 

@@ -155,13 +155,13 @@ Workbook readWorkbook(const QString& path) {
 
 QByteArray writeWorkbookBytes(const Workbook& book) {
   initGsf();
-  QByteArray stream = writeWorkbookStream(book);
-  // Spreadsheet programs expect the workbook stream in full-size sectors, so
-  // a small one is padded to 4096 bytes after its last record.
-  if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
-
   Ref<GsfOutput> sink(gsf_output_memory_new());
   {
+    QByteArray stream = writeWorkbookStream(book);
+    // Spreadsheet programs expect the workbook stream in full-size sectors, so
+    // a small one is padded to 4096 bytes after its last record.
+    if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
+
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
     if (!ole.p) throw KumipoError(QStringLiteral("ブックを書き出せません。"));
     // The class id of a workbook.
@@ -175,7 +175,7 @@ QByteArray writeWorkbookBytes(const Workbook& book) {
         !gsf_output_close(child.p) || !gsf_output_close(GSF_OUTPUT(ole.p))) {
       throw KumipoError(QStringLiteral("ブックを書き出せません。"));
     }
-  }
+  }  // the stream's memory goes now: the copy below may take its place
   const gsf_off_t size = gsf_output_size(sink.p);
   const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
   if (!data || size <= 0) throw KumipoError(QStringLiteral("ブックを書き出せません。"));
