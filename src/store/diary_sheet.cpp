@@ -183,7 +183,7 @@ OpenWorkbook openWorkbook(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
-    OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes)};
+    OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes), bytes};
     diarySheet(open.book, path);  // a workbook without the diary sheet is no diary
     return open;
   } catch (const KumipoError& e) {
@@ -207,6 +207,7 @@ SheetDiary diaryOf(const OpenWorkbook& open) {
 
 SheetDiary readDiary(const QString& path) {
   OpenWorkbook open = openWorkbook(path);
+  open.bytes = QByteArray();  // the records may take the file's memory
   // The workbook is read for its diary alone: the records take its texts.
   std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
   SheetDiary out = diaryFromRows(rows);
@@ -289,7 +290,7 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   }
   sortRows(sheet, lastRow);
 
-  const QByteArray bytes = xls::writeWorkbookBytes(book);
+  const QByteArray bytes = xls::writeWorkbookBytes(book, std::move(open.bytes));
   // Another program wrote the file since it was opened: writing now would
   // drop what it wrote.
   if (fileStampChanged(path, open.signature)) {
@@ -301,6 +302,7 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   const WorkbookReplaced done = replaceWorkbookFile(path, bytes, !book.writtenByUs);
   book.writtenByUs = true;
   open.signature = done.written;
+  open.bytes = bytes;
   if (replaced) *replaced = done;
 
   // The records read back as the block of rows 1..LastRow-1; a row without

@@ -250,6 +250,31 @@ void checkText(const QString& s) {
   }
 }
 
+// The number a number or date cell stores, and whether it fits the short RK
+// form (whole numbers of 30 bits; not minus zero).
+double storedNumber(const Value& v) { return v.kind == Value::Kind::Date ? excelFromSerial(v.number) : v.number; }
+bool fitsRk(double x) {
+  return std::isfinite(x) && x == std::floor(x) && x >= -536870912.0 && x <= 536870911.0 &&
+         !(x == 0.0 && std::signbit(x));
+}
+
+// The bytes of a cell's record.
+std::size_t cellRecordSize(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Empty:
+      return 0;
+    case Value::Kind::Number:
+    case Value::Kind::Date:
+      return fitsRk(storedNumber(v)) ? 14 : 18;
+    case Value::Kind::Text:
+      return 14;
+    case Value::Kind::Bool:
+    case Value::Kind::Error:
+      return 12;
+  }
+  return 18;
+}
+
 // Cell records go straight into the stream: a diary has hundreds of
 // thousands of them. Text cells take their strings from table in turn.
 void writeCell(Out& out, int row, int col, const Value& v, const StringTable& table, std::size_t& nextText) {
@@ -276,11 +301,8 @@ void writeCell(Out& out, int row, int col, const Value& v, const StringTable& ta
     case Value::Kind::Number:
     case Value::Kind::Date: {
       const quint16 xfIndex = v.kind == Value::Kind::Date ? kXfDate : kXfDefault;
-      const double x = v.kind == Value::Kind::Date ? excelFromSerial(v.number) : v.number;
-      // Whole numbers of 30 bits go into the short RK form.
-      const bool rk = std::isfinite(x) && x == std::floor(x) && x >= -536870912.0 && x <= 536870911.0 &&
-                      !(x == 0.0 && std::signbit(x));
-      if (rk) {
+      const double x = storedNumber(v);
+      if (fitsRk(x)) {
         cellHead(kRk, 10, xfIndex);
         // Zero goes in the floating form (all bits clear): some readers
         // refuse the integer form of zero.
@@ -402,19 +424,23 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
 
 }  // namespace
 
-QByteArray writeWorkbookStream(const Workbook& book) {
+QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare) {
   if (book.sheets.empty()) throw KumipoError(QStringLiteral("シートのないブックは保存できません。"));
   if (book.sheets.size() > 0xFFFF) throw KumipoError(QStringLiteral("シートが多すぎます。"));
 
   StringTable table;
-  std::size_t cells = 0;
+  // The size of the stream, from above: the globals and each sheet's own
+  // records, the cell records, the shared strings with their CONTINUE
+  // headers and the index of the string table.
+  std::size_t size = 4096;
   for (const Sheet& s : book.sheets) {
     if (s.name.isEmpty() || s.name.size() > 255) {
       throw KumipoError(QStringLiteral("シート名 \"%1\" は保存できません。").arg(s.name));
     }
+    size += 1024 + 16 * s.columns.size();
     for (const Sheet::Row& r : s.rows()) {
       for (const Sheet::Entry& e : r.cells) {
-        ++cells;
+        size += cellRecordSize(e.value);
         if (e.value.kind == Value::Kind::Text) {
           checkText(e.value.text);
           table.add(e.value.text);
@@ -422,13 +448,15 @@ QByteArray writeWorkbookStream(const Workbook& book) {
       }
     }
   }
-
-  Out out;
   std::size_t textBytes = 0;
-  for (const QString& t : table.strings) textBytes += 3 + 2 * static_cast<std::size_t>(t.size());
-  // Room for the largest cell records (a NUMBER takes 18 bytes): the stream
-  // is never moved while it grows, and room not written costs nothing.
-  out.bytes.reserve(static_cast<qsizetype>(4096 + cells * 18 + textBytes + textBytes / 8000 * 5));
+  for (const QString& t : table.strings) textBytes += 3 + (fitsLatin1(t) ? 1 : 2) * static_cast<std::size_t>(t.size());
+  size += textBytes + (textBytes / 8000 + 1) * 5 + 8 * (table.strings.size() / 8 + 2);
+
+  // The stream grows in spare's memory, in room made once.
+  Out out;
+  out.bytes = std::move(spare);
+  out.bytes.truncate(0);
+  out.bytes.reserve(static_cast<qsizetype>(size));
   bof(out, kBofGlobals);
   record16(out, kInterfaceHdr, 0x04B0);
   record16(out, kMms, 0);

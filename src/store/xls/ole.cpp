@@ -153,11 +153,11 @@ Workbook readWorkbook(const QString& path) {
   }
 }
 
-QByteArray writeWorkbookBytes(const Workbook& book) {
+QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare) {
   initGsf();
   Ref<GsfOutput> sink(gsf_output_memory_new());
   {
-    QByteArray stream = writeWorkbookStream(book);
+    QByteArray stream = writeWorkbookStream(book, std::move(spare));
     // Spreadsheet programs expect the workbook stream in full-size sectors, so
     // a small one is padded to 4096 bytes after its last record.
     if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
