@@ -308,6 +308,10 @@ struct Globals {
 void readSst(Globals& g, Segments& in) {
   in.u32();  // total references
   const quint32 unique = in.u32();
+  // Each string takes at least three bytes: room for no more than the record holds.
+  std::size_t bytes = 0;
+  for (const Span& s : in.list()) bytes += s.n;
+  g.sst.reserve(std::min<std::size_t>(unique, bytes / 3));
   while (g.sst.size() < unique && !in.atEnd()) g.sst.push_back(readUnicodeString(in, true));
 }
 
@@ -393,6 +397,11 @@ class SheetBuilder {
       return;
     }
     late_.push_back(Flat{r, c, std::move(v)});
+  }
+
+  // Room for the rows the sheet says it holds (never more than a sheet has).
+  void expectRows(quint32 count) {
+    if (rows_.empty()) rows_.reserve(std::min<quint32>(count, static_cast<quint32>(kMaxRows)));
   }
 
   std::vector<Sheet::Row> finish() {
@@ -553,6 +562,12 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
         pending = false;
         break;
       }
+      case kDimensions:
+        if (g.biff == 8 && d.n >= 8) {
+          const quint32 first = d.u32(0), end = d.u32(4);
+          if (end > first) cells.expectRows(end - first);
+        }
+        break;
       case kColInfo: {
         const int first = d.u16(0), last = d.u16(2), width = d.u16(4);
         if (first <= last && first < kMaxColumns && sheet.columns.size() < static_cast<std::size_t>(kMaxColumns))
