@@ -204,8 +204,8 @@ void BM_WarmLoad(benchmark::State& state) {
 BENCHMARK(BM_WarmLoad)->Arg(1000)->Arg(8000)->Arg(32000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 // One save through the diary service into a loaded diary: a day before the
-// oldest, so the sort moves every row (check, write, sort, save, reload). The
-// file is put back between iterations.
+// oldest, so every row moves down one (check, write, sort, save with its
+// backup, the diary as saved). The file is put back between iterations.
 void BM_SaveOneDay(benchmark::State& state) {
   DiaryFile& file = diaryFile(static_cast<int>(state.range(0)));
   platform::ScriptedDialogs dialogs;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -26,12 +27,16 @@ model::RowCells rowCells(const xls::Sheet::Row& row) {
 }
 
 // The record of a row. A row in the plain form this program writes maps
-// straight to the typed fields; any other row goes through its cells.
-model::DayRecord recordOf(const xls::Sheet::Row& row) {
+// straight to the typed fields; any other row goes through its cells. A row
+// given as a mutable one gives up its texts to the record (it is read once).
+template <typename RowRef>
+model::DayRecord recordOf(RowRef& row) {
   model::DayRecord r;
   bool hasDay = false, hasIn = false, hasOut = false;
-  for (const xls::Sheet::Entry& e : row.cells) {
-    const xls::Value& v = e.value;
+  // Columns F to H, taken once the row is known to be plain.
+  std::conditional_t<std::is_const_v<RowRef>, const QString*, QString*> texts[3] = {};
+  for (auto& e : row.cells) {
+    auto& v = e.value;
     bool plain = true;
     switch (e.col) {
       case 0:
@@ -54,7 +59,7 @@ model::DayRecord recordOf(const xls::Sheet::Row& row) {
       case 6:
       case 7:
         plain = v.kind == xls::Value::Kind::Text;
-        (e.col == 5 ? r.commentIn : e.col == 6 ? r.commentOut : r.photoName) = v.text;
+        texts[e.col - 5] = &v.text;
         break;
       default:
         break;
@@ -62,6 +67,15 @@ model::DayRecord recordOf(const xls::Sheet::Row& row) {
     if (!plain) return model::DayRecord::fromCells(rowCells(row));
   }
   if (!hasDay || !hasIn || !hasOut) return model::DayRecord::fromCells(rowCells(row));
+  QString* const fields[3] = {&r.commentIn, &r.commentOut, &r.photoName};
+  for (int i = 0; i < 3; ++i) {
+    if (!texts[i]) continue;
+    if constexpr (std::is_const_v<RowRef>) {
+      *fields[i] = *texts[i];
+    } else {
+      *fields[i] = std::move(*texts[i]);
+    }
+  }
   return r;
 }
 
@@ -93,12 +107,61 @@ SortKey sortKey(const xls::Value& v) {
   return {3, 0.0};
 }
 
+bool keyLess(const SortKey& a, const SortKey& b) {
+  if (a.rank != b.rank) return a.rank < b.rank;
+  return a.rank == 0 && a.value < b.value;
+}
+
+SortKey rowKey(const xls::Sheet::Row& r) {
+  return (!r.cells.empty() && r.cells.front().col == 0) ? sortKey(r.cells.front().value) : SortKey{3, 0.0};
+}
+
+// The sort of rows 0..n-1 when only the row at index written may be out of
+// order, as after a save of one day into a sorted diary: that row moves to
+// its place and the rows between shift by one. Needs rows 0..m-1 all present
+// and none of the rows from m to n-1; returns false (nothing changed) when
+// the rows are not in that state.
+bool moveIntoPlace(std::vector<xls::Sheet::Row>& rows, int n, int written) {
+  const auto end =
+      std::lower_bound(rows.begin(), rows.end(), n, [](const xls::Sheet::Row& r, int i) { return r.index < i; });
+  const int m = static_cast<int>(end - rows.begin());
+  if (written < 0 || written >= m || rows[static_cast<std::size_t>(m - 1)].index != m - 1) return false;
+  auto at = [&rows](int i) -> const xls::Sheet::Row& { return rows[static_cast<std::size_t>(i)]; };
+  const SortKey key = rowKey(at(written));
+  // The other rows must be in order; the row goes after each of them that
+  // sorts before it, or equal and above it. Rows missing from m on sort
+  // last of all and keep no place.
+  int place = 0;
+  std::optional<SortKey> previous;
+  for (int i = 0; i < m; ++i) {
+    if (i == written) continue;
+    const SortKey k = rowKey(at(i));
+    if (previous && keyLess(k, *previous)) return false;
+    previous = k;
+    if (keyLess(k, key) || (!keyLess(key, k) && i < written)) ++place;
+  }
+  const auto first = rows.begin();
+  if (place < written) {
+    std::rotate(first + place, first + written, first + written + 1);
+  } else if (place > written) {
+    std::rotate(first + written, first + written + 1, first + place + 1);
+  }
+  for (int i = std::min(place, written); i <= std::max(place, written); ++i)
+    rows[static_cast<std::size_t>(i)].index = i;
+  return true;
+}
+
 // Sorts rows 1..lastRow ascending by column A; whole rows move, every column
-// included, and rows of equal keys keep their order.
-void sortRows(xls::Sheet& s, int lastRow) {
+// included, and rows of equal keys keep their order. written is the index of
+// the one row written since the rows were last sorted, when only one was.
+void sortRows(xls::Sheet& s, int lastRow, std::optional<int> written) {
   const int n = std::min(lastRow, xls::kMaxRows);
   if (n < 2) return;
   std::vector<xls::Sheet::Row> rows = s.takeRows();
+  if (written && moveIntoPlace(rows, n, *written)) {
+    s.setRows(std::move(rows));
+    return;
+  }
   const auto split =
       std::lower_bound(rows.begin(), rows.end(), n, [](const xls::Sheet::Row& r, int i) { return r.index < i; });
   std::vector<std::vector<xls::Sheet::Entry>> bins(static_cast<std::size_t>(n));
@@ -112,10 +175,7 @@ void sortRows(xls::Sheet& s, int lastRow) {
         (!cells.empty() && cells.front().col == 0) ? sortKey(cells.front().value) : SortKey{3, 0.0};
   }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const SortKey& ka = keys[static_cast<std::size_t>(a)];
-    const SortKey& kb = keys[static_cast<std::size_t>(b)];
-    if (ka.rank != kb.rank) return ka.rank < kb.rank;
-    return ka.rank == 0 && ka.value < kb.value;
+    return keyLess(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
   });
   std::vector<xls::Sheet::Row> sorted;
   sorted.reserve(rows.size());
@@ -138,17 +198,13 @@ void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
   s.setCell(row, col, std::move(v));
 }
 
-}  // namespace
-
-QString capacityMessageText() {
-  return QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。");
-}
-
-SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
+// The diary of a sheet's rows (const rows are copied from, others moved).
+template <typename Rows>
+SheetDiary diaryFromRows(Rows& rows) {
   std::vector<model::DayRecord> records;
-  records.reserve(sheet.rows().size());
+  records.reserve(rows.size());
   int next = 0;
-  for (const xls::Sheet::Row& row : sheet.rows()) {
+  for (auto& row : rows) {
     if (row.index != next || row.cells.empty() || row.cells.front().col != 0) break;
     if (cellFromValue(row.cells.front().value).isEmpty()) break;
     records.push_back(recordOf(row));
@@ -158,6 +214,14 @@ SheetDiary diaryFromSheet(const xls::Sheet& sheet) {
   return {model::Diary(std::move(records)), false, {}};
 }
 
+}  // namespace
+
+QString capacityMessageText() {
+  return QStringLiteral("これ以上データを入力できません。\r\nExcelのデータを確認してください。");
+}
+
+SheetDiary diaryFromSheet(const xls::Sheet& sheet) { return diaryFromRows(sheet.rows()); }
+
 OpenWorkbook openWorkbook(const QString& path) {
   QFile file(path);
   try {
@@ -165,7 +229,7 @@ OpenWorkbook openWorkbook(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
-    OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes)};
+    OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes), bytes};
     diarySheet(open.book, path);  // a workbook without the diary sheet is no diary
     return open;
   } catch (const KumipoError& e) {
@@ -187,7 +251,15 @@ SheetDiary diaryOf(const OpenWorkbook& open) {
   return out;
 }
 
-SheetDiary readDiary(const QString& path) { return diaryOf(openWorkbook(path)); }
+SheetDiary readDiary(const QString& path) {
+  OpenWorkbook open = openWorkbook(path);
+  open.bytes = QByteArray();  // the records may take the file's memory
+  // The workbook is read for its diary alone: the records take its texts.
+  std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
+  SheetDiary out = diaryFromRows(rows);
+  out.signature = open.signature;
+  return out;
+}
 
 DiaryFileSummary summarizeDiaryFile(const QString& path) {
   const OpenWorkbook open = openWorkbook(path);
@@ -262,9 +334,9 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
     setCell(sheet, r, 6, e.entry.commentOut);
     setCell(sheet, r, 7, e.entry.photoName);
   }
-  sortRows(sheet, lastRow);
+  sortRows(sheet, lastRow, rows.size() == 1 ? std::optional<int>(rows.front().row - 1) : std::nullopt);
 
-  const QByteArray bytes = xls::writeWorkbookBytes(book);
+  const QByteArray bytes = xls::writeWorkbookBytes(book, std::move(open.bytes));
   // Another program wrote the file since it was opened: writing now would
   // drop what it wrote.
   if (fileStampChanged(path, open.signature)) {
@@ -276,6 +348,7 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   const WorkbookReplaced done = replaceWorkbookFile(path, bytes, !book.writtenByUs);
   book.writtenByUs = true;
   open.signature = done.written;
+  open.bytes = bytes;
   if (replaced) *replaced = done;
 
   // The records read back as the block of rows 1..LastRow-1; a row without

@@ -84,11 +84,13 @@ struct RowEntry {
 model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace = {});
 
-// A workbook opened for a save: what it holds, and the signature of the file
-// as read. Raises like readDiary.
+// A workbook opened for a save: what it holds, the signature of the file as
+// read, and the file's bytes (a save builds the new file in their memory).
+// Raises like readDiary.
 struct OpenWorkbook {
   xls::Workbook book;
   FileSignature signature;
+  QByteArray bytes;
 };
 OpenWorkbook openWorkbook(const QString& path);
 // The diary the opened workbook holds.
@@ -98,6 +100,8 @@ SheetDiary diaryOf(const OpenWorkbook& open);
 // replaceWorkbookFile (the original of a foreign workbook kept, a backup of
 // the file replaced); a file that another program wrote since it was opened
 // is not replaced (KumipoError). replaced tells what the replacement did.
+// Afterwards open describes the file written; after a failure it serves no
+// further save.
 model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace, WorkbookReplaced* replaced);
 

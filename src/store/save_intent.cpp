@@ -1,5 +1,6 @@
 #include "store/save_intent.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,13 @@ std::optional<Intent> parseIntent(const QByteArray& bytes) {
   }
   if (intent.workbookChecksum.isEmpty()) return std::nullopt;
   return intent;
+}
+
+// True when bytes are the workbook the intent names. An intent left by an
+// earlier version of the program names it by the 16-byte MD5 of its content.
+bool isNamedWorkbook(const QByteArray& bytes, const QByteArray& checksum) {
+  if (checksum.size() == 16) return QCryptographicHash::hash(bytes, QCryptographicHash::Md5) == checksum;
+  return contentChecksum(bytes) == checksum;
 }
 
 QString failed(const QString& why) {
@@ -207,7 +215,7 @@ Recovery recoverInterruptedSave(const Paths& paths) {
       return r;
     }
     // The workbook is no longer the one the save opened: the save replaced it.
-    r.completed = contentChecksum(bytes) != intent->workbookChecksum;
+    r.completed = !isNamedWorkbook(bytes, intent->workbookChecksum);
     if (const QString why = settlePhotos(*intent, paths.PictureDir, r.completed); !why.isEmpty()) {
       r.error = failed(why);
       return r;

@@ -17,7 +17,8 @@ struct FileSignature {
   bool operator==(const FileSignature& o) const = default;
 };
 
-// The checksum that signatures carry.
+// The checksum that signatures carry: 8 bytes of a fast 64-bit hash of the
+// whole content (it detects changes; it is no defence against forgery).
 QByteArray contentChecksum(const QByteArray& bytes);
 
 // The signature of the file at path whose content is bytes (as just read or

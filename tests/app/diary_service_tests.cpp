@@ -106,6 +106,32 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// After each save the diary in memory is the one a fresh load of the written
+// file gives, wherever the day's row ends up.
+TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
+  writeDiary(4);  // 2000/01/01 .. 2000/01/04
+  ASSERT_TRUE(service.loadDiary().isSaved());
+  const struct {
+    const char* what;
+    const char* date;
+    const char* weight;
+    int records;
+    int row;  // where the day is afterwards, from 0
+  } saves[] = {
+      {"before the oldest", "1999/12/30", "64.5", 5, 0}, {"after the newest", "2000/01/10", "63.0", 6, 5},
+      {"into a gap", "2000/01/06", "66.1", 7, 5},        {"over an existing day", "2000/01/02", "61.2", 7, 2},
+      {"a month later", "2000/02/01", "60.8", 8, 7},
+  };
+  for (const auto& c : saves) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(save(day(c.date, c.weight)).isSaved());
+    EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary, service.diary());
+    ASSERT_EQ(service.diary().size(), c.records);
+    EXPECT_EQ(service.diary().indexOf(day(c.date).day), c.row);
+    EXPECT_EQ(service.diary()[c.row].weight, QString::fromLatin1(c.weight).toDouble());
+  }
+}
+
 // The exchange file comes after the day is saved: when it fails, the day
 // stays saved and the outcome says both.
 TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {

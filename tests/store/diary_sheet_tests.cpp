@@ -165,6 +165,54 @@ TEST_F(DiarySheetTest, SortOrdersWholeRowsByColumnA) {
   }
 }
 
+// A save of one day into rows already in date order: the day's row takes its
+// place, a day equal to others goes after those above it and before those
+// below, and every other row keeps its order.
+TEST_F(DiarySheetTest, OneDayWrittenIntoSortedRowsTakesItsPlace) {
+  auto row = [](Value a, const char* tag) {
+    return Row{a,
+               Value::num(60),
+               Value::empty(),
+               Value::num(1),
+               Value::num(1),
+               Value::empty(),
+               Value::empty(),
+               Value::str(QString::fromLatin1(tag))};
+  };
+  const std::vector<Row> sorted = {row(Value::date(day(2024, 1, 1)), "a"), row(Value::date(day(2024, 1, 3)), "b"),
+                                   row(Value::date(day(2024, 1, 3)), "c"), row(Value::date(day(2024, 1, 5)), "d"),
+                                   row(Value::str(QStringLiteral("メモ")), "e")};
+  const struct {
+    const char* what;
+    int row;  // from 1; 6 appends
+    const char* date;
+    const char* expected;
+  } cases[] = {
+      {"append before the oldest", 6, "2023/12/31", "xabcde"},
+      {"append after the newest day", 6, "2024/01/07", "abcdxe"},
+      {"append a day equal to two", 6, "2024/01/03", "abcxde"},
+      {"append an empty day", 6, "", "abcdex"},
+      {"overwrite the first with a later day", 1, "2024/01/04", "bcxde"},
+      {"overwrite below two equal days with theirs", 4, "2024/01/03", "abcxe"},
+      {"overwrite the first of two equal days, same day", 2, "2024/01/03", "axcde"},
+      {"overwrite a text with a day", 5, "2024/01/02", "axbcd"},
+      {"overwrite in place", 4, "2024/01/06", "abcxe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeDiary(path(), sorted);
+    DayEntry e = entry(QString::fromLatin1(c.date));
+    e.photoName = QStringLiteral("x");
+    writeDay(path(), c.row == 6 ? TargetRow{6, 7} : TargetRow{c.row, 6}, e);
+
+    const xls::Sheet back = readDiarySheet(path());
+    QString order;
+    for (const xls::Sheet::Row& r : back.rows()) order += back.cell(r.index, 7).text;
+    EXPECT_EQ(order, QString::fromLatin1(c.expected));
+    EXPECT_EQ(back.rowEnd(), static_cast<int>(std::strlen(c.expected)));
+  }
+}
+
 TEST_F(DiarySheetTest, SaveKeepsOtherSheetsAndOtherRows) {
   xls::Sheet notes;
   notes.name = QStringLiteral("メモ");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -79,6 +80,25 @@ TEST_F(RecoveryTest, AKilledSaveIsCompletedWhenItsWorkbookLandedAndRolledBackOth
     EXPECT_FALSE(QFile::exists(paths.PictureDir + ".20100128.bmp.previous"));
     EXPECT_FALSE(QFile::exists(intentFilePath(paths.XlsPath)));
     EXPECT_EQ(readFile(paths.XlsPath), c.bookReplaced ? kNewBook : kOldBook) << "the workbook is never touched";
+  }
+}
+
+TEST_F(RecoveryTest, AnIntentNamingTheWorkbookByItsMd5IsStillSettled) {
+  // As earlier versions of the program wrote it.
+  const QByteArray intent = "Kumipo save intent 1\nworkbook " +
+                            QCryptographicHash::hash(kOldBook, QCryptographicHash::Md5).toHex() +
+                            "\nphoto write 1 20100128.bmp\n";
+  for (const bool bookReplaced : {false, true}) {
+    SCOPED_TRACE(bookReplaced ? "workbook saved" : "workbook not saved");
+    folder.write(QStringLiteral("Bk_Kumipo.xls"), bookReplaced ? kNewBook : kOldBook);
+    folder.write(QFileInfo(intentFilePath(paths.XlsPath)).fileName(), intent);
+    folder.write(QStringLiteral("Picture/20100128.bmp"), "new");
+    folder.write(QStringLiteral("Picture/.20100128.bmp.previous"), "old");
+
+    const Recovery r = recoverInterruptedSave(paths);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.completed, bookReplaced);
+    EXPECT_EQ(photo(), bookReplaced ? "new" : "old");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -282,13 +283,17 @@ struct Globals {
   std::vector<BoundSheet> sheets;
   bool writtenByUs = false;
 
-  bool isDateXf(quint16 xf) const {
-    if (xf >= xfFormat.size()) return false;
-    const int f = xfFormat[xf];
-    const auto it = formatIsDate.find(f);
-    if (it != formatIsDate.end()) return it->second;
-    return isBuiltinDateFormat(f);
+  std::vector<char> xfIsDate;  // per cell format, settled once the globals are read
+
+  void settleDateFormats() {
+    xfIsDate.resize(xfFormat.size());
+    for (std::size_t xf = 0; xf < xfFormat.size(); ++xf) {
+      const int f = xfFormat[xf];
+      const auto it = formatIsDate.find(f);
+      xfIsDate[xf] = it != formatIsDate.end() ? it->second : isBuiltinDateFormat(f);
+    }
   }
+  bool isDateXf(quint16 xf) const { return xf < xfIsDate.size() && xfIsDate[xf]; }
   // 8-bit text of BIFF5 records.
   QString byteString(Segments& in, bool wideCount) {
     const quint32 cch = wideCount ? in.u16() : in.u8();
@@ -303,6 +308,10 @@ struct Globals {
 void readSst(Globals& g, Segments& in) {
   in.u32();  // total references
   const quint32 unique = in.u32();
+  // Each string takes at least three bytes: room for no more than the record holds.
+  std::size_t bytes = 0;
+  for (const Span& s : in.list()) bytes += s.n;
+  g.sst.reserve(std::min<std::size_t>(unique, bytes / 3));
   while (g.sst.size() < unique && !in.atEnd()) g.sst.push_back(readUnicodeString(in, true));
 }
 
@@ -379,19 +388,24 @@ class SheetBuilder {
   void add(quint32 row, quint32 col, Value v) {
     if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return;
     const int r = static_cast<int>(row), c = static_cast<int>(col);
-    if (late_.empty() &&
-        (rows_.empty() || r > rows_.back().index || (r == rows_.back().index && c > rows_.back().cells.back().col))) {
-      if (rows_.empty() || rows_.back().index != r) {
-        rows_.push_back(Sheet::Row{r, {}});
-        rows_.back().cells.reserve(8);  // a diary row has eight cells
+    if (late_.empty() && (r > row_ || (r == row_ && c > current_.back().col))) {
+      if (r != row_) {
+        closeRow();
+        row_ = r;
       }
-      rows_.back().cells.push_back(Sheet::Entry{c, std::move(v)});
+      current_.push_back(Sheet::Entry{c, std::move(v)});
       return;
     }
     late_.push_back(Flat{r, c, std::move(v)});
   }
 
+  // Room for the rows the sheet says it holds (never more than a sheet has).
+  void expectRows(quint32 count) {
+    if (rows_.empty()) rows_.reserve(std::min<quint32>(count, static_cast<quint32>(kMaxRows)));
+  }
+
   std::vector<Sheet::Row> finish() {
+    closeRow();
     if (late_.empty()) return std::move(rows_);
     std::vector<Flat> all;
     for (auto& row : rows_)
@@ -416,7 +430,17 @@ class SheetBuilder {
     int row, col;
     Value value;
   };
+  // The cells of the row being read go into a row of their exact number
+  // once it is complete: the sheet holds no unused room.
+  void closeRow() {
+    if (current_.empty()) return;
+    rows_.push_back(Sheet::Row{row_, std::vector<Sheet::Entry>(std::make_move_iterator(current_.begin()),
+                                                               std::make_move_iterator(current_.end()))});
+    current_.clear();
+  }
   std::vector<Sheet::Row> rows_;
+  int row_ = -1;  // the row of current_
+  std::vector<Sheet::Entry> current_;
   std::vector<Flat> late_;
 };
 
@@ -538,6 +562,12 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
         pending = false;
         break;
       }
+      case kDimensions:
+        if (g.biff == 8 && d.n >= 8) {
+          const quint32 first = d.u32(0), end = d.u32(4);
+          if (end > first) cells.expectRows(end - first);
+        }
+        break;
       case kColInfo: {
         const int first = d.u16(0), last = d.u16(2), width = d.u16(4);
         if (first <= last && first < kMaxColumns && sheet.columns.size() < static_cast<std::size_t>(kMaxColumns))
@@ -574,6 +604,7 @@ Workbook readWorkbookStream(const QByteArray& stream) {
   }
   if (bof.data.u16(2) != kBofGlobals) throw KumipoError(QStringLiteral("xls 形式のブックではありません。"));
   readGlobals(st, g);
+  g.settleDateFormats();
 
   // Substreams are read in stream order and may not overlap, so each byte is
   // read once however the sheet records point.

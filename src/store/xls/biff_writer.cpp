@@ -26,10 +26,10 @@ constexpr quint16 kFormatDate = 164;
 
 class Out {
  public:
-  std::string bytes;
+  QByteArray bytes;
 
-  qsizetype size() const { return static_cast<qsizetype>(bytes.size()); }
-  void u8(quint8 v) { bytes.push_back(static_cast<char>(v)); }
+  qsizetype size() const { return bytes.size(); }
+  void u8(quint8 v) { bytes.append(static_cast<char>(v)); }
   void u16(quint16 v) {
     const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
     bytes.append(b, 2);
@@ -44,14 +44,11 @@ class Out {
     std::memcpy(b, &v, 8);
     bytes.append(b, 8);
   }
-  void raw(const std::string& b) { bytes.append(b); }
+  void raw(const QByteArray& b) { bytes.append(b); }
+  void raw(const char* p, qsizetype n) { bytes.append(p, n); }
   void patch32(qsizetype at, quint32 v) {
-    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  }
-  // A record header for a body of len bytes that the caller writes next.
-  void head(quint16 id, quint16 len) {
-    u16(id);
-    u16(len);
+    char* p = bytes.data() + at;
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
   }
 };
 
@@ -78,13 +75,22 @@ bool fitsLatin1(const QString& s) {
   return true;
 }
 
-void putChars(Body& b, const QString& s, bool compressed) {
+// count characters from p: one byte each when compressed, else UTF-16LE.
+void putChars(Body& b, const QChar* p, qsizetype count, bool compressed) {
+  const qsizetype at = b.bytes.size();
+  b.bytes.resize(at + (compressed ? count : 2 * count));
+  auto* dst = reinterpret_cast<uchar*>(b.bytes.data() + at);
   if (compressed) {
-    for (const QChar c : s) b.u8(static_cast<quint8>(c.unicode()));
+    for (qsizetype i = 0; i < count; ++i) dst[i] = static_cast<uchar>(p[i].unicode());
   } else {
-    for (const QChar c : s) b.u16(c.unicode());
+    for (qsizetype i = 0; i < count; ++i) {
+      dst[2 * i] = static_cast<uchar>(p[i].unicode() & 0xFF);
+      dst[2 * i + 1] = static_cast<uchar>(p[i].unicode() >> 8);
+    }
   }
 }
+
+void putChars(Body& b, const QString& s, bool compressed) { putChars(b, s.constData(), s.size(), compressed); }
 
 // A string with an 8-bit count (sheet and font names).
 void shortString(Body& b, const QString& s) {
@@ -158,20 +164,27 @@ void style(Out& out, quint16 xfIndex, quint8 builtin) {
   record(out, kStyle, b);
 }
 
-// The shared string table: unique texts in first-use order.
+// The shared string table: unique texts in first-use order, and the index
+// of each text cell in the order the cells are written.
 struct StringTable {
   QHash<QString, quint32> index;
   std::vector<QString> strings;
+  std::vector<char> wraps;  // per string: it holds a line break
+  std::vector<quint32> cellStrings;
   quint32 references = 0;
 
-  quint32 add(const QString& s) {
+  void add(const QString& s) {
     ++references;
     const auto it = index.constFind(s);
-    if (it != index.constEnd()) return *it;
+    if (it != index.constEnd()) {
+      cellStrings.push_back(*it);
+      return;
+    }
     const auto i = static_cast<quint32>(strings.size());
     index.insert(s, i);
     strings.push_back(s);
-    return i;
+    wraps.push_back(s.contains(u'\n'));
+    cellStrings.push_back(i);
   }
 };
 
@@ -192,7 +205,7 @@ void writeSst(Out& out, const StringTable& table) {
   auto flush = [&] {
     record(out, first ? kSst : kContinue, cur);
     first = false;
-    cur.bytes.clear();
+    cur.bytes.truncate(0);
   };
   cur.u32(table.references);
   cur.u32(static_cast<quint32>(count));
@@ -215,7 +228,7 @@ void writeSst(Out& out, const StringTable& table) {
         continue;
       }
       const qsizetype take = std::min(room, s.size() - done);
-      putChars(cur, s.mid(done, take), compressed);
+      putChars(cur, s.constData() + done, take, compressed);
       done += take;
     }
   }
@@ -237,50 +250,89 @@ void checkText(const QString& s) {
   }
 }
 
+// The number a number or date cell stores, and whether it fits the short RK
+// form (whole numbers of 30 bits; not minus zero).
+double storedNumber(const Value& v) { return v.kind == Value::Kind::Date ? excelFromSerial(v.number) : v.number; }
+bool fitsRk(double x) {
+  return std::isfinite(x) && x == std::floor(x) && x >= -536870912.0 && x <= 536870911.0 &&
+         !(x == 0.0 && std::signbit(x));
+}
+
+// The bytes of a cell's record.
+std::size_t cellRecordSize(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Empty:
+      return 0;
+    case Value::Kind::Number:
+    case Value::Kind::Date:
+      return fitsRk(storedNumber(v)) ? 14 : 18;
+    case Value::Kind::Text:
+      return 14;
+    case Value::Kind::Bool:
+    case Value::Kind::Error:
+      return 12;
+  }
+  return 18;
+}
+
 // Cell records go straight into the stream: a diary has hundreds of
-// thousands of them.
-void writeCell(Out& out, int row, int col, const Value& v, const StringTable& table) {
-  auto cellHead = [&](quint16 id, quint16 len, quint16 xfIndex) {
-    out.head(id, len);
-    out.u16(static_cast<quint16>(row));
-    out.u16(static_cast<quint16>(col));
-    out.u16(xfIndex);
+// thousands of them. Text cells take their strings from table in turn.
+void writeCell(Out& out, int row, int col, const Value& v, const StringTable& table, std::size_t& nextText) {
+  uchar rec[18];
+  auto put16 = [&rec](int at, quint16 x) {
+    rec[at] = static_cast<uchar>(x & 0xFF);
+    rec[at + 1] = static_cast<uchar>(x >> 8);
   };
+  auto put32 = [&put16](int at, quint32 x) {
+    put16(at, static_cast<quint16>(x & 0xFFFF));
+    put16(at + 2, static_cast<quint16>(x >> 16));
+  };
+  auto cellHead = [&](quint16 id, quint16 len, quint16 xfIndex) {
+    put16(0, id);
+    put16(2, len);
+    put16(4, static_cast<quint16>(row));
+    put16(6, static_cast<quint16>(col));
+    put16(8, xfIndex);
+  };
+  auto append = [&](int len) { out.raw(reinterpret_cast<const char*>(rec), len); };
   switch (v.kind) {
     case Value::Kind::Empty:
       return;
     case Value::Kind::Number:
     case Value::Kind::Date: {
       const quint16 xfIndex = v.kind == Value::Kind::Date ? kXfDate : kXfDefault;
-      const double x = v.kind == Value::Kind::Date ? excelFromSerial(v.number) : v.number;
-      // Whole numbers of 30 bits go into the short RK form.
-      const bool rk = std::isfinite(x) && x == std::floor(x) && x >= -536870912.0 && x <= 536870911.0 &&
-                      !(x == 0.0 && std::signbit(x));
-      if (rk) {
+      const double x = storedNumber(v);
+      if (fitsRk(x)) {
         cellHead(kRk, 10, xfIndex);
         // Zero goes in the floating form (all bits clear): some readers
         // refuse the integer form of zero.
-        out.u32(x == 0.0 ? 0u : (static_cast<quint32>(static_cast<qint32>(x)) << 2) | 0x02u);
+        put32(10, x == 0.0 ? 0u : (static_cast<quint32>(static_cast<qint32>(x)) << 2) | 0x02u);
+        append(14);
       } else {
         cellHead(kNumber, 14, xfIndex);
-        out.f64(x);
+        std::memcpy(rec + 10, &x, 8);
+        append(18);
       }
       return;
     }
-    case Value::Kind::Text:
-      cellHead(kLabelSst, 10, v.text.contains(u'\n') ? kXfWrap : kXfDefault);
-      out.u32(table.index.value(v.text));
+    case Value::Kind::Text: {
+      const quint32 i = table.cellStrings[nextText++];
+      cellHead(kLabelSst, 10, table.wraps[i] ? kXfWrap : kXfDefault);
+      put32(10, i);
+      append(14);
       return;
+    }
     case Value::Kind::Bool:
     case Value::Kind::Error:
       cellHead(kBoolErr, 8, kXfDefault);
-      out.u8(static_cast<quint8>(v.number));
-      out.u8(v.kind == Value::Kind::Error ? 1 : 0);
+      rec[10] = static_cast<uchar>(v.number);
+      rec[11] = v.kind == Value::Kind::Error ? 1 : 0;
+      append(12);
       return;
   }
 }
 
-void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& table) {
+void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& table, std::size_t& nextText) {
   bof(out, kBofWorksheet);
   record16(out, kCalcMode, 1);
   record16(out, kCalcCount, 100);
@@ -352,7 +404,7 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
   }
 
   for (const Sheet::Row& r : sheet.rows()) {
-    for (const Sheet::Entry& e : r.cells) writeCell(out, r.index, e.col, e.value, table);
+    for (const Sheet::Entry& e : r.cells) writeCell(out, r.index, e.col, e.value, table, nextText);
   }
 
   {
@@ -372,19 +424,23 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
 
 }  // namespace
 
-QByteArray writeWorkbookStream(const Workbook& book) {
+QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare) {
   if (book.sheets.empty()) throw KumipoError(QStringLiteral("シートのないブックは保存できません。"));
   if (book.sheets.size() > 0xFFFF) throw KumipoError(QStringLiteral("シートが多すぎます。"));
 
   StringTable table;
-  std::size_t cells = 0;
+  // The size of the stream, from above: the globals and each sheet's own
+  // records, the cell records, the shared strings with their CONTINUE
+  // headers and the index of the string table.
+  std::size_t size = 4096;
   for (const Sheet& s : book.sheets) {
     if (s.name.isEmpty() || s.name.size() > 255) {
       throw KumipoError(QStringLiteral("シート名 \"%1\" は保存できません。").arg(s.name));
     }
+    size += 1024 + 16 * s.columns.size();
     for (const Sheet::Row& r : s.rows()) {
       for (const Sheet::Entry& e : r.cells) {
-        ++cells;
+        size += cellRecordSize(e.value);
         if (e.value.kind == Value::Kind::Text) {
           checkText(e.value.text);
           table.add(e.value.text);
@@ -392,11 +448,15 @@ QByteArray writeWorkbookStream(const Workbook& book) {
       }
     }
   }
-
-  Out out;
   std::size_t textBytes = 0;
-  for (const QString& t : table.strings) textBytes += 3 + 2 * static_cast<std::size_t>(t.size());
-  out.bytes.reserve(4096 + cells * 14 + textBytes + textBytes / 8000 * 5);
+  for (const QString& t : table.strings) textBytes += 3 + (fitsLatin1(t) ? 1 : 2) * static_cast<std::size_t>(t.size());
+  size += textBytes + (textBytes / 8000 + 1) * 5 + 8 * (table.strings.size() / 8 + 2);
+
+  // The stream grows in spare's memory, in room made once.
+  Out out;
+  out.bytes = std::move(spare);
+  out.bytes.truncate(0);
+  out.bytes.reserve(static_cast<qsizetype>(size));
   bof(out, kBofGlobals);
   record16(out, kInterfaceHdr, 0x04B0);
   record16(out, kMms, 0);
@@ -480,12 +540,13 @@ QByteArray writeWorkbookStream(const Workbook& book) {
   writeSst(out, table);
   record(out, kEof, Body{});
 
+  std::size_t nextText = 0;
   for (std::size_t i = 0; i < book.sheets.size(); ++i) {
     out.patch32(sheetPosFields[i], static_cast<quint32>(out.size()));
-    writeSheet(out, book.sheets[i], i == 0, table);
+    writeSheet(out, book.sheets[i], i == 0, table, nextText);
   }
   if (out.size() > 0x7FFFFFFF) throw KumipoError(QStringLiteral("ブックが大きすぎます。"));
-  return QByteArray(out.bytes.data(), out.size());
+  return out.bytes;
 }
 
 }  // namespace kumipo::xls

@@ -76,72 +76,92 @@ bool rootHasSiblings(const QByteArray& bytes) {
   return false;
 }
 
-// The Workbook (BIFF8) or Book (BIFF5) stream of a compound file.
-QByteArray extractStream(const QByteArray& bytes) {
-  initGsf();
-  static const char kOleSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
-  if (bytes.size() >= 4 && static_cast<uchar>(bytes[0]) == 0x09 && static_cast<uchar>(bytes[1]) == 0x08) {
-    return bytes;  // a bare BIFF stream without the container
-  }
-  if (bytes.size() < 512 || std::memcmp(bytes.constData(), kOleSignature, 8) != 0) throw notAWorkbook();
-  if (rootHasSiblings(bytes)) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
-
-  Ref<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
-  if (!input.p) throw notAWorkbook();
-  ErrorGuard error;
-  Ref<GsfInfile> ole(gsf_infile_msole_new(input.p, &error.err));
-  if (!ole.p) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
-
-  int found = -1;
-  const int children = gsf_infile_num_children(ole.p);
-  for (int i = 0; i < children; ++i) {
-    const char* name = gsf_infile_name_by_index(ole.p, i);
-    if (!name) continue;
-    if (qstricmp(name, "Workbook") == 0) {
-      found = i;
-      break;
+// The Workbook (BIFF8) or Book (BIFF5) stream of a compound file. Where the
+// stream's sectors lie in order in the file (as in every file this program
+// writes), data() is a view of the file's bytes, which must outlive it;
+// otherwise it is a copy that this object owns.
+class WorkbookStream {
+ public:
+  explicit WorkbookStream(const QByteArray& bytes) {
+    initGsf();
+    static const char kOleSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+    if (bytes.size() >= 4 && static_cast<uchar>(bytes[0]) == 0x09 && static_cast<uchar>(bytes[1]) == 0x08) {
+      data_ = bytes;  // a bare BIFF stream without the container
+      return;
     }
-    if (qstricmp(name, "Book") == 0 && found < 0) found = i;
+    if (bytes.size() < 512 || std::memcmp(bytes.constData(), kOleSignature, 8) != 0) throw notAWorkbook();
+    if (rootHasSiblings(bytes)) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+
+    input_.p = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
+    if (!input_.p) throw notAWorkbook();
+    ErrorGuard error;
+    ole_.p = gsf_infile_msole_new(input_.p, &error.err);
+    if (!ole_.p) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+
+    int found = -1;
+    const int children = gsf_infile_num_children(ole_.p);
+    for (int i = 0; i < children; ++i) {
+      const char* name = gsf_infile_name_by_index(ole_.p, i);
+      if (!name) continue;
+      if (qstricmp(name, "Workbook") == 0) {
+        found = i;
+        break;
+      }
+      if (qstricmp(name, "Book") == 0 && found < 0) found = i;
+    }
+    if (found < 0) throw notAWorkbook();
+    stream_.p = gsf_infile_child_by_index(ole_.p, found);
+    if (!stream_.p) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+    const gsf_off_t size = gsf_input_size(stream_.p);
+    // A stream cannot hold more than the file it lives in.
+    if (size < 0 || size > bytes.size()) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+    if (size == 0) return;
+    // Without a buffer libgsf hands out the stream where it lies, or gathers
+    // it into a buffer of the stream object.
+    const guint8* data = gsf_input_read(stream_.p, static_cast<size_t>(size), nullptr);
+    if (!data) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
+    data_ = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   }
-  if (found < 0) throw notAWorkbook();
-  Ref<GsfInput> stream(gsf_infile_child_by_index(ole.p, found));
-  if (!stream.p) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
-  const gsf_off_t size = gsf_input_size(stream.p);
-  // A stream cannot hold more than the file it lives in.
-  if (size < 0 || size > bytes.size()) throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
-  QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
-  if (size > 0 && !gsf_input_read(stream.p, static_cast<size_t>(size), reinterpret_cast<guint8*>(out.data()))) {
-    throw KumipoError(QStringLiteral("ブックのデータが壊れています。"));
-  }
-  return out;
-}
+  WorkbookStream(const WorkbookStream&) = delete;
+  WorkbookStream& operator=(const WorkbookStream&) = delete;
+
+  const QByteArray& data() const { return data_; }
+
+ private:
+  // Released in reverse order: the stream, the container, the input.
+  Ref<GsfInput> input_{nullptr};
+  Ref<GsfInfile> ole_{nullptr};
+  Ref<GsfInput> stream_{nullptr};
+  QByteArray data_;
+};
 
 }  // namespace
 
-Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookStream(extractStream(bytes)); }
+Workbook readWorkbookBytes(const QByteArray& bytes) {
+  const WorkbookStream stream(bytes);
+  return readWorkbookStream(stream.data());
+}
 
 Workbook readWorkbook(const QString& path) {
-  QByteArray stream;
   try {
     QFile file(path);
     if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
     if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
-    stream = extractStream(file.readAll());
-    return readWorkbookStream(stream);
+    return readWorkbookBytes(file.readAll());
   } catch (const KumipoError& e) {
     throw KumipoError(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, e.message()));
   }
 }
 
-QByteArray writeWorkbookBytes(const Workbook& book) {
+QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare) {
   initGsf();
-  QByteArray stream = writeWorkbookStream(book);
-  // Spreadsheet programs expect the workbook stream in full-size sectors, so
-  // a small one is padded to 4096 bytes after its last record.
-  if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
-
   Ref<GsfOutput> sink(gsf_output_memory_new());
   {
+    QByteArray stream = writeWorkbookStream(book, std::move(spare));
+    // Spreadsheet programs expect the workbook stream in full-size sectors, so
+    // a small one is padded to 4096 bytes after its last record.
+    if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
+
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
     if (!ole.p) throw KumipoError(QStringLiteral("ブックを書き出せません。"));
     // The class id of a workbook.
@@ -155,7 +175,7 @@ QByteArray writeWorkbookBytes(const Workbook& book) {
         !gsf_output_close(child.p) || !gsf_output_close(GSF_OUTPUT(ole.p))) {
       throw KumipoError(QStringLiteral("ブックを書き出せません。"));
     }
-  }
+  }  // the stream's memory goes now: the copy below may take its place
   const gsf_off_t size = gsf_output_size(sink.p);
   const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
   if (!data || size <= 0) throw KumipoError(QStringLiteral("ブックを書き出せません。"));

@@ -110,8 +110,11 @@ Workbook readWorkbookStream(const QByteArray& stream);
 // program's mark. Dates get the format yyyy/mm/dd. Raises KumipoError for
 // a workbook that a .xls file cannot hold (no sheet, too long a text or sheet
 // name).
-QByteArray writeWorkbookBytes(const Workbook& book);
+// spare is memory the caller no longer needs (such as the bytes of the file
+// the workbook was read from): the stream is built in it, and a save of a
+// large workbook takes no fresh memory for it.
+QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare = {});
 // The Workbook stream alone.
-QByteArray writeWorkbookStream(const Workbook& book);
+QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
 
 }  // namespace kumipo::xls

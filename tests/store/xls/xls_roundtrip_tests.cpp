@@ -132,6 +132,28 @@ TEST(XlsRoundTrip, AllRowsOfASheetStayValid) {
   EXPECT_EQ(back.sheets[0].rowEnd(), kMaxRows);
 }
 
+// The memory handed to the writer for reuse never shows in the file, and a
+// buffer still in use elsewhere is left as it was.
+TEST(XlsWriter, SpareMemoryChangesNoByte) {
+  Sheet s;
+  s.name = QStringLiteral("St_Kumipo");
+  for (int r = 0; r < 3000; ++r) {
+    s.setCell(r, 0, Value::date(40000 + r));
+    s.setCell(r, 1, Value::num(60 + r / 10.0));
+    s.setCell(r, 5, Value::str(japaneseText(r % 40 + 1)));
+    s.setCell(r, 7, Value::str(QString(r % 9000 + 1, u'a')));
+  }
+  const Workbook book = oneSheet(s);
+  const QByteArray plain = writeWorkbookBytes(book);
+  // Buffers of their own, whose memory the writer takes.
+  EXPECT_TRUE(writeWorkbookBytes(book, QByteArray(2 * plain.size(), '\xAA')) == plain) << "larger than the file";
+  EXPECT_TRUE(writeWorkbookBytes(book, QByteArray(1000, '\x55')) == plain) << "smaller than the file";
+  QByteArray held(plain.size() / 2, 'h');
+  const QByteArray copyOfHeld(held.constData(), held.size());
+  EXPECT_TRUE(writeWorkbookBytes(book, held) == plain) << "shared with a buffer in use";
+  EXPECT_TRUE(held == copyOfHeld);
+}
+
 TEST(XlsWriter, RefusesWhatAFileCannotHold) {
   Sheet s;
   s.name = QStringLiteral("St_Kumipo");
