@@ -117,9 +117,9 @@ AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
 AnalysisPage::~AnalysisPage() = default;
 
 void AnalysisPage::buildControls() {
-  Pg_Analysis = new QTabWidget(this);
-  Pg_Analysis->setObjectName(QStringLiteral("Pg_Analysis"));
-  Pg_Analysis->setGeometry(3, 2, 572, 240);
+  analysisTabs = new QTabWidget(this);
+  analysisTabs->setObjectName(QStringLiteral("Pg_Analysis"));
+  analysisTabs->setGeometry(3, 2, 572, 240);
 
   const QStringList statHeaders{QStringLiteral("項目"), QStringLiteral("体重（kg）"), QStringLiteral("体脂肪率（%）")};
   auto statsPage = [&](const char* pageName, const char* summaryName, const char* gridName, QLabel*& summary,
@@ -137,55 +137,54 @@ void AnalysisPage::buildControls() {
     for (int r = 0; r < kStatisticRows.size(); ++r) setCell(grid, r, 0, kStatisticRows[r]);
     return page;
   };
-  Tab_AnalysisRange =
-      statsPage("Tab_AnalysisRange", "Lbl_RangeSummary", "Grd_RangeStats", Lbl_RangeSummary, Grd_RangeStats);
-  Tab_AnalysisWhole =
-      statsPage("Tab_AnalysisWhole", "Lbl_WholeSummary", "Grd_WholeStats", Lbl_WholeSummary, Grd_WholeStats);
+  rangeTab = statsPage("Tab_AnalysisRange", "Lbl_RangeSummary", "Grd_RangeStats", rangeSummaryLabel, rangeStatsGrid);
+  wholeDiaryTab =
+      statsPage("Tab_AnalysisWhole", "Lbl_WholeSummary", "Grd_WholeStats", wholeSummaryLabel, wholeStatsGrid);
 
-  Tab_Averages = new QWidget;
-  Tab_Averages->setObjectName(QStringLiteral("Tab_Averages"));
-  Grd_Weekly = makeGrid(Tab_Averages, "Grd_Weekly",
+  averagesTab = new QWidget;
+  averagesTab->setObjectName(QStringLiteral("Tab_Averages"));
+  weeklyGrid = makeGrid(averagesTab, "Grd_Weekly",
                         {QStringLiteral("週（月曜から）"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
                         model::kAveragePeriods);
-  Grd_Weekly->setGeometry(2, 2, 296, 204);
-  Grd_Weekly->setColumnWidth(0, 136);
-  Grd_Weekly->setColumnWidth(1, 76);
-  Grd_Weekly->horizontalHeader()->setStretchLastSection(true);
-  Grd_Monthly =
-      makeGrid(Tab_Averages, "Grd_Monthly", {QStringLiteral("月"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
+  weeklyGrid->setGeometry(2, 2, 296, 204);
+  weeklyGrid->setColumnWidth(0, 136);
+  weeklyGrid->setColumnWidth(1, 76);
+  weeklyGrid->horizontalHeader()->setStretchLastSection(true);
+  monthlyGrid =
+      makeGrid(averagesTab, "Grd_Monthly", {QStringLiteral("月"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
                model::kAveragePeriods);
-  Grd_Monthly->setGeometry(302, 2, 262, 204);
-  Grd_Monthly->setColumnWidth(0, 90);
-  Grd_Monthly->setColumnWidth(1, 76);
-  Grd_Monthly->horizontalHeader()->setStretchLastSection(true);
+  monthlyGrid->setGeometry(302, 2, 262, 204);
+  monthlyGrid->setColumnWidth(0, 90);
+  monthlyGrid->setColumnWidth(1, 76);
+  monthlyGrid->horizontalHeader()->setStretchLastSection(true);
   // Twelve periods and the header within the page.
-  for (QTableWidget* grid : {Grd_Weekly, Grd_Monthly}) {
+  for (QTableWidget* grid : {weeklyGrid, monthlyGrid}) {
     grid->verticalHeader()->setMinimumSectionSize(kAverageRowHeight);
     grid->verticalHeader()->setDefaultSectionSize(kAverageRowHeight);
   }
-  Lbl_AveragesEmpty = new QLabel(kNoRecords, Tab_Averages);
-  Lbl_AveragesEmpty->setObjectName(QStringLiteral("Lbl_AveragesEmpty"));
-  Lbl_AveragesEmpty->setGeometry(4, 2, 556, 18);
+  noAveragesLabel = new QLabel(kNoRecords, averagesTab);
+  noAveragesLabel->setObjectName(QStringLiteral("Lbl_AveragesEmpty"));
+  noAveragesLabel->setGeometry(4, 2, 556, 18);
 
-  Pg_Analysis->addTab(Tab_AnalysisRange, QStringLiteral("グラフの期間"));
-  Pg_Analysis->addTab(Tab_AnalysisWhole, QStringLiteral("日記全体"));
-  Pg_Analysis->addTab(Tab_Averages, QStringLiteral("週・月の平均"));
+  analysisTabs->addTab(rangeTab, QStringLiteral("グラフの期間"));
+  analysisTabs->addTab(wholeDiaryTab, QStringLiteral("日記全体"));
+  analysisTabs->addTab(averagesTab, QStringLiteral("週・月の平均"));
 
-  Grp_Data = new QGroupBox(QStringLiteral("データ"), this);
-  Grp_Data->setObjectName(QStringLiteral("Grp_Data"));
-  Grp_Data->setGeometry(579, 2, 152, 128);
+  dataGroup = new QGroupBox(QStringLiteral("データ"), this);
+  dataGroup->setObjectName(QStringLiteral("Grp_Data"));
+  dataGroup->setGeometry(579, 2, 152, 128);
   auto button = [this](const char* name, const QString& caption, int top) {
-    auto* b = new QPushButton(caption, Grp_Data);
+    auto* b = new QPushButton(caption, dataGroup);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(6, top, 140, 28);
     return b;
   };
-  Btn_CsvExport = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
-  Btn_CsvImport = button("Btn_CsvImport", QStringLiteral("CSV読み込み"), 56);
-  Btn_Restore = button("Btn_Restore", QStringLiteral("バックアップから復元"), 90);
-  connect(Btn_CsvExport, &QPushButton::clicked, this, &AnalysisPage::exportCsvRequested);
-  connect(Btn_CsvImport, &QPushButton::clicked, this, &AnalysisPage::importCsvRequested);
-  connect(Btn_Restore, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
+  csvExportButton = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
+  csvImportButton = button("Btn_CsvImport", QStringLiteral("CSV読み込み"), 56);
+  restoreButton = button("Btn_Restore", QStringLiteral("バックアップから復元"), 90);
+  connect(csvExportButton, &QPushButton::clicked, this, &AnalysisPage::exportCsvRequested);
+  connect(csvImportButton, &QPushButton::clicked, this, &AnalysisPage::importCsvRequested);
+  connect(restoreButton, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
 }
 
 void AnalysisPage::refresh(const MainState& state, double start, double end) {
@@ -208,15 +207,15 @@ void AnalysisPage::refresh(const MainState& state, double start, double end) {
 
   const int dw = planDecimals(plan.weightDecimals.value());
   const int df = planDecimals(plan.fatDecimals.value());
-  showStatistics(analysis_.range, Lbl_RangeSummary, Grd_RangeStats, dw, df);
-  showStatistics(analysis_.whole, Lbl_WholeSummary, Grd_WholeStats, dw, df);
+  showStatistics(analysis_.range, rangeSummaryLabel, rangeStatsGrid, dw, df);
+  showStatistics(analysis_.whole, wholeSummaryLabel, wholeStatsGrid, dw, df);
   const bool none = analysis_.whole.empty();
-  Lbl_AveragesEmpty->setVisible(none);
-  Grd_Weekly->setVisible(!none);
-  Grd_Monthly->setVisible(!none);
+  noAveragesLabel->setVisible(none);
+  weeklyGrid->setVisible(!none);
+  monthlyGrid->setVisible(!none);
   if (!none) {
-    showAverages(analysis_.weeks, Grd_Weekly, true, dw, df);
-    showAverages(analysis_.months, Grd_Monthly, false, dw, df);
+    showAverages(analysis_.weeks, weeklyGrid, true, dw, df);
+    showAverages(analysis_.months, monthlyGrid, false, dw, df);
   }
 }
 

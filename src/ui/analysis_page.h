@@ -33,13 +33,14 @@ class AnalysisPage : public QWidget {
   // The figures last shown.
   const model::Analysis& analysis() const { return analysis_; }
 
-  // Controls; each objectName is the member's name.
-  QTabWidget* Pg_Analysis;
-  QWidget *Tab_AnalysisRange, *Tab_AnalysisWhole, *Tab_Averages;
-  QLabel *Lbl_RangeSummary, *Lbl_WholeSummary, *Lbl_AveragesEmpty;
-  QTableWidget *Grd_RangeStats, *Grd_WholeStats, *Grd_Weekly, *Grd_Monthly;
-  QGroupBox* Grp_Data;
-  QPushButton *Btn_CsvExport, *Btn_CsvImport, *Btn_Restore;
+  // Controls; each keeps its control name as its objectName (Pg_Analysis,
+  // Grd_RangeStats, Btn_CsvExport...).
+  QTabWidget* analysisTabs;
+  QWidget *rangeTab, *wholeDiaryTab, *averagesTab;
+  QLabel *rangeSummaryLabel, *wholeSummaryLabel, *noAveragesLabel;
+  QTableWidget *rangeStatsGrid, *wholeStatsGrid, *weeklyGrid, *monthlyGrid;
+  QGroupBox* dataGroup;
+  QPushButton *csvExportButton, *csvImportButton, *restoreButton;
 
  signals:
   // The user pressed "CSV書き出し", "CSV読み込み" or "バックアップから復元".

@@ -123,13 +123,13 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
     summary +=
         QStringLiteral("\n体重・体脂肪率・コメントのどれもない %1 行は読み込みません。").arg(plan.linesWithoutValues);
   }
-  Lbl_ImportSummary = new QLabel(summary, this);
-  Lbl_ImportSummary->setObjectName(QStringLiteral("Lbl_ImportSummary"));
+  summaryLabel = new QLabel(summary, this);
+  summaryLabel->setObjectName(QStringLiteral("Lbl_ImportSummary"));
 
   Tab_ImportLists = new QTabWidget(this);
   Tab_ImportLists->setObjectName(QStringLiteral("Tab_ImportLists"));
-  Grd_NewDays = recordTable("Grd_NewDays", plan.newDays, this);
-  Grd_SameDays = recordTable("Grd_SameDays", plan.identical, this);
+  newDaysGrid = recordTable("Grd_NewDays", plan.newDays, this);
+  sameDaysGrid = recordTable("Grd_SameDays", plan.identical, this);
 
   QStringList diffHeaders = recordHeaders();
   diffHeaders.prepend(QStringLiteral("版"));
@@ -141,7 +141,7 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
         return recordCell(row % 2 == 0 ? d.diary : d.file, column - 1);
       },
       this);
-  Grd_DiffDays = makeTable("Grd_DiffDays", diffModel, this);
+  differingDaysGrid = makeTable("Grd_DiffDays", diffModel, this);
 
   auto* refusedModel = new LazyTableModel(
       {QStringLiteral("行"), QStringLiteral("理由")}, static_cast<int>(plan.refused.size()),
@@ -150,7 +150,7 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
         return column == 0 ? QString::number(r.line) : r.reason;
       },
       this);
-  Grd_Refused = makeTable("Grd_Refused", refusedModel, this);
+  refusedLinesGrid = makeTable("Grd_Refused", refusedModel, this);
 
   auto* leftOutModel = new LazyTableModel(
       {QStringLiteral("日付"), QStringLiteral("除いた記録")}, static_cast<int>(plan.leftOut.size()),
@@ -159,53 +159,53 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
         return column == 0 ? dayText(l.day) : QString::number(l.count);
       },
       this);
-  Grd_LeftOut = makeTable("Grd_LeftOut", leftOutModel, this);
+  leftOutGrid = makeTable("Grd_LeftOut", leftOutModel, this);
 
-  Tab_ImportLists->addTab(Grd_NewDays, QStringLiteral("新しい日 (%1)").arg(plan.newDays.size()));
-  Tab_ImportLists->addTab(Grd_SameDays, QStringLiteral("同じ日 (%1)").arg(plan.identical.size()));
-  Tab_ImportLists->addTab(Grd_DiffDays, QStringLiteral("違う日 (%1)").arg(plan.differing.size()));
-  Tab_ImportLists->addTab(Grd_Refused, QStringLiteral("読み込めない行 (%1)").arg(plan.refused.size()));
-  Tab_ImportLists->addTab(Grd_LeftOut, QStringLiteral("除いた記録 (%1)").arg(plan.leftOutTotal));
-  if (plan.newDays.empty() && !plan.differing.empty()) Tab_ImportLists->setCurrentWidget(Grd_DiffDays);
+  Tab_ImportLists->addTab(newDaysGrid, QStringLiteral("新しい日 (%1)").arg(plan.newDays.size()));
+  Tab_ImportLists->addTab(sameDaysGrid, QStringLiteral("同じ日 (%1)").arg(plan.identical.size()));
+  Tab_ImportLists->addTab(differingDaysGrid, QStringLiteral("違う日 (%1)").arg(plan.differing.size()));
+  Tab_ImportLists->addTab(refusedLinesGrid, QStringLiteral("読み込めない行 (%1)").arg(plan.refused.size()));
+  Tab_ImportLists->addTab(leftOutGrid, QStringLiteral("除いた記録 (%1)").arg(plan.leftOutTotal));
+  if (plan.newDays.empty() && !plan.differing.empty()) Tab_ImportLists->setCurrentWidget(differingDaysGrid);
 
   auto* conflictLabel = new QLabel(QStringLiteral("違う日は："), this);
-  RdoBtn_KeepDiary = new QRadioButton(QStringLiteral("日記の内容を残す"), this);
-  RdoBtn_KeepDiary->setObjectName(QStringLiteral("RdoBtn_KeepDiary"));
-  RdoBtn_TakeFile = new QRadioButton(QStringLiteral("ファイルの内容にする"), this);
-  RdoBtn_TakeFile->setObjectName(QStringLiteral("RdoBtn_TakeFile"));
+  keepDiaryButton = new QRadioButton(QStringLiteral("日記の内容を残す"), this);
+  keepDiaryButton->setObjectName(QStringLiteral("RdoBtn_KeepDiary"));
+  takeFileButton = new QRadioButton(QStringLiteral("ファイルの内容にする"), this);
+  takeFileButton->setObjectName(QStringLiteral("RdoBtn_TakeFile"));
   auto* group = new QButtonGroup(this);
-  group->addButton(RdoBtn_KeepDiary);
-  group->addButton(RdoBtn_TakeFile);
-  RdoBtn_KeepDiary->setChecked(true);
+  group->addButton(keepDiaryButton);
+  group->addButton(takeFileButton);
+  keepDiaryButton->setChecked(true);
   const bool anyDiffering = !plan.differing.empty();
-  for (QWidget* w : {static_cast<QWidget*>(conflictLabel), static_cast<QWidget*>(RdoBtn_KeepDiary),
-                     static_cast<QWidget*>(RdoBtn_TakeFile)}) {
+  for (QWidget* w : {static_cast<QWidget*>(conflictLabel), static_cast<QWidget*>(keepDiaryButton),
+                     static_cast<QWidget*>(takeFileButton)}) {
     w->setEnabled(anyDiffering);
   }
 
-  Btn_ImportOk = new QPushButton(QStringLiteral("読み込む"), this);
-  Btn_ImportOk->setObjectName(QStringLiteral("Btn_ImportOk"));
-  Btn_ImportOk->setDefault(true);
-  Btn_ImportCancel = new QPushButton(QStringLiteral("キャンセル"), this);
-  Btn_ImportCancel->setObjectName(QStringLiteral("Btn_ImportCancel"));
-  connect(Btn_ImportOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Btn_ImportCancel, &QPushButton::clicked, this, &QDialog::reject);
+  okButton = new QPushButton(QStringLiteral("読み込む"), this);
+  okButton->setObjectName(QStringLiteral("Btn_ImportOk"));
+  okButton->setDefault(true);
+  cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+  cancelButton->setObjectName(QStringLiteral("Btn_ImportCancel"));
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* choice = new QHBoxLayout;
   choice->addWidget(conflictLabel);
-  choice->addWidget(RdoBtn_KeepDiary);
-  choice->addWidget(RdoBtn_TakeFile);
+  choice->addWidget(keepDiaryButton);
+  choice->addWidget(takeFileButton);
   choice->addStretch();
-  choice->addWidget(Btn_ImportOk);
-  choice->addWidget(Btn_ImportCancel);
+  choice->addWidget(okButton);
+  choice->addWidget(cancelButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Lbl_ImportSummary);
+  layout->addWidget(summaryLabel);
   layout->addWidget(Tab_ImportLists, 1);
   layout->addLayout(choice);
 }
 
 csv::OnConflict ImportPreviewDialog::onConflict() const {
-  return RdoBtn_TakeFile->isChecked() ? csv::OnConflict::Replace : csv::OnConflict::Keep;
+  return takeFileButton->isChecked() ? csv::OnConflict::Replace : csv::OnConflict::Keep;
 }
 
 }  // namespace kumipo::ui

@@ -25,17 +25,17 @@ class ImportPreviewDialog : public QDialog {
   // The choice for differing days.
   csv::OnConflict onConflict() const;
 
-  QLabel* Lbl_ImportSummary = nullptr;
+  QLabel* summaryLabel = nullptr;
   QTabWidget* Tab_ImportLists = nullptr;
-  QTableView* Grd_NewDays = nullptr;
-  QTableView* Grd_SameDays = nullptr;
-  QTableView* Grd_DiffDays = nullptr;
-  QTableView* Grd_Refused = nullptr;
-  QTableView* Grd_LeftOut = nullptr;
-  QRadioButton* RdoBtn_KeepDiary = nullptr;
-  QRadioButton* RdoBtn_TakeFile = nullptr;
-  QPushButton* Btn_ImportOk = nullptr;
-  QPushButton* Btn_ImportCancel = nullptr;
+  QTableView* newDaysGrid = nullptr;
+  QTableView* sameDaysGrid = nullptr;
+  QTableView* differingDaysGrid = nullptr;
+  QTableView* refusedLinesGrid = nullptr;
+  QTableView* leftOutGrid = nullptr;
+  QRadioButton* keepDiaryButton = nullptr;
+  QRadioButton* takeFileButton = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 };
 
 }  // namespace kumipo::ui

@@ -53,15 +53,15 @@ RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* p
   setWindowTitle(QStringLiteral("バックアップから復元"));
   setModal(true);
 
-  Grd_Backups = new QTableWidget(static_cast<int>(backups_.size()), 3, this);
-  Grd_Backups->setObjectName(QStringLiteral("Grd_Backups"));
+  backupGrid = new QTableWidget(static_cast<int>(backups_.size()), 3, this);
+  backupGrid->setObjectName(QStringLiteral("Grd_Backups"));
   QStringList headers;
   headers << QStringLiteral("バックアップの日時") << QStringLiteral("記録数") << QStringLiteral("最新の記録");
-  Grd_Backups->setHorizontalHeaderLabels(headers);
-  Grd_Backups->verticalHeader()->hide();
-  Grd_Backups->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grd_Backups->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grd_Backups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  backupGrid->setHorizontalHeaderLabels(headers);
+  backupGrid->verticalHeader()->hide();
+  backupGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  backupGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  backupGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (int r = 0; r < static_cast<int>(backups_.size()); ++r) {
     const BackupEntry& e = backups_[static_cast<std::size_t>(r)];
     QStringList cells;
@@ -76,34 +76,34 @@ RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* p
       if (c == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       // An unreadable backup is shown but cannot be chosen.
       if (!e.readable) item->setFlags(Qt::NoItemFlags);
-      Grd_Backups->setItem(r, c, item);
+      backupGrid->setItem(r, c, item);
     }
   }
-  Grd_Backups->resizeColumnsToContents();
-  Grd_Backups->horizontalHeader()->setStretchLastSection(true);
+  backupGrid->resizeColumnsToContents();
+  backupGrid->horizontalHeader()->setStretchLastSection(true);
 
-  Btn_Restore = new QPushButton(QStringLiteral("復元"), this);
-  Btn_Restore->setObjectName(QStringLiteral("Btn_Restore"));
-  Btn_Cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-  Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+  restoreButton = new QPushButton(QStringLiteral("復元"), this);
+  restoreButton->setObjectName(QStringLiteral("Btn_Restore"));
+  cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+  cancelButton->setObjectName(QStringLiteral("Btn_Cancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(Btn_Restore);
-  buttons->addWidget(Btn_Cancel);
+  buttons->addWidget(restoreButton);
+  buttons->addWidget(cancelButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Grd_Backups);
+  layout->addWidget(backupGrid);
   layout->addLayout(buttons);
   resize(480, 320);
 
-  connect(Btn_Restore, &QPushButton::clicked, this, [this] {
+  connect(restoreButton, &QPushButton::clicked, this, [this] {
     if (!chosenPath().isEmpty()) accept();
   });
-  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Grd_Backups, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(backupGrid, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
   // The newest readable backup is chosen at first.
   for (int r = 0; r < static_cast<int>(backups_.size()); ++r) {
     if (backups_[static_cast<std::size_t>(r)].readable) {
-      Grd_Backups->selectRow(r);
+      backupGrid->selectRow(r);
       break;
     }
   }
@@ -111,7 +111,7 @@ RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* p
 }
 
 QString RestoreDialog::chosenPath() const {
-  const QList<QTableWidgetItem*> selected = Grd_Backups->selectedItems();
+  const QList<QTableWidgetItem*> selected = backupGrid->selectedItems();
   if (selected.isEmpty()) return {};
   const int row = selected.front()->row();
   if (row < 0 || row >= static_cast<int>(backups_.size())) return {};
@@ -119,7 +119,7 @@ QString RestoreDialog::chosenPath() const {
   return e.readable ? e.path : QString();
 }
 
-void RestoreDialog::updateButtons() { Btn_Restore->setEnabled(!chosenPath().isEmpty()); }
+void RestoreDialog::updateButtons() { restoreButton->setEnabled(!chosenPath().isEmpty()); }
 
 bool restoreFromBackup(QWidget* parent, app::DiaryService& service) {
   std::vector<BackupEntry> backups;

@@ -36,9 +36,9 @@ class RestoreDialog : public QDialog {
   // The path of the backup chosen; empty when none is.
   QString chosenPath() const;
 
-  QTableWidget* Grd_Backups = nullptr;
-  QPushButton* Btn_Restore = nullptr;
-  QPushButton* Btn_Cancel = nullptr;
+  QTableWidget* backupGrid = nullptr;
+  QPushButton* restoreButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  private:
   void updateButtons();

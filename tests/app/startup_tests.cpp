@@ -197,7 +197,7 @@ TEST_F(StartUp, MainWindowGrab) {
     w.grab().save(QString(out).replace(".png", "_boxing.png"));
     w.pageControl->setCurrentIndex(3);
     for (int i = 0; i < 3; ++i) {
-      w.analysisPage->Pg_Analysis->setCurrentIndex(i);
+      w.analysisPage->analysisTabs->setCurrentIndex(i);
       w.grab().save(QString(out).replace(".png", QStringLiteral("_analysis%1.png").arg(i)));
     }
   }
@@ -272,11 +272,11 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   QTimer::singleShot(0, [&] {
     auto* d = dynamic_cast<ui::RestoreDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
-    listed = d->Grd_Backups->rowCount();
-    restorable = d->Btn_Restore->isEnabled();
-    QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    listed = d->backupGrid->rowCount();
+    restorable = d->restoreButton->isEnabled();
+    QTest::mouseClick(d->cancelButton, Qt::LeftButton);
   });
-  QTest::mouseClick(page.Btn_Restore, Qt::LeftButton);
+  QTest::mouseClick(page.restoreButton, Qt::LeftButton);
   EXPECT_EQ(listed, 0);
   EXPECT_FALSE(restorable);
   EXPECT_EQ(snapshot(folder.path()), filesBefore);
@@ -288,7 +288,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   QDir().mkpath(QFileInfo(exported).path());
   dialogs.fileAnswers = {exported};
   dialogs.chooseAnswers = {0};
-  QTest::mouseClick(page.Btn_CsvExport, Qt::LeftButton);
+  QTest::mouseClick(page.csvExportButton, Qt::LeftButton);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   const QString csv = QString::fromUtf8(folder.read("export/Kumipo.csv"));
   const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -306,9 +306,9 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
     auto* d = dynamic_cast<ui::ImportPreviewDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
     previewShown = true;
-    QTest::mouseClick(d->Btn_ImportOk, Qt::LeftButton);
+    QTest::mouseClick(d->okButton, Qt::LeftButton);
   });
-  QTest::mouseClick(page.Btn_CsvImport, Qt::LeftButton);
+  QTest::mouseClick(page.csvImportButton, Qt::LeftButton);
   ASSERT_TRUE(previewShown);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("\n").toStdString();

@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     // The newest backup, chosen in the dialog as a person would.
     QTimer::singleShot(0, [] {
       if (auto* dialog = dynamic_cast<ui::RestoreDialog*>(QApplication::activeModalWidget())) {
-        dialog->Grd_Backups->selectRow(0);
-        dialog->Btn_Restore->click();
+        dialog->backupGrid->selectRow(0);
+        dialog->restoreButton->click();
       }
     });
     bool restored = false;
@@ -133,11 +133,11 @@ int main(int argc, char** argv) {
     say("ready");
     QTimer::singleShot(0, [] {
       if (auto* dialog = dynamic_cast<ui::ImportPreviewDialog*>(QApplication::activeModalWidget())) {
-        dialog->RdoBtn_TakeFile->click();
-        dialog->Btn_ImportOk->click();
+        dialog->takeFileButton->click();
+        dialog->okButton->click();
       }
     });
-    window.analysisPage->Btn_CsvImport->click();
+    window.analysisPage->csvImportButton->click();
     if (window.state.diary.lastRow() != recordsBefore + reliability::kImportNewDays) {
       report(dialogs);
       std::fprintf(stderr, "nothing imported (%d rows)\n", window.state.diary.lastRow());

@@ -100,8 +100,8 @@ void answerPreview(bool takeFile, bool ok, QStringList* tabs) {
       return;
     }
     for (int i = 0; i < dialog->Tab_ImportLists->count(); ++i) *tabs << dialog->Tab_ImportLists->tabText(i);
-    if (takeFile) QTest::mouseClick(dialog->RdoBtn_TakeFile, Qt::LeftButton);
-    QTest::mouseClick(ok ? dialog->Btn_ImportOk : dialog->Btn_ImportCancel, Qt::LeftButton);
+    if (takeFile) QTest::mouseClick(dialog->takeFileButton, Qt::LeftButton);
+    QTest::mouseClick(ok ? dialog->okButton : dialog->cancelButton, Qt::LeftButton);
   });
 }
 

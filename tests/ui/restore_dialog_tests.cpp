@@ -61,13 +61,13 @@ class RestoreTest : public ::testing::Test {
     QTimer::singleShot(0, [this, row] {
       auto* dialog = dynamic_cast<RestoreDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      shownRows = dialog->Grd_Backups->rowCount();
+      shownRows = dialog->backupGrid->rowCount();
       if (row < 0) {
-        QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
         return;
       }
-      dialog->Grd_Backups->selectRow(row);
-      QTest::mouseClick(dialog->Btn_Restore, Qt::LeftButton);
+      dialog->backupGrid->selectRow(row);
+      QTest::mouseClick(dialog->restoreButton, Qt::LeftButton);
     });
   }
 
@@ -85,7 +85,7 @@ class RestoreTest : public ::testing::Test {
 
 TEST_F(RestoreTest, TheListShowsEachBackupNewestFirstAndAnUnreadableOneCannotBeChosen) {
   RestoreDialog dialog(describeBackups(service));
-  QTableWidget* grid = dialog.Grd_Backups;
+  QTableWidget* grid = dialog.backupGrid;
   ASSERT_EQ(grid->rowCount(), 3);
   const QStringList expected[] = {{"2010/01/27 22:00:00", "5", "2010/01/05"},
                                   {"2010/01/26 08:00:00", "読み込めません", ""},
@@ -94,7 +94,7 @@ TEST_F(RestoreTest, TheListShowsEachBackupNewestFirstAndAnUnreadableOneCannotBeC
     for (int c = 0; c < 3; ++c) EXPECT_EQ(grid->item(r, c)->text(), expected[r][c]) << r << "," << c;
   }
   EXPECT_TRUE(dialog.chosenPath().endsWith(QStringLiteral("Bk_Kumipo_20100127_220000.xls")));
-  EXPECT_TRUE(dialog.Btn_Restore->isEnabled());
+  EXPECT_TRUE(dialog.restoreButton->isEnabled());
 
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
