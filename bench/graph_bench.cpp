@@ -48,14 +48,14 @@ struct Fixture {
     state.graph.shownSeries = 2;
     state.graph.weightLineColor = 0x0000FF;
     state.graph.fatLineColor = 0xFF0000;
-    inputs.DownW = QString::fromLatin1(down);
-    inputs.UpW = QString::fromLatin1(up);
-    inputs.DownF = QStringLiteral("10");
-    inputs.UpF = QStringLiteral("40");
-    inputs.Start = day(2000, 1, 1);
-    inputs.End = inputs.Start + days - 1;
-    inputs.Background = QImage(774, 312, QImage::Format_RGB32);
-    inputs.Background.fill(QColor(250, 250, 240));
+    inputs.lowerWeightText = QString::fromLatin1(down);
+    inputs.upperWeightText = QString::fromLatin1(up);
+    inputs.lowerFatText = QStringLiteral("10");
+    inputs.upperFatText = QStringLiteral("40");
+    inputs.firstDay = day(2000, 1, 1);
+    inputs.lastDay = inputs.firstDay + days - 1;
+    inputs.background = QImage(774, 312, QImage::Format_RGB32);
+    inputs.background.fill(QColor(250, 250, 240));
     fillDiary(state, days);
     view.prepareStartup();
   }

@@ -3,17 +3,19 @@
 #include <QImage>
 #include <QString>
 
+#include "core/day_number.h"
+
 namespace kumipo::graph {
 
 // What a redraw reads from the graph-settings tab at the moment it runs: the
-// limit edits' current texts (not the stored limits), the pickers' dates as
-// date-time doubles, and the background picture of the preview.
+// limit edits' current texts (not the stored limits, so letters typed there
+// stop the redraw), the pickers' days, and the preview's background picture.
 struct GraphInputs {
-  QString UpW, DownW;  // Edt_UpWlimit, Edt_DwnWlimit
-  QString UpF, DownF;  // Edt_UpFlimit, Edt_DwnFlimit
-  double Start = 0.0;  // Dt_Grph_StartD
-  double End = 0.0;    // Dt_Grph_EndD
-  QImage Background;   // picture of Img_BkGrnd (null when none is loaded)
+  QString upperWeightText, lowerWeightText;  // the weight limit edits
+  QString upperFatText, lowerFatText;        // the body-fat limit edits
+  DayNumber firstDay = 0;                    // the first-day picker
+  DayNumber lastDay = 0;                     // the last-day picker
+  QImage background;                         // null when none is loaded
 };
 
 }  // namespace kumipo::graph

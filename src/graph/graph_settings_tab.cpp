@@ -273,13 +273,13 @@ void GraphSettingsTab::showPicture(const QImage& picture) { backgroundPreview->s
 
 GraphInputs GraphSettingsTab::graphInputs() const {
   GraphInputs in;
-  in.UpW = upperWeightLimitEdit->text();
-  in.DownW = lowerWeightLimitEdit->text();
-  in.UpF = upperFatLimitEdit->text();
-  in.DownF = lowerFatLimitEdit->text();
-  in.Start = dayOf(firstDayPicker);
-  in.End = dayOf(lastDayPicker);
-  in.Background = backgroundPicture_;
+  in.upperWeightText = upperWeightLimitEdit->text();
+  in.lowerWeightText = lowerWeightLimitEdit->text();
+  in.upperFatText = upperFatLimitEdit->text();
+  in.lowerFatText = lowerFatLimitEdit->text();
+  in.firstDay = dayOf(firstDayPicker);
+  in.lastDay = dayOf(lastDayPicker);
+  in.background = backgroundPicture_;
   return in;
 }
 

@@ -107,7 +107,7 @@ void GraphView::setPlotPicture(const QImage& picture) {
 }
 
 void GraphView::prepareStartup() {
-  setPlotPicture(inputs_().Background);
+  setPlotPicture(inputs_().background);
 
   delete dateAxisImage;
   dateAxisImage = new DateAxisImage(dateAxisPanel);
@@ -121,16 +121,17 @@ void GraphView::redraw() {
   {
     const GraphInputs in = inputs_();
     clearDateAxis();
-    addCaptions(dateAxisPanel, dateTicks(in.Start, in.End, plotImage->width()));
+    addCaptions(dateAxisPanel, dateTicks(in.firstDay, in.lastDay, plotImage->width()));
     clearValueAxis();
     // The weight axis is captioned before the body-fat limits are read: a
     // body-fat limit that is not a number leaves the weight captions shown.
-    const ValueScale weight = valueScaleOf(in.UpW, in.DownW, plotImage->height());
+    const ValueScale weight = valueScaleOf(in.upperWeightText, in.lowerWeightText, plotImage->height());
     addCaptions(valueAxisPanel, valueTicks(TickAxis::Weight, weight));
-    addCaptions(valueAxisPanel, valueTicks(TickAxis::Fat, valueScaleOf(in.UpF, in.DownF, plotImage->height())));
+    addCaptions(valueAxisPanel,
+                valueTicks(TickAxis::Fat, valueScaleOf(in.upperFatText, in.lowerFatText, plotImage->height())));
 
     plot_ = QImage();
-    if (!in.Background.isNull()) plot_ = in.Background.convertToFormat(QImage::Format_RGB32);
+    if (!in.background.isNull()) plot_ = in.background.convertToFormat(QImage::Format_RGB32);
   }
 
   // The diary's measures, read once for both trend lines.
@@ -142,8 +143,8 @@ void GraphView::redraw() {
   for (const Calories calories : {Calories::Intake, Calories::Expenditure}) {
     const GraphInputs in = inputs_();
     std::vector<LevelMark>& marks = calories == Calories::Intake ? series_.intake : series_.expenditure;
-    marks = selectLevels(state_.diary, calories, in.Start, in.End);
-    drawBars(marks, DateScale(in.Start, in.End, plotImage->width()), calories);
+    marks = selectLevels(state_.diary, calories, in.firstDay, in.lastDay);
+    drawBars(marks, DateScale(in.firstDay, in.lastDay, plotImage->width()), calories);
   }
 
   // The sky-blue band between the two rows of bars, drawn over them.
@@ -174,7 +175,8 @@ void GraphView::clearValueAxis() {
 }
 
 void GraphView::addCaptions(QWidget* panel, const std::vector<Tick>& ticks) {
-  for (const Tick& tick : ticks) makeCaption(panel, tick, state_.graph.weightLineColor.value(), state_.graph.fatLineColor.value());
+  for (const Tick& tick : ticks)
+    makeCaption(panel, tick, state_.graph.weightLineColor.value(), state_.graph.fatLineColor.value());
 }
 
 // ---------------------------------------------------------------- plotting
@@ -183,11 +185,12 @@ void GraphView::drawMeasure(model::Measure measure, const std::vector<model::Day
   const bool weight = measure == model::Measure::Weight;
   const GraphInputs in = inputs_();
   std::vector<ValuePoint>& points = weight ? series_.weight : series_.fat;
-  points = selectValues(state_.diary, measure, in.Start, in.End);
+  points = selectValues(state_.diary, measure, in.firstDay, in.lastDay);
 
   const int color = weight ? state_.graph.weightLineColor.value() : state_.graph.fatLineColor.value();
-  const ValueScale values = valueScaleOf(weight ? in.UpW : in.UpF, weight ? in.DownW : in.DownF, plotImage->height());
-  const DateScale dates(in.Start, in.End, plotImage->width());
+  const ValueScale values = valueScaleOf(weight ? in.upperWeightText : in.upperFatText,
+                                         weight ? in.lowerWeightText : in.lowerFatText, plotImage->height());
+  const DateScale dates(in.firstDay, in.lastDay, plotImage->width());
   // The goal line lies under the day line, the trend line over it.
   if (state_.graph.showsGoalLines())
     drawGoal(weight ? state_.dietPlan.goalWeight.text() : state_.dietPlan.goalFat.text(), values, color);

@@ -114,8 +114,7 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
   platform::connectGuarded(analysisPage, &ui::AnalysisPage::exportCsvRequested, this, [this] {
     if (!requireDiary()) return;
     const graph::GraphInputs in = graphSettingsTab->graphInputs();
-    ui::exportCsvClicked(this->service,
-                         store::DayRange{static_cast<DayNumber>(in.Start), static_cast<DayNumber>(in.End)});
+    ui::exportCsvClicked(this->service, store::DayRange{in.firstDay, in.lastDay});
   });
   platform::connectGuarded(analysisPage, &ui::AnalysisPage::importCsvRequested, this, [this] {
     if (!requireDiary()) return;
@@ -248,7 +247,7 @@ void MainWindow::redrawGraph() {
 
 void MainWindow::refreshAnalysis() {
   const graph::GraphInputs in = graphSettingsTab->graphInputs();
-  analysisPage->refresh(state, in.Start, in.End);
+  analysisPage->refresh(state, in.firstDay, in.lastDay);
 }
 
 bool MainWindow::requireDiary() {
@@ -261,7 +260,7 @@ bool MainWindow::requireDiary() {
 void MainWindow::showRecordList() {
   if (!requireDiary()) return;
   const graph::GraphInputs in = graphSettingsTab->graphInputs();
-  list::RecordListWindow w(state, in.Start, in.End, this);
+  list::RecordListWindow w(state, in.firstDay, in.lastDay, this);
   w.exec();
 }
 

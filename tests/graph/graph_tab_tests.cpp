@@ -250,11 +250,11 @@ TEST_F(GraphTab, ShowSettingsFillsTheControlsAndRunsNoHandler) {
   EXPECT_EQ(state.graph.weightLineColor.value(), before.graph.weightLineColor.value());
 
   const GraphInputs in = tab->graphInputs();
-  EXPECT_EQ(in.UpW, QStringLiteral("80.5"));
-  EXPECT_EQ(in.DownF, QStringLiteral("60"));
-  EXPECT_EQ(in.Start, serial(2010, 2, 1));  // midnight, whatever the clock's time of day
-  EXPECT_EQ(in.End, serial(2010, 1, 20));
-  EXPECT_EQ(in.Background.pixelColor(0, 0), QColor(255, 200, 220));
+  EXPECT_EQ(in.upperWeightText, QStringLiteral("80.5"));
+  EXPECT_EQ(in.lowerFatText, QStringLiteral("60"));
+  EXPECT_EQ(in.firstDay, serial(2010, 2, 1));  // midnight, whatever the clock's time of day
+  EXPECT_EQ(in.lastDay, serial(2010, 1, 20));
+  EXPECT_EQ(in.background.pixelColor(0, 0), QColor(255, 200, 220));
 }
 
 TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
@@ -569,7 +569,7 @@ TEST_F(GraphTab, NoBackgroundChosenYet) {
     open();
     EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
     EXPECT_EQ(tab->backgroundCombo->currentIndex(), -1);
-    EXPECT_TRUE(tab->graphInputs().Background.isNull());
+    EXPECT_TRUE(tab->graphInputs().background.isNull());
     EXPECT_TRUE(tab->backgroundPreview->pixmap().isNull());
   }
   EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 0), QStringLiteral("/p/BkGrnd/.bmp"));
@@ -638,7 +638,7 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
     EXPECT_EQ(iniValue(QStringLiteral("Graph"), QString::fromLatin1(k.key)), k.value);
   }
   EXPECT_EQ(tab->lowerWeightLimitEdit->text(), QStringLiteral("abc"));
-  EXPECT_EQ(tab->graphInputs().DownW, QStringLiteral("abc"));  // the redraw reads the text as it stands
+  EXPECT_EQ(tab->graphInputs().lowerWeightText, QStringLiteral("abc"));  // the redraw reads the text as it stands
 }
 
 TEST_F(GraphTab, SystemColourIsShownAndSavedUnchanged) {

@@ -46,14 +46,14 @@ class GraphViewTest : public ::testing::Test {
     state.graph.fatLineColor = kBlue;
     state.graph.shownSeries = 2;
     state.graph.trendLines = 0;  // the trend and goal lines have their own tests
-    inputs.UpW = QStringLiteral("62");
-    inputs.DownW = QStringLiteral("60");
-    inputs.UpF = QStringLiteral("20");
-    inputs.DownF = QStringLiteral("10");
-    inputs.Start = day(2010, 1, 1);
-    inputs.End = day(2010, 1, 10);
-    inputs.Background = QImage(774, 312, QImage::Format_RGB32);
-    inputs.Background.fill(kBackground);
+    inputs.upperWeightText = QStringLiteral("62");
+    inputs.lowerWeightText = QStringLiteral("60");
+    inputs.upperFatText = QStringLiteral("20");
+    inputs.lowerFatText = QStringLiteral("10");
+    inputs.firstDay = day(2010, 1, 1);
+    inputs.lastDay = day(2010, 1, 10);
+    inputs.background = QImage(774, 312, QImage::Format_RGB32);
+    inputs.background.fill(kBackground);
     view.prepareStartup();
   }
 
@@ -206,12 +206,12 @@ TEST_F(GraphViewTest, OneRecordDrawsASingleSquare) {
   fill(expected, square(387, 156), kWeightColor);
   EXPECT_TRUE(sameImage(view.plotPicture(), expected));
   // The stored background is untouched.
-  EXPECT_TRUE(sameImage(inputs.Background, background()));
+  EXPECT_TRUE(sameImage(inputs.background, background()));
 }
 
 TEST_F(GraphViewTest, TwoRecordsTenDaysApartDrawOneLine) {
-  inputs.Start = day(2010, 1, 1);
-  inputs.End = day(2010, 1, 31);  // 31 slots
+  inputs.firstDay = day(2010, 1, 1);
+  inputs.lastDay = day(2010, 1, 31);  // 31 slots
   state.graph.shownSeries = 0;
   const int x0 = GetPixel(31, 5, 774), x1 = GetPixel(31, 15, 774);
 
@@ -316,8 +316,8 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
 }
 
 TEST_F(GraphViewTest, TwoDayRangePutsTheLastDayOnThePlotsRightEdge) {
-  inputs.Start = day(2010, 1, 1);
-  inputs.End = day(2010, 1, 2);
+  inputs.firstDay = day(2010, 1, 1);
+  inputs.lastDay = day(2010, 1, 2);
   state.graph.shownSeries = 0;
   setRecords({{day(2010, 1, 1), Cell::number(61), Cell(), Cell::number(2), Cell()},
               {day(2010, 1, 2), Cell::number(61), Cell(), Cell::number(2), Cell()}});
@@ -350,9 +350,9 @@ TEST_F(GraphViewTest, PointsTakeEveryFormOfTheirCells) {
 
   // Each value lands where the scaling rule puts it. Read at double precision,
   // 50.1, 50.2 and 50.7 would each lie one row higher on this axis.
-  inputs.DownW = QStringLiteral("50");
-  inputs.UpW = QStringLiteral("51.2");
-  const ValueScale scale = valueScaleOf(inputs.UpW, inputs.DownW, 312);
+  inputs.lowerWeightText = QStringLiteral("50");
+  inputs.upperWeightText = QStringLiteral("51.2");
+  const ValueScale scale = valueScaleOf(inputs.upperWeightText, inputs.lowerWeightText, 312);
   for (int tenths = 501; tenths <= 511; ++tenths) {
     const double value = tenths / 10.0;
     SCOPED_TRACE(value);
@@ -372,7 +372,7 @@ TEST_F(GraphViewTest, PointsTakeEveryFormOfTheirCells) {
 }
 
 TEST_F(GraphViewTest, BlankCanvasWhenNoBackgroundIsChosen) {
-  inputs.Background = QImage();
+  inputs.background = QImage();
   state.graph.shownSeries = 0;
   setRecords({{day(2010, 1, 5), Cell::number(61), Cell(), Cell(), Cell()}});
   view.redraw();
@@ -409,9 +409,9 @@ TEST_F(GraphViewTest, BarWidthFollowsTheNumberOfDays) {
   };
   for (const Case& c : {Case{89, 6}, Case{90, 4}, Case{139, 4}, Case{140, 2}}) {
     SCOPED_TRACE(c.dayCount);
-    inputs.Start = day(2010, 1, 1);
-    inputs.End = inputs.Start + c.dayCount - 1;
-    setRecords({{inputs.Start + 20, Cell(), Cell(), Cell::number(0), Cell::number(0)}});
+    inputs.firstDay = day(2010, 1, 1);
+    inputs.lastDay = inputs.firstDay + c.dayCount - 1;
+    setRecords({{static_cast<double>(inputs.firstDay + 20), Cell(), Cell(), Cell::number(0), Cell::number(0)}});
     view.redraw();
     const int centre = GetPixel(c.dayCount, 21, 774) - 4;
     const int h = c.width / 2;
@@ -469,8 +469,8 @@ TEST(DateCaption, ModesShowTheirDaysInTheirForms) {
 }
 
 TEST_F(GraphViewTest, DateCaptionsStandAtTheirSlots) {
-  inputs.Start = day(2010, 3, 29);
-  inputs.End = day(2010, 4, 3);
+  inputs.firstDay = day(2010, 3, 29);
+  inputs.lastDay = day(2010, 4, 3);
   view.redraw();
   const auto labels = captions<DateCaption>(view.dateAxisPanel);
   ASSERT_EQ(labels.size(), 6u);
@@ -503,8 +503,8 @@ TEST_F(GraphViewTest, DateAxisModesByNumberOfDays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(formatDateText(c.start).toStdString() + " - " + formatDateText(c.end).toStdString());
-    inputs.Start = c.start;
-    inputs.End = c.end;
+    inputs.firstDay = c.start;
+    inputs.lastDay = c.end;
     view.redraw();
     const auto texts = captionTexts<DateCaption>(view.dateAxisPanel);
     EXPECT_EQ(texts.size(), c.count);
@@ -565,11 +565,11 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
     int axisPos;
   };
   // Weight 60..62: 60.0 .. 61.8 every 0.2, and no caption for 62.
-  inputs.DownW = QStringLiteral("60");
-  inputs.UpW = QStringLiteral("62");
+  inputs.lowerWeightText = QStringLiteral("60");
+  inputs.upperWeightText = QStringLiteral("62");
   // Body fat 10..20: the walk's values for 11..17 fall just short of the whole numbers.
-  inputs.DownF = QStringLiteral("10");
-  inputs.UpF = QStringLiteral("20");
+  inputs.lowerFatText = QStringLiteral("10");
+  inputs.upperFatText = QStringLiteral("20");
   state.graph.shownSeries = 0;  // both axes are captioned whatever is shown
   view.redraw();
 
@@ -600,7 +600,7 @@ TEST_F(GraphViewTest, ValueCaptionsOfTheLimitExamples) {
   EXPECT_EQ(fats.back()->y() + 7, 312);
 
   // Weight 60..65: the walk lands on 65 itself.
-  inputs.UpW = QStringLiteral("65");
+  inputs.upperWeightText = QStringLiteral("65");
   state.graph.shownSeries = 1;
   view.redraw();
   weights = captions<WeightCaption>(view.valueAxisPanel);
@@ -621,8 +621,8 @@ TEST_F(GraphViewTest, WideRangeCreatesOnlyTheCaptionsItShows) {
                         Case{"62", "60", 0, 0},      // an empty range has no captions
                         Case{"0", "1e12", 0, 0}}) {  // too wide to walk: no captions, no endless walk
     SCOPED_TRACE(std::string(c.down) + ".." + c.up);
-    inputs.DownW = inputs.DownF = QString::fromLatin1(c.down);
-    inputs.UpW = inputs.UpF = QString::fromLatin1(c.up);
+    inputs.lowerWeightText = inputs.lowerFatText = QString::fromLatin1(c.down);
+    inputs.upperWeightText = inputs.upperFatText = QString::fromLatin1(c.up);
     view.redraw();
     EXPECT_EQ(captions<WeightCaption>(view.valueAxisPanel).size(), c.weights);
     EXPECT_EQ(captions<FatCaption>(view.valueAxisPanel).size(), c.fats);
@@ -648,9 +648,9 @@ TEST_F(GraphViewTest, LimitThatIsNotANumberStopsTheRedrawAtTheValueAxes) {
   view.redraw();
   const QImage before = view.plotPicture();
 
-  inputs.Start = day(2010, 1, 2);
-  inputs.End = day(2010, 1, 12);
-  inputs.UpF = QStringLiteral("abc");
+  inputs.firstDay = day(2010, 1, 2);
+  inputs.lastDay = day(2010, 1, 12);
+  inputs.upperFatText = QStringLiteral("abc");
   EXPECT_THROW(view.redraw(), ConversionError);
   // The date axis is rebuilt for the new range, the weight axis too; the body-fat
   // axis has its picture but no captions; the plot and the markers are not redrawn.
@@ -700,10 +700,10 @@ class SmallPlotTest : public GraphViewTest {
  protected:
   SmallPlotTest() {
     view.plotImage->resize(56, 20);
-    inputs.Background = QImage(56, 20, QImage::Format_RGB32);
-    inputs.Background.fill(kBackground);
-    inputs.Start = day(2010, 1, 1);
-    inputs.End = day(2010, 1, 7);
+    inputs.background = QImage(56, 20, QImage::Format_RGB32);
+    inputs.background.fill(kBackground);
+    inputs.firstDay = day(2010, 1, 1);
+    inputs.lastDay = day(2010, 1, 7);
     state.graph.trendLines = 1;
     state.graph.goalLines = 1;
   }
@@ -792,7 +792,7 @@ TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
     state.dietPlan.goalFat = QString::fromLatin1(c.goalF);
     state.graph.goalLines = c.goalVis;
     view.redraw();
-    QImage expected = inputs.Background;
+    QImage expected = inputs.background;
     for (int col = 0; col < 56; col += 2) {
       if (c.rowW >= 0) expected.setPixel(col, c.rowW, kWeightColor);
       if (c.rowF >= 0) expected.setPixel(col, c.rowF, kFatColor);
