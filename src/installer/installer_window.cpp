@@ -11,6 +11,7 @@
 #include "message_box_service.h"
 #include "package_files.h"
 #include "package_procedures.h"
+#include "widgets/placed.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ const QStringList kDeliveredNames = {
     QStringLiteral("vclimg100.bpl"), QStringLiteral("vcljpg100.bpl"),
 };
 
-template <typename W>
-W* placed(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* widget = new W(parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
+using kumipo::widgets::placed;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "list/photo_cache.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
+#include "widgets/placed.h"
 
 namespace kumipo::list {
 
@@ -78,13 +79,7 @@ QFont pixelFont(const QFont& base, int pixels) {
   return f;
 }
 
-template <typename W>
-W* placed(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* widget = new W(parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
+using widgets::placed;
 
 }  // namespace
 
