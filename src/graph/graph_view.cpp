@@ -135,8 +135,10 @@ void GraphView::redraw() {
   }
 
   // The diary's measures, read once for both trend lines.
-  const std::vector<model::DayRecord> trendRecords =
-      state_.graph.showsTrendLines() ? model::measuresOf(state_.diary) : std::vector<model::DayRecord>{};
+  std::optional<model::Measures> measures;
+  if (state_.graph.showsTrendLines()) measures.emplace(state_.diary);
+  const std::span<const model::DayRecord> trendRecords =
+      measures ? measures->records() : std::span<const model::DayRecord>();
   if (state_.graph.series() != model::ShownSeries::Fat) drawMeasure(model::Measure::Weight, trendRecords);
   if (state_.graph.series() != model::ShownSeries::Weight) drawMeasure(model::Measure::Fat, trendRecords);
 
@@ -181,7 +183,7 @@ void GraphView::addCaptions(QWidget* panel, const std::vector<Tick>& ticks) {
 
 // ---------------------------------------------------------------- plotting
 
-void GraphView::drawMeasure(model::Measure measure, const std::vector<model::DayRecord>& trendRecords) {
+void GraphView::drawMeasure(model::Measure measure, std::span<const model::DayRecord> trendRecords) {
   const bool weight = measure == model::Measure::Weight;
   const GraphInputs in = inputs_();
   std::vector<ValuePoint>& points = weight ? series_.weight : series_.fat;

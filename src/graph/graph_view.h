@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "graph/axis_captions.h"
@@ -69,7 +70,7 @@ class GraphView : public QObject {
   void clearDateAxis();
   void clearValueAxis();
   void addCaptions(QWidget* panel, const std::vector<Tick>& ticks);
-  void drawMeasure(model::Measure measure, const std::vector<model::DayRecord>& trendRecords);
+  void drawMeasure(model::Measure measure, std::span<const model::DayRecord> trendRecords);
   void drawLine(const std::vector<ValuePoint>& points, const DateScale& dates, const ValueScale& values, int color);
   void drawTrend(const model::Trend& trend, const DateScale& dates, const ValueScale& values, int color);
   void drawGoal(const QString& goalText, const ValueScale& values, int color);

@@ -1,5 +1,6 @@
 #include "model/records_from_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -66,6 +67,17 @@ std::vector<DayRecord> measuresOf(const Diary& diary) {
     out.push_back(std::move(rec));
   }
   return out;
+}
+
+Measures::Measures(const Diary& diary) {
+  const std::vector<DayRecord>& records = diary.records();
+  const bool plain = std::none_of(records.begin(), records.end(), [](const DayRecord& r) { return r.storedCells; });
+  if (plain) {
+    view_ = records;
+  } else {
+    copy_ = measuresOf(diary);
+    view_ = copy_;
+  }
 }
 
 }  // namespace kumipo::model

@@ -188,7 +188,8 @@ void AnalysisPage::buildControls() {
 }
 
 void AnalysisPage::refresh(const MainState& state, double start, double end) {
-  const std::vector<model::DayRecord> records = model::measuresOf(state.diary);
+  const model::Measures measures(state.diary);
+  const std::span<const model::DayRecord> records = measures.records();
   // A plan number counts when it is a positive number.
   const auto positive = [](const model::NumberSetting& s) -> std::optional<double> {
     const std::optional<double> v = s.value();

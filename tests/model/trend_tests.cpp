@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "model/records_from_table.h"
@@ -257,6 +258,28 @@ TEST(MeasuresOfTheDiary, DaysAndMeasuresOfTheRecords) {
   EXPECT_EQ(records[2].weight, 0.0);
   EXPECT_EQ(records[2].fat, 21.5);
   EXPECT_TRUE(measuresOf(Diary()).empty());
+}
+
+TEST(MeasuresOfTheDiary, APlainDiaryIsReadInPlaceAndAnyOtherThroughTheCopy) {
+  const double d = dayOf(2026, 3, 2);
+  const Diary plain = kumipo::testing::diaryOfCells({
+      {Cell::date(d), Cell::number(65.5), Cell::number(20), Cell::number(1), Cell::number(1)},
+      {Cell::date(d + 1), Cell::empty(), Cell::number(21), Cell::number(0), Cell::number(2)},
+  });
+  const Measures inPlace(plain);
+  EXPECT_EQ(inPlace.records().data(), plain.records().data());
+  EXPECT_TRUE(std::ranges::equal(inPlace.records(), measuresOf(plain), [](const DayRecord& a, const DayRecord& b) {
+    return a.day == b.day && a.weight == b.weight && a.fat == b.fat;
+  }));
+
+  const Diary mixed = kumipo::testing::diaryOfCells({
+      {Cell::date(d), Cell::number(65.5), Cell::number(20), Cell::number(1), Cell::number(1)},
+      {Cell::text(QStringLiteral("not a date")), Cell::number(60.0), Cell::number(20)},
+  });
+  const Measures copied(mixed);
+  ASSERT_EQ(copied.records().size(), 1u);
+  EXPECT_NE(copied.records().data(), mixed.records().data());
+  EXPECT_EQ(copied.records()[0].weight, 65.5);
 }
 
 }  // namespace
