@@ -96,17 +96,22 @@ Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
   return Outcome::saved();
 }
 
+void DiaryService::takeDiary(store::SheetDiary read) {
+  known_ = read.signature;
+  state_.diary = std::move(read.diary);
+  state_.diaryStatus = read.full ? DiaryStatus::Full : DiaryStatus::Loaded;
+}
+
 Outcome DiaryService::loadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
   try {
     store::SheetDiary loaded = store::readDiary(state_.paths.XlsPath);
     // The reader's memory goes back to the system; the diary stays.
     platform::releaseFreedMemory();
-    known_ = loaded.signature;
-    state_.diary = std::move(loaded.diary);
-    state_.diaryStatus = loaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
+    const bool full = loaded.full;
+    takeDiary(std::move(loaded));
     emit diaryChanged();
-    return loaded.full ? Outcome::refused(store::capacityMessageText()) : Outcome::saved();
+    return full ? Outcome::refused(store::capacityMessageText()) : Outcome::saved();
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
@@ -132,10 +137,7 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     // loaded first, so the day goes into the diary as it is now.
     if (store::signatureChanged(open.signature, known_)) {
       if (tell) tell(changedElsewhereMessage());
-      store::SheetDiary reloaded = store::diaryOf(open);
-      state_.diary = std::move(reloaded.diary);
-      state_.diaryStatus = reloaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
-      known_ = open.signature;
+      takeDiary(store::diaryOf(open));
       emit diaryReloaded();
       emit diaryChanged();
     }
@@ -222,7 +224,7 @@ Outcome DiaryService::restoreBackup(const QString& backupPath) {
     const QByteArray bytes = file.readAll();
     file.close();
     // Only a file that reads as a diary replaces the workbook.
-    store::summarizeDiaryFile(backupPath);
+    store::openWorkbookBytes(backupPath, bytes);
     // A workbook another program wrote keeps its first-save copy, as on a save.
     bool foreign = false;
     try {
@@ -248,10 +250,7 @@ Outcome DiaryService::importCsv(const store::DiaryImport& import, csv::OnConflic
     // The diary is read again (the other program's rows are kept) and the user
     // imports again against it.
     if (store::signatureChanged(open.signature, known_)) {
-      store::SheetDiary reloaded = store::diaryOf(open);
-      state_.diary = std::move(reloaded.diary);
-      state_.diaryStatus = reloaded.full ? DiaryStatus::Full : DiaryStatus::Loaded;
-      known_ = open.signature;
+      takeDiary(store::diaryOf(open));
       emit diaryChanged();
       return Outcome::failed(store::changedElsewhereBeforeImportText());
     }

@@ -11,7 +11,8 @@
 
 namespace kumipo::store {
 struct DiaryImport;
-}
+struct SheetDiary;
+}  // namespace kumipo::store
 
 namespace kumipo::app {
 
@@ -163,6 +164,9 @@ class DiaryService : public QObject {
   void settingsChanged();
 
  private:
+  // Makes a diary read from the workbook the one in memory, with the file it
+  // came from.
+  void takeDiary(store::SheetDiary read);
   // The backup warning, once per run, after a replacement whose backup failed.
   QString takeBackupWarning(const store::WorkbookReplaced& replaced);
 

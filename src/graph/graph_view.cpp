@@ -118,32 +118,40 @@ void GraphView::prepareStartup() {
 }
 
 void GraphView::redraw() {
-  {
-    const GraphInputs in = inputs_();
-    clearDateAxis();
-    addCaptions(dateAxisPanel, dateTicks(in.firstDay, in.lastDay, plotImage->width()));
-    clearValueAxis();
-    // The weight axis is captioned before the body-fat limits are read: a
-    // body-fat limit that is not a number leaves the weight captions shown.
-    const ValueScale weight = valueScaleOf(in.upperWeightText, in.lowerWeightText, plotImage->height());
-    addCaptions(valueAxisPanel, valueTicks(TickAxis::Weight, weight));
-    addCaptions(valueAxisPanel,
-                valueTicks(TickAxis::Fat, valueScaleOf(in.upperFatText, in.lowerFatText, plotImage->height())));
+  const GraphInputs in = inputs_();
+  clearDateAxis();
+  addCaptions(dateAxisPanel, dateTicks(in.firstDay, in.lastDay, plotImage->width()));
+  clearValueAxis();
+  // The weight axis is captioned before the body-fat limits are read: a
+  // body-fat limit that is not a number leaves the weight captions shown.
+  const ValueScale weightScale = valueScaleOf(in.upperWeightText, in.lowerWeightText, plotImage->height());
+  addCaptions(valueAxisPanel, valueTicks(TickAxis::Weight, weightScale));
+  const ValueScale fatScale = valueScaleOf(in.upperFatText, in.lowerFatText, plotImage->height());
+  addCaptions(valueAxisPanel, valueTicks(TickAxis::Fat, fatScale));
 
-    plot_ = QImage();
-    if (!in.background.isNull()) plot_ = in.background.convertToFormat(QImage::Format_RGB32);
+  plot_ = QImage();
+  if (!in.background.isNull()) plot_ = in.background.convertToFormat(QImage::Format_RGB32);
+  {
+    // The plot shows once its lines are drawn, and also when a series stops
+    // the redraw half-way: what was drawn before it stays on screen.
+    struct ShowWhenDone {
+      GraphView* view;
+      ~ShowWhenDone() { view->showPlot(); }
+    } show{this};
+
+    // The diary's measures, read once for both trend lines.
+    std::optional<model::Measures> measures;
+    if (state_.graph.showsTrendLines()) measures.emplace(state_.diary);
+    const std::span<const model::DayRecord> trendRecords =
+        measures ? measures->records() : std::span<const model::DayRecord>();
+    const DateScale dates(in.firstDay, in.lastDay, plotImage->width());
+    if (state_.graph.series() != model::ShownSeries::Fat)
+      drawMeasure(model::Measure::Weight, dates, weightScale, trendRecords);
+    if (state_.graph.series() != model::ShownSeries::Weight)
+      drawMeasure(model::Measure::Fat, dates, fatScale, trendRecords);
   }
 
-  // The diary's measures, read once for both trend lines.
-  std::optional<model::Measures> measures;
-  if (state_.graph.showsTrendLines()) measures.emplace(state_.diary);
-  const std::span<const model::DayRecord> trendRecords =
-      measures ? measures->records() : std::span<const model::DayRecord>();
-  if (state_.graph.series() != model::ShownSeries::Fat) drawMeasure(model::Measure::Weight, trendRecords);
-  if (state_.graph.series() != model::ShownSeries::Weight) drawMeasure(model::Measure::Fat, trendRecords);
-
   for (const Calories calories : {Calories::Intake, Calories::Expenditure}) {
-    const GraphInputs in = inputs_();
     std::vector<LevelMark>& marks = calories == Calories::Intake ? series_.intake : series_.expenditure;
     marks = selectLevels(state_.diary, calories, in.firstDay, in.lastDay);
     drawBars(marks, DateScale(in.firstDay, in.lastDay, plotImage->width()), calories);
@@ -183,19 +191,16 @@ void GraphView::addCaptions(QWidget* panel, const std::vector<Tick>& ticks) {
 
 // ---------------------------------------------------------------- plotting
 
-void GraphView::drawMeasure(model::Measure measure, std::span<const model::DayRecord> trendRecords) {
+void GraphView::drawMeasure(model::Measure measure, const DateScale& dates, const ValueScale& values,
+                            std::span<const model::DayRecord> trendRecords) {
   const bool weight = measure == model::Measure::Weight;
-  const GraphInputs in = inputs_();
   std::vector<ValuePoint>& points = weight ? series_.weight : series_.fat;
-  points = selectValues(state_.diary, measure, in.firstDay, in.lastDay);
+  points = selectValues(state_.diary, measure, dates.start, dates.end);
 
   const int color = weight ? state_.graph.weightLineColor.value() : state_.graph.fatLineColor.value();
-  const ValueScale values = valueScaleOf(weight ? in.upperWeightText : in.upperFatText,
-                                         weight ? in.lowerWeightText : in.lowerFatText, plotImage->height());
-  const DateScale dates(in.firstDay, in.lastDay, plotImage->width());
   // The goal line lies under the day line, the trend line over it.
   if (state_.graph.showsGoalLines())
-    drawGoal(weight ? state_.dietPlan.goalWeight.text() : state_.dietPlan.goalFat.text(), values, color);
+    drawGoal(model::planNumber(weight ? state_.dietPlan.goalWeight : state_.dietPlan.goalFat), values, color);
   drawLine(points, dates, values, color);
   if (state_.graph.showsTrendLines()) drawTrend(model::computeTrend(trendRecords, measure), dates, values, color);
 }
@@ -233,7 +238,6 @@ void GraphView::drawLine(const std::vector<ValuePoint>& points, const DateScale&
       square(p);
     }
   }
-  showPlot();
 }
 
 void GraphView::drawTrend(const model::Trend& trend, const DateScale& dates, const ValueScale& values, int color) {
@@ -268,11 +272,9 @@ void GraphView::drawTrend(const model::Trend& trend, const DateScale& dates, con
       painter.drawPolyline(points);
     }
   }
-  showPlot();
 }
 
-void GraphView::drawGoal(const QString& goalText, const ValueScale& values, int color) {
-  const std::optional<double> goal = model::planNumber(goalText);
+void GraphView::drawGoal(std::optional<double> goal, const ValueScale& values, int color) {
   if (!goal) return;
   if (*goal < std::min(values.up, values.down) || *goal > std::max(values.up, values.down)) return;
   const int y = valueToY(values, *goal);

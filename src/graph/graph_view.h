@@ -70,10 +70,11 @@ class GraphView : public QObject {
   void clearDateAxis();
   void clearValueAxis();
   void addCaptions(QWidget* panel, const std::vector<Tick>& ticks);
-  void drawMeasure(model::Measure measure, std::span<const model::DayRecord> trendRecords);
+  void drawMeasure(model::Measure measure, const DateScale& dates, const ValueScale& values,
+                   std::span<const model::DayRecord> trendRecords);
   void drawLine(const std::vector<ValuePoint>& points, const DateScale& dates, const ValueScale& values, int color);
   void drawTrend(const model::Trend& trend, const DateScale& dates, const ValueScale& values, int color);
-  void drawGoal(const QString& goalText, const ValueScale& values, int color);
+  void drawGoal(std::optional<double> goal, const ValueScale& values, int color);
   void drawBars(const std::vector<LevelMark>& marks, const DateScale& dates, Calories calories);
   void showPlot();
   void ensurePlotCanvas();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number_text.h"
-
 namespace kumipo::model {
 
 namespace {
@@ -79,12 +77,9 @@ int recordDaysIn(std::span<const DayRecord> records, DayNumber from, DayNumber t
 
 }  // namespace
 
-std::optional<double> planNumber(const QString& text) {
-  const std::optional<long double> v = parseDecimal(text);
-  if (!v) return std::nullopt;
-  const double d = static_cast<double>(*v);
-  if (!std::isfinite(d) || d <= 0.0) return std::nullopt;
-  return d;
+std::optional<double> planNumber(const NumberSetting& setting) {
+  const std::optional<double> v = setting.value();
+  return v && *v > 0.0 ? v : std::nullopt;
 }
 
 Statistics rangeStatistics(std::span<const DayRecord> records, DayNumber from, DayNumber to,

@@ -6,6 +6,7 @@
 
 #include "core/day_number.h"
 #include "model/day_record.h"
+#include "model/setting_values.h"
 #include "model/trend.h"
 
 // Statistics of the diary over a range of days and over the whole diary,
@@ -47,9 +48,9 @@ struct Goals {
   std::optional<double> startWeight, startFat;
 };
 
-// A number of the diet plan (a goal or a starting value): a decimal number
-// above 0, or nothing for an empty text, 0 or anything else.
-std::optional<double> planNumber(const QString& text);
+// A number of the diet plan (a goal or a starting value): its value when it
+// is above 0, or nothing for an empty text, 0 or anything else.
+std::optional<double> planNumber(const NumberSetting& setting);
 
 // An average over a week (Monday to Sunday) or a calendar month.
 struct PeriodAverage {

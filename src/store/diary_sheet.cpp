@@ -222,20 +222,40 @@ QString capacityMessageText() {
 
 SheetDiary diaryFromSheet(const xls::Sheet& sheet) { return diaryFromRows(sheet.rows()); }
 
-OpenWorkbook openWorkbook(const QString& path) {
-  QFile file(path);
+namespace {
+
+// Runs read, turning its failure into the message that names the workbook.
+template <typename Read>
+OpenWorkbook openNamed(const QString& path, Read read) {
   try {
-    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
-    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
-    OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes), bytes};
-    diarySheet(open.book, path);  // a workbook without the diary sheet is no diary
-    return open;
+    return read();
   } catch (const KumipoError& e) {
     if (e.message().startsWith(QStringLiteral("ブック \""))) throw;
     throw KumipoError(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(path, e.message()));
   }
+}
+
+OpenWorkbook openBytes(const QString& path, const QByteArray& bytes) {
+  OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes), bytes};
+  diarySheet(open.book, path);  // a workbook without the diary sheet is no diary
+  return open;
+}
+
+}  // namespace
+
+OpenWorkbook openWorkbook(const QString& path) {
+  return openNamed(path, [&] {
+    QFile file(path);
+    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+    return openBytes(path, bytes);
+  });
+}
+
+OpenWorkbook openWorkbookBytes(const QString& path, const QByteArray& bytes) {
+  return openNamed(path, [&] { return openBytes(path, bytes); });
 }
 
 SheetDiary diaryOf(const OpenWorkbook& open) {

@@ -93,6 +93,8 @@ struct OpenWorkbook {
   QByteArray bytes;
 };
 OpenWorkbook openWorkbook(const QString& path);
+// The same for bytes already read from the file at path.
+OpenWorkbook openWorkbookBytes(const QString& path, const QByteArray& bytes);
 // The diary the opened workbook holds.
 SheetDiary diaryOf(const OpenWorkbook& open);
 

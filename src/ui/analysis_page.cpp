@@ -187,24 +187,16 @@ void AnalysisPage::buildControls() {
   connect(restoreButton, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
 }
 
-void AnalysisPage::refresh(const MainState& state, double start, double end) {
+void AnalysisPage::refresh(const MainState& state, DayNumber firstDay, DayNumber lastDay) {
   const model::Measures measures(state.diary);
   const std::span<const model::DayRecord> records = measures.records();
-  // A plan number counts when it is a positive number.
-  const auto positive = [](const model::NumberSetting& s) -> std::optional<double> {
-    const std::optional<double> v = s.value();
-    return v && *v > 0 ? v : std::nullopt;
-  };
   const model::DietPlan& plan = state.dietPlan;
   model::Goals goals;
-  goals.weight = positive(plan.goalWeight);
-  goals.fat = positive(plan.goalFat);
-  goals.startWeight = positive(plan.startWeight);
-  goals.startFat = positive(plan.startFat);
-  const auto day = [](double serial) {
-    return std::isfinite(serial) ? static_cast<DayNumber>(std::floor(serial)) : DayNumber{0};
-  };
-  analysis_ = model::analyse(records, day(start), day(end), goals);
+  goals.weight = model::planNumber(plan.goalWeight);
+  goals.fat = model::planNumber(plan.goalFat);
+  goals.startWeight = model::planNumber(plan.startWeight);
+  goals.startFat = model::planNumber(plan.startFat);
+  analysis_ = model::analyse(records, firstDay, lastDay, goals);
 
   const int dw = planDecimals(plan.weightDecimals.value());
   const int df = planDecimals(plan.fatDecimals.value());

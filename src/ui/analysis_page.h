@@ -27,8 +27,8 @@ class AnalysisPage : public QWidget {
   ~AnalysisPage() override;
 
   // Recomputes everything from the diary and the diet plan of state, for the
-  // range of days from start to end (date-time serials, both days included).
-  void refresh(const MainState& state, double start, double end);
+  // days from firstDay to lastDay (both included).
+  void refresh(const MainState& state, DayNumber firstDay, DayNumber lastDay);
 
   // The figures last shown.
   const model::Analysis& analysis() const { return analysis_; }
