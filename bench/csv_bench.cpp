@@ -126,13 +126,17 @@ void BM_ImportCsv(benchmark::State& bench) {
     state.diaryStatus = DiaryStatus::Loaded;
     bench.ResumeTiming();
 
-    const store::DiaryImport import = store::prepareImport(state, csvPath);
+    const imports::ReadFile file = imports::readImportFile(csvPath);
+    const auto plan = [&](const model::ImportChoice& choice) { return store::planDiaryImport(state, file, choice); };
+    store::DiaryImport import;
     {
-      ui::ImportPreviewDialog preview(import.plan);
+      ui::ImportPreviewDialog preview(file, plan, model::WeightUnit::Kg);
       preview.show();
       QApplication::processEvents();
+      import = preview.import();
     }
-    const int written = store::saveImport(state, import, csv::OnConflict::Replace);
+    store::OpenWorkbook open = store::openWorkbook(state.paths.XlsPath);
+    const int written = store::saveImport(state, open, import, model::OnConflict::Replace);
     if (written != lines) bench.SkipWithError("not every line was imported");
   }
   bench.counters["lines"] = lines;

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::checkShape(book, size);
-  fuzz::checkRoundTrip(book, xls::writeWorkbookStream, xls::readWorkbookStream);
+  fuzz::checkRoundTrip(
+      book, [](const xls::Workbook& b) { return xls::writeWorkbookStream(b); }, xls::readWorkbookStream);
   return 0;
 }

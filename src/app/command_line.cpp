@@ -24,7 +24,9 @@ constexpr int kFailed = 2;
 struct Options {
   QString exportFile, importFile;
   std::optional<DayNumber> from, to;
-  std::optional<csv::OnConflict> onConflict;
+  std::optional<model::OnConflict> onConflict;
+  std::optional<model::WeightUnit> unit;
+  std::optional<QString> member;
   bool help = false;
 };
 
@@ -43,7 +45,7 @@ QString parseOptions(const QStringList& args, Options& o) {
       o.help = true;
     } else if (a == u"--export-csv") {
       complaint = value(o.exportFile);
-    } else if (a == u"--import-csv") {
+    } else if (a == u"--import" || a == u"--import-csv") {
       complaint = value(o.importFile);
     } else if (a == u"--from" || a == u"--to") {
       complaint = value(v);
@@ -58,13 +60,27 @@ QString parseOptions(const QStringList& args, Options& o) {
       complaint = value(v);
       if (complaint.isEmpty()) {
         if (v == u"keep") {
-          o.onConflict = csv::OnConflict::Keep;
+          o.onConflict = model::OnConflict::Keep;
         } else if (v == u"replace") {
-          o.onConflict = csv::OnConflict::Replace;
+          o.onConflict = model::OnConflict::Replace;
         } else {
           return QStringLiteral("--on-conflict は keep か replace です。");
         }
       }
+    } else if (a == u"--unit") {
+      complaint = value(v);
+      if (complaint.isEmpty()) {
+        if (v == u"kg") {
+          o.unit = model::WeightUnit::Kg;
+        } else if (v == u"lb") {
+          o.unit = model::WeightUnit::Lb;
+        } else {
+          return QStringLiteral("--unit は kg か lb です。");
+        }
+      }
+    } else if (a == u"--member") {
+      complaint = value(v);
+      if (complaint.isEmpty()) o.member = v;
     } else {
       return QStringLiteral("知らないオプション「%1」です。").arg(a);
     }
@@ -72,13 +88,12 @@ QString parseOptions(const QStringList& args, Options& o) {
   }
   if (o.help) return {};
   if (o.exportFile.isEmpty() == o.importFile.isEmpty()) {
-    return QStringLiteral("--export-csv か --import-csv のどちらか一つを指定してください。");
+    return QStringLiteral("--export-csv か --import のどちらか一つを指定してください。");
   }
-  if (!o.exportFile.isEmpty() && o.onConflict) return QStringLiteral("--on-conflict は読み込みのときだけです。");
+  if (!o.exportFile.isEmpty() && (o.onConflict || o.unit || o.member)) {
+    return QStringLiteral("--on-conflict、--unit、--member は読み込みのときだけです。");
+  }
   if (!o.importFile.isEmpty() && (o.from || o.to)) return QStringLiteral("--from と --to は書き出しのときだけです。");
-  if (!o.importFile.isEmpty() && !o.onConflict) {
-    return QStringLiteral("読み込みには --on-conflict keep か --on-conflict replace が要ります。");
-  }
   if (o.from && o.to && *o.from > *o.to) return QStringLiteral("--from の日付が --to の日付より後です。");
   return {};
 }
@@ -91,32 +106,74 @@ int runExport(const DiaryService& service, const Options& o) {
   return kDone;
 }
 
+// The person the file's readings are chosen for, by --member; refuses
+// (empty, with the names on standard error) when the file has several and
+// none or an unknown one was named.
+std::optional<int> chosenMember(const imports::ReadFile& file, const Options& o, bool& refused) {
+  refused = false;
+  if (!model::needsMember(file.readings)) return std::nullopt;
+  const QString names = file.members.join(QStringLiteral("、"));
+  if (!o.member) {
+    platform::printError(QStringLiteral("このファイルには %1 人の記録があります：%2\r\n"
+                                        "--member で名前を一つ指定してください。")
+                             .arg(file.members.size())
+                             .arg(names));
+    refused = true;
+    return std::nullopt;
+  }
+  const qsizetype index = file.members.indexOf(o.member->trimmed());
+  if (index < 0) {
+    platform::printError(
+        QStringLiteral("--member の「%1」はこのファイルにいません。いるのは：%2").arg(*o.member, names));
+    refused = true;
+    return std::nullopt;
+  }
+  return static_cast<int>(index);
+}
+
 int runImport(DiaryService& service, const Options& o) {
-  const store::DiaryImport import = planCsvImport(service, QFileInfo(o.importFile).absoluteFilePath());
+  const imports::ReadFile file = readImport(QFileInfo(o.importFile).absoluteFilePath());
+  if (!file.refusal.isEmpty()) {
+    platform::printError(file.refusal);
+    return kRefused;
+  }
+  if (model::needsUnit(file.readings) && !o.unit) {
+    platform::printError(QStringLiteral("このファイル（%1）には体重の単位が書かれていません。\r\n"
+                                        "--unit kg か --unit lb で指定してください。")
+                             .arg(file.layout));
+    return kRefused;
+  }
+  bool memberRefused = false;
+  const std::optional<int> member = chosenMember(file, o, memberRefused);
+  if (memberRefused) return kRefused;
+
+  const store::DiaryImport import = planImport(service, file, model::ImportChoice{o.unit, member});
   if (!import.refusal.isEmpty()) {
     platform::printError(import.refusal);
     return kRefused;
   }
-  const csv::ImportPlan& plan = import.plan;
+  const model::ImportPlan& plan = import.plan;
   if (!plan.refused.empty()) {
     // Without a preview to look at, a file is taken whole or not at all.
-    for (const csv::RefusedLine& r : plan.refused) {
+    for (const model::RefusedLine& r : plan.refused) {
       platform::printError(QStringLiteral("%1 行目：%2").arg(r.line).arg(r.reason));
     }
     platform::printError(
         QStringLiteral("読み込めない行が %1 行あるため、何も読み込みませんでした。").arg(plan.refused.size()));
     return kRefused;
   }
-  const Outcome saved = service.importCsv(import, *o.onConflict);
+  const model::OnConflict onConflict = o.onConflict.value_or(model::OnConflict::Keep);
+  const Outcome saved = service.importReadings(import, onConflict);
   if (saved.kind == Outcome::Kind::Failed) throw KumipoError(saved.message);
-  const bool replace = *o.onConflict == csv::OnConflict::Replace;
-  QString summary = QStringLiteral("新しい日 %1、同じ日 %2、違う日 %3（%4）")
+  const bool replace = onConflict == model::OnConflict::Replace;
+  QString summary = QStringLiteral("%1：新しい日 %2、同じ日 %3、違う日 %4（%5）")
+                        .arg(file.layout)
                         .arg(plan.newDays.size())
                         .arg(plan.identical.size())
                         .arg(plan.differing.size())
                         .arg(replace ? QStringLiteral("ファイルの内容にしました") : QStringLiteral("日記のままです"));
   if (plan.leftOutTotal > 0) {
-    summary += QStringLiteral("\r\n同じ日の記録が複数ある %1 日は最も早い記録を使い、%2 件を除きました。")
+    summary += QStringLiteral("\r\n同じ日の記録が複数ある %1 日は最も早い記録を使い、後の %2 件を除きました。")
                    .arg(plan.leftOut.size())
                    .arg(plan.leftOutTotal);
   }
@@ -130,27 +187,64 @@ int runImport(DiaryService& service, const Options& o) {
 
 }  // namespace
 
+namespace {
+
+// The options Qt's own start-up takes (with their value, where they have one).
+bool isQtOption(const QString& a) {
+  static const QStringList kQtOptions = {
+      QStringLiteral("-platform"),
+      QStringLiteral("-platformpluginpath"),
+      QStringLiteral("-platformtheme"),
+      QStringLiteral("-plugin"),
+      QStringLiteral("-qwindowgeometry"),
+      QStringLiteral("-qwindowicon"),
+      QStringLiteral("-qwindowtitle"),
+      QStringLiteral("-reverse"),
+      QStringLiteral("-session"),
+      QStringLiteral("-style"),
+      QStringLiteral("-stylesheet"),
+      QStringLiteral("-widgetcount"),
+      QStringLiteral("-display"),
+      QStringLiteral("-geometry"),
+      QStringLiteral("-name"),
+      QStringLiteral("-title"),
+      QStringLiteral("-nograb"),
+      QStringLiteral("-dograb"),
+  };
+  return kQtOptions.contains(a.section(u'=', 0, 0));
+}
+
+}  // namespace
+
 bool isCommandLine(const QStringList& args) {
+  // Any option of ours, and any option nobody knows, which is refused rather
+  // than dropped without a word.
   for (const QString& a : args) {
-    if (a == u"--export-csv" || a == u"--import-csv" || a == u"--help" || a == u"-h") return true;
+    if (a.startsWith(u'-') && !isQtOption(a)) return true;
   }
   return false;
 }
 
 QString commandLineHelp() {
   return QStringLiteral(
-      "使い方:\r\n"
-      "  Kumipo\r\n"
-      "      ウィンドウを開きます。\r\n"
-      "  Kumipo --export-csv FILE [--from YYYY/MM/DD] [--to YYYY/MM/DD]\r\n"
-      "      日記を CSV ファイル FILE に書き出します。--from と --to で期間を選べます。\r\n"
-      "  Kumipo --import-csv FILE --on-conflict keep|replace\r\n"
-      "      FILE を日記に読み込みます。日記と違う日は keep なら日記のまま、replace ならファイルの内容にします。\r\n"
-      "      読み込めない行が一つでもあれば、何も読み込みません。\r\n"
-      "  Kumipo --help\r\n"
-      "      この説明を表示します。\r\n"
-      "日記はプログラムのフォルダーの Bk_Kumipo.xls です。ウィンドウは開きません。\r\n"
-      "終了状態: 0 成功、1 入力を受け付けなかった（理由は標準エラーに）、2 そのほかの失敗");
+             "使い方:\r\n"
+             "  Kumipo\r\n"
+             "      ウィンドウを開きます。\r\n"
+             "  Kumipo --export-csv FILE [--from YYYY/MM/DD] [--to YYYY/MM/DD]\r\n"
+             "      日記を CSV ファイル FILE に書き出します。--from と --to で期間を選べます。\r\n"
+             "  Kumipo --import FILE [--on-conflict keep|replace] [--unit kg|lb] [--member NAME]\r\n"
+             "      FILE を日記に読み込みます（--import-csv も同じです）。日記と違う日は "
+             "keep（既定）なら日記のまま、\r\n"
+             "      replace ならファイルの内容にします。読み込めない行が一つでもあれば、何も読み込みません。\r\n"
+             "      体重の単位が書かれていないファイルには --unit、複数の人の記録があるファイルには --member "
+             "が要ります。\r\n"
+             "      同じ日の記録が複数あれば、体重・体脂肪率それぞれその日の最も早い記録を使います。\r\n"
+             "  Kumipo --help\r\n"
+             "      この説明を表示します。\r\n"
+             "日記はプログラムのフォルダーの Bk_Kumipo.xls です。ウィンドウは開きません。\r\n"
+             "終了状態: 0 成功、1 入力を受け付けなかった（理由は標準エラーに）、2 そのほかの失敗\r\n"
+             "読み込める形式:\r\n") +
+         imports::knownLayoutsText();
 }
 
 int runCommandLine(const QStringList& args) {

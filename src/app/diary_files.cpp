@@ -1,6 +1,7 @@
 #include "app/diary_files.h"
 
 #include "core/errors.h"
+#include "store/xls/workbook.h"
 
 namespace kumipo::app {
 
@@ -13,8 +14,11 @@ Outcome exportDiaryCsv(const DiaryService& service, const QString& path, std::op
   return Outcome::saved();
 }
 
-store::DiaryImport planCsvImport(const DiaryService& service, const QString& path) {
-  return store::prepareImport(service.state(), path);
+imports::ReadFile readImport(const QString& path) { return imports::readImportFile(path, {xls::kMaxTextLength}); }
+
+store::DiaryImport planImport(const DiaryService& service, const imports::ReadFile& file,
+                              const model::ImportChoice& choice) {
+  return store::planDiaryImport(service.state(), file, choice);
 }
 
 std::vector<BackupListing> listBackups(const DiaryService& service) {

@@ -10,7 +10,7 @@
 #include "store/diary_sheet.h"
 
 // The files a person moves in and out of the diary beside the workbook: CSV
-// written from the loaded diary, CSV read into an import plan, and the backups
+// written from the loaded diary, other programs' exports read into an import plan, and the backups
 // the restore list offers. Windows and the command line reach them here, so no
 // window reads or writes a diary file itself.
 namespace kumipo::app {
@@ -20,9 +20,15 @@ namespace kumipo::app {
 Outcome exportDiaryCsv(const DiaryService& service, const QString& path,
                        std::optional<store::DayRange> range = std::nullopt);
 
-// Reads a CSV file and plans its import into the loaded diary; the plan's
-// refusal is set when the file cannot be taken.
-store::DiaryImport planCsvImport(const DiaryService& service, const QString& path);
+// Reads a file of readings in whichever layout it has; its refusal is set
+// when it cannot be taken. Raises KumipoError when it cannot be read at all.
+imports::ReadFile readImport(const QString& path);
+
+// Plans the import of a file read by readImport into the loaded diary, with
+// the person's choice of unit and member; the plan's refusal is set when the
+// file cannot be taken as it is.
+store::DiaryImport planImport(const DiaryService& service, const imports::ReadFile& file,
+                              const model::ImportChoice& choice);
 
 // One backup of the workbook, with what it holds when it reads as a diary.
 struct BackupListing {

@@ -241,7 +241,7 @@ Outcome DiaryService::restoreBackup(const QString& backupPath) {
   return outcome;
 }
 
-Outcome DiaryService::importCsv(const store::DiaryImport& import, csv::OnConflict onConflict) {
+Outcome DiaryService::importReadings(const store::DiaryImport& import, model::OnConflict onConflict) {
   store::WorkbookReplaced replaced;
   try {
     store::OpenWorkbook open = store::openWorkbook(state_.paths.XlsPath);

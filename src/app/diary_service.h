@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "model/main_state.h"
-#include "store/csv/csv_import.h"
+#include "model/import_plan.h"
 #include "store/workbook_file.h"
 
 namespace kumipo::store {
@@ -134,12 +134,12 @@ class DiaryService : public QObject {
   // the workbook cannot be replaced.
   Outcome restoreBackup(const QString& backupPath);
 
-  // Writes a planned CSV import into the diary as one save (diaryChanged).
+  // Writes a planned import into the diary as one save (diaryChanged).
   // Cancelled when it changes nothing; Failed with the error otherwise. When
   // another program wrote the workbook since the diary was loaded, the diary
   // is read again (diaryChanged) and the import refused: it was planned on
   // rows that are not the file's.
-  Outcome importCsv(const store::DiaryImport& import, csv::OnConflict onConflict);
+  Outcome importReadings(const store::DiaryImport& import, model::OnConflict onConflict);
 
   // Reads both sections of the settings file into the state (start-up).
   // Raises KumipoError with the failure's own message when the file cannot

@@ -1,8 +1,5 @@
 #include "store/diary_csv.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "core/number_text.h"
@@ -62,45 +59,42 @@ void exportDiaryCsv(const MainState& state, const QString& path, std::optional<D
   platform::writeFileAtomic(path, diaryCsv(state, range));
 }
 
-DiaryImport prepareImport(const MainState& state, const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists() || !info.isFile()) {
-    throw KumipoError(QStringLiteral("ファイル \"%1\" が見つかりません。").arg(path));
-  }
-  if (info.size() > csv::kMaxImportBytes) {
-    DiaryImport refused;
-    refused.refusal = csv::tooLargeMessage();
-    return refused;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw KumipoError(QStringLiteral("ファイル \"%1\" を読めません。\r\n%2").arg(path, file.errorString()));
-  }
-  // Read at most one byte past the limit: a file that grew meanwhile is still refused.
-  const QByteArray bytes = file.read(csv::kMaxImportBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    throw KumipoError(QStringLiteral("ファイル \"%1\" を読めません。\r\n%2").arg(path, file.errorString()));
-  }
-  return prepareImportBytes(state, bytes);
+QString unitMissingText() {
+  return QStringLiteral("このファイルには体重の単位（kg か lb か）が書かれていません。単位を選んでください。");
 }
 
-DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes) {
+QString memberMissingText(const QStringList& members) {
+  return QStringLiteral("このファイルには %1 人の記録があります（%2）。だれの記録を読み込むか選んでください。")
+      .arg(members.size())
+      .arg(members.join(QStringLiteral("、")));
+}
+
+DiaryImport planDiaryImport(const MainState& state, const imports::ReadFile& file, const model::ImportChoice& choice) {
   DiaryImport out;
   if (state.diaryStatus == DiaryStatus::NotLoaded || state.diaryStatus == DiaryStatus::LoadFailed) {
     throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、読み込みできません。\r\n"
                                      "ブック \"%1\" を確かめてから、起動し直してください。")
                           .arg(state.paths.XlsPath));
   }
-  const csv::ParsedFile parsed = csv::parseCsv(bytes, csv::ParseLimits{xls::kMaxTextLength});
-  if (!parsed.refusal.isEmpty()) {
-    out.refusal = parsed.refusal;
+  if (!file.refusal.isEmpty()) {
+    out.refusal = file.refusal;
+    return out;
+  }
+  if (model::needsUnit(file.readings) && (!choice.unit || *choice.unit == model::WeightUnit::Unstated)) {
+    out.refusal = unitMissingText();
+    return out;
+  }
+  if (model::needsMember(file.readings) && !choice.member) {
+    out.refusal = memberMissingText(file.members);
     return out;
   }
   out.days = diaryDays(state);
   const int used = state.diary.size();
   const std::size_t freeRows =
       state.diaryStatus == DiaryStatus::Full ? 0 : static_cast<std::size_t>(std::max(kSheetRows - used, 0));
-  out.plan = csv::planImport(parsed, out.days.records, freeRows);
+  out.plan = model::planImport(model::resolvedReadings(file.readings, choice), out.days.records, freeRows);
+  out.plan.refused = file.refused;
+  out.plan.linesWithoutValues = file.linesWithoutValues;
   if (out.plan.overCapacity) out.refusal = capacityMessageText();
   return out;
 }
@@ -110,17 +104,17 @@ QString changedElsewhereBeforeImportText() {
       "日記のファイルがほかのプログラムで変更されています。\r\n読み込み直しました。もう一度CSVを読み込んでください。");
 }
 
-int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, csv::OnConflict onConflict,
+int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, model::OnConflict onConflict,
                WorkbookReplaced* replaced) {
   if (!import.refusal.isEmpty()) throw KumipoError(import.refusal);
-  const std::vector<csv::RecordChange> changes = csv::importChanges(import.plan, onConflict);
+  const std::vector<model::RecordChange> changes = model::importChanges(import.plan, onConflict);
   if (changes.empty()) return 0;
 
   // One save, as a day's save runs it: nothing changes unless all of it succeeds.
   int lastRow = state.diary.lastRow();
   std::vector<RowEntry> rows;
   rows.reserve(changes.size());
-  for (const csv::RecordChange& change : changes) {
+  for (const model::RecordChange& change : changes) {
     int row = 0;
     if (change.diaryIndex) {
       row = import.days.rows.at(*change.diaryIndex);
@@ -135,12 +129,6 @@ int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, 
   }
   state.diary = writeDays(open, state.paths.XlsPath, rows, lastRow, {}, replaced);
   return static_cast<int>(changes.size());
-}
-
-int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onConflict) {
-  if (!import.refusal.isEmpty()) throw KumipoError(import.refusal);
-  OpenWorkbook open = openWorkbook(state.paths.XlsPath);
-  return saveImport(state, open, import, onConflict);
 }
 
 }  // namespace kumipo::store

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "model/day_record.h"
+#include "model/import_plan.h"
 #include "model/main_state.h"
-#include "store/csv/csv_import.h"
 #include "store/diary_sheet.h"
+#include "store/imports/import_file.h"
 
 namespace kumipo::store {
 
@@ -40,16 +41,20 @@ void exportDiaryCsv(const MainState& state, const QString& path, std::optional<D
 // file is refused with that text and nothing may be written.
 struct DiaryImport {
   QString refusal;
-  csv::ImportPlan plan;
+  model::ImportPlan plan;
   DiaryDays days;
 };
 
-// Reads the file at path and plans its import into the loaded diary. A file
-// larger than 50 MB, one that is not text, one of an unknown layout or one
-// with more new days than the sheet can take is refused; a file that can't be
-// read, or a diary that was not loaded, raises KumipoError.
-DiaryImport prepareImport(const MainState& state, const QString& path);
-DiaryImport prepareImportBytes(const MainState& state, const QByteArray& bytes);
+// Plans the import of a file read for it into the loaded diary, with what the
+// person chose for what the file leaves open (the unit of its weights, whose
+// readings). A refused file, a choice still missing, or more new days than
+// the sheet can take is refused; a diary that was not loaded raises
+// KumipoError.
+DiaryImport planDiaryImport(const MainState& state, const imports::ReadFile& file, const model::ImportChoice& choice);
+
+// The refusals of a file that leaves the unit or the person open.
+QString unitMissingText();
+QString memberMissingText(const QStringList& members);
 
 // The refusal of an import whose workbook another program wrote after the
 // diary was loaded; the diary has been read again by then.
@@ -61,9 +66,7 @@ QString changedElsewhereBeforeImportText();
 // changes nothing. Raises like a day's save; the diary is then as it was.
 // Returns the number of records written; replaced tells what the
 // replacement of the file did.
-int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, csv::OnConflict onConflict,
+int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, model::OnConflict onConflict,
                WorkbookReplaced* replaced = nullptr);
-// The same, opening the workbook itself.
-int saveImport(MainState& state, const DiaryImport& import, csv::OnConflict onConflict);
 
 }  // namespace kumipo::store

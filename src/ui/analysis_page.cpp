@@ -180,10 +180,10 @@ void AnalysisPage::buildControls() {
     return b;
   };
   csvExportButton = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
-  csvImportButton = button("Btn_CsvImport", QStringLiteral("CSV読み込み"), 56);
+  csvImportButton = button("Btn_CsvImport", QStringLiteral("読み込み"), 56);
   restoreButton = button("Btn_Restore", QStringLiteral("バックアップから復元"), 90);
   connect(csvExportButton, &QPushButton::clicked, this, &AnalysisPage::exportCsvRequested);
-  connect(csvImportButton, &QPushButton::clicked, this, &AnalysisPage::importCsvRequested);
+  connect(csvImportButton, &QPushButton::clicked, this, &AnalysisPage::importRequested);
   connect(restoreButton, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
 }
 

@@ -43,9 +43,9 @@ class AnalysisPage : public QWidget {
   QPushButton *csvExportButton, *csvImportButton, *restoreButton;
 
  signals:
-  // The user pressed "CSV書き出し", "CSV読み込み" or "バックアップから復元".
+  // The user pressed "CSV書き出し", "読み込み" or "バックアップから復元".
   void exportCsvRequested();
-  void importCsvRequested();
+  void importRequested();
   void restoreRequested();
 
  private:

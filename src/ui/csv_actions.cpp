@@ -32,29 +32,37 @@ bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRan
   return true;
 }
 
-std::optional<csv::OnConflict> showImportPreview(const store::DiaryImport& import) {
-  ImportPreviewDialog dialog(import.plan);
+std::optional<ImportAnswer> showImportPreview(const app::DiaryService& service, const imports::ReadFile& file) {
+  const std::vector<model::DayRecord> diary = store::diaryDays(service.state()).records;
+  ImportPreviewDialog dialog(
+      file, [&](const model::ImportChoice& choice) { return app::planImport(service, file, choice); },
+      model::suggestedUnit(file.readings, diary));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.onConflict();
+  return ImportAnswer{dialog.import(), dialog.onConflict()};
 }
 
-bool importCsvClicked(app::DiaryService& service, const ImportPreview& preview) {
+bool importFile(app::DiaryService& service, const QString& path, const ImportPreview& preview) {
   auto& dialogs = platform::dialogs();
-  const QString path = dialogs.openFile(
-      QStringLiteral("CSV読み込み"), QStringLiteral("CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)"));
-  if (path.isEmpty()) return false;
-  const store::DiaryImport import = app::planCsvImport(service, path);
-  if (!import.refusal.isEmpty()) {
-    dialogs.showMessage(import.refusal);
+  const imports::ReadFile file = app::readImport(path);
+  if (!file.refusal.isEmpty()) {
+    dialogs.showMessage(file.refusal);
     return false;
   }
-  const std::optional<csv::OnConflict> answer = preview(import);
+  const std::optional<ImportAnswer> answer = preview(service, file);
   if (!answer) return false;
-  const app::Outcome saved = service.importCsv(import, *answer);
+  const app::Outcome saved = service.importReadings(answer->import, answer->onConflict);
   // A failure ends the action in the standard error box, as every failure does.
   if (saved.kind == app::Outcome::Kind::Failed) throw KumipoError(saved.message);
   if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
   return saved.isSaved();
+}
+
+bool importClicked(app::DiaryService& service, const ImportPreview& preview) {
+  const QString path = platform::dialogs().openFile(
+      QStringLiteral("読み込み"),
+      QStringLiteral("記録のファイル (*.csv *.txt *.tsv *.json *.xml *.zip);;すべてのファイル (*)"));
+  if (path.isEmpty()) return false;
+  return importFile(service, path, preview);
 }
 
 }  // namespace kumipo::ui

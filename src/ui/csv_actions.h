@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <optional>
 
 #include "model/main_state.h"
 #include "store/diary_csv.h"
+#include "store/imports/import_file.h"
 
 namespace kumipo::app {
 class DiaryService;
@@ -17,14 +19,25 @@ namespace kumipo::ui {
 // written.
 bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRange);
 
-// Shows the preview of an import and returns the user's answer: keep the
-// diary's version of differing days, take the file's, or nothing (cancelled).
-using ImportPreview = std::function<std::optional<csv::OnConflict>(const store::DiaryImport&)>;
-std::optional<csv::OnConflict> showImportPreview(const store::DiaryImport& import);
+// The user's go for an import: the import as planned with their choices, and
+// what becomes of differing days.
+struct ImportAnswer {
+  store::DiaryImport import;
+  model::OnConflict onConflict = model::OnConflict::Keep;
+};
 
-// 「CSV読み込み」: asks for the file, shows the preview, and on the user's go
-// writes the import as one save through the diary service, which tells the
-// windows the diary changed. True when the diary changed.
-bool importCsvClicked(app::DiaryService& service, const ImportPreview& preview = showImportPreview);
+// Shows the preview of a file read for import (asking for the unit or the
+// person where the file leaves them open) and returns the user's answer, or
+// nothing (cancelled).
+using ImportPreview = std::function<std::optional<ImportAnswer>(const app::DiaryService&, const imports::ReadFile&)>;
+std::optional<ImportAnswer> showImportPreview(const app::DiaryService& service, const imports::ReadFile& file);
+
+// Reads the file at path, shows the preview, and on the user's go writes the
+// import as one save through the diary service, which tells the windows the
+// diary changed. True when the diary changed. A dropped file comes here.
+bool importFile(app::DiaryService& service, const QString& path, const ImportPreview& preview = showImportPreview);
+
+// 「読み込み」: asks for the file, then as importFile.
+bool importClicked(app::DiaryService& service, const ImportPreview& preview = showImportPreview);
 
 }  // namespace kumipo::ui

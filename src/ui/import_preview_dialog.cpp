@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,15 +24,18 @@ namespace {
 
 using model::DayRecord;
 
+}  // namespace
+
 // A read-only table whose cells are made when the view asks for them, so a
-// preview of many thousand days opens at once.
+// preview of many thousand days opens at once. reset() after the rows changed.
 class LazyTableModel final : public QAbstractTableModel {
  public:
   using CellText = std::function<QString(int row, int column)>;
-  LazyTableModel(QStringList headers, int rows, CellText cell, QObject* parent)
-      : QAbstractTableModel(parent), headers_(std::move(headers)), rows_(rows), cell_(std::move(cell)) {}
+  using RowCount = std::function<int()>;
+  LazyTableModel(QStringList headers, RowCount rows, CellText cell, QObject* parent)
+      : QAbstractTableModel(parent), headers_(std::move(headers)), rows_(std::move(rows)), cell_(std::move(cell)) {}
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_(); }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(headers_.size());
   }
@@ -47,12 +52,18 @@ class LazyTableModel final : public QAbstractTableModel {
     if (orientation == Qt::Horizontal) return headers_.value(section);
     return section + 1;
   }
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
 
  private:
   QStringList headers_;
-  int rows_;
+  RowCount rows_;
   CellText cell_;
 };
+
+namespace {
 
 QStringList recordHeaders() { return csv::exportHeader().split(u','); }
 
@@ -94,81 +105,123 @@ QTableView* makeTable(const char* name, QAbstractTableModel* model, QWidget* par
   return view;
 }
 
-QTableView* recordTable(const char* name, const std::vector<DayRecord>& records, QWidget* parent) {
-  auto* model = new LazyTableModel(
-      recordHeaders(), static_cast<int>(records.size()),
-      [&records](int row, int column) { return recordCell(records[static_cast<std::size_t>(row)], column); }, parent);
-  return makeTable(name, model, parent);
+int rowsOf(std::size_t n) { return static_cast<int>(n); }
+
+QString unitWord(model::WeightUnit unit) {
+  return unit == model::WeightUnit::Lb ? QStringLiteral("lb") : QStringLiteral("kg");
 }
 
 }  // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* parent) : QDialog(parent) {
+ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner plan, model::WeightUnit suggested,
+                                         QWidget* parent)
+    : QDialog(parent), file_(file), plan_(std::move(plan)) {
   setObjectName(QStringLiteral("Frm_ImportPreview"));
-  setWindowTitle(QStringLiteral("CSV読み込みの確認"));
-  resize(820, 520);
+  setWindowTitle(QStringLiteral("読み込みの確認"));
+  resize(820, 560);
 
-  QString summary = QStringLiteral("形式：%1　文字コード：%2\n新しい日 %3、同じ日 %4、違う日 %5、読み込めない行 %6")
-                        .arg(csv::layoutName(plan.layout), csv::encodingName(plan.encoding))
-                        .arg(plan.newDays.size())
-                        .arg(plan.identical.size())
-                        .arg(plan.differing.size())
-                        .arg(plan.refused.size());
-  if (plan.leftOutTotal > 0) {
-    summary += QStringLiteral("\n同じ日の記録が複数ある %1 日は、その日の最も早い記録を使い、%2 件を除きます。")
-                   .arg(plan.leftOut.size())
-                   .arg(plan.leftOutTotal);
-  }
-  if (plan.linesWithoutValues > 0) {
-    summary +=
-        QStringLiteral("\n体重・体脂肪率・コメントのどれもない %1 行は読み込みません。").arg(plan.linesWithoutValues);
-  }
-  summaryLabel = new QLabel(summary, this);
+  summaryLabel = new QLabel(this);
   summaryLabel->setObjectName(QStringLiteral("Lbl_ImportSummary"));
+  summaryLabel->setWordWrap(true);
+
+  // What the file leaves open.
+  unitGroup = new QGroupBox(QStringLiteral("体重の単位"), this);
+  unitGroup->setObjectName(QStringLiteral("Grp_ImportUnit"));
+  auto* unitNote = new QLabel(QStringLiteral("このファイルには体重の単位が書かれていません。値からは %1 と思われます。")
+                                  .arg(unitWord(suggested)),
+                              unitGroup);
+  kgButton = new QRadioButton(QStringLiteral("kg"), unitGroup);
+  kgButton->setObjectName(QStringLiteral("RdoBtn_UnitKg"));
+  lbButton = new QRadioButton(QStringLiteral("lb（ポンド）"), unitGroup);
+  lbButton->setObjectName(QStringLiteral("RdoBtn_UnitLb"));
+  auto* unitButtons = new QButtonGroup(this);
+  unitButtons->addButton(kgButton);
+  unitButtons->addButton(lbButton);
+  auto* unitRow = new QHBoxLayout(unitGroup);
+  unitRow->addWidget(unitNote);
+  unitRow->addWidget(kgButton);
+  unitRow->addWidget(lbButton);
+  unitRow->addStretch();
+  const bool unitAsked = model::needsUnit(file.readings);
+  unitGroup->setVisible(unitAsked);
+  if (unitAsked) {
+    choice_.unit = suggested == model::WeightUnit::Lb ? model::WeightUnit::Lb : model::WeightUnit::Kg;
+    (choice_.unit == model::WeightUnit::Lb ? lbButton : kgButton)->setChecked(true);
+  }
+  for (QRadioButton* b : {kgButton, lbButton}) {
+    connect(b, &QRadioButton::clicked, this, [this] {
+      choice_.unit = lbButton->isChecked() ? model::WeightUnit::Lb : model::WeightUnit::Kg;
+      replan();
+    });
+  }
+
+  memberGroup = new QGroupBox(QStringLiteral("だれの記録か"), this);
+  memberGroup->setObjectName(QStringLiteral("Grp_ImportMember"));
+  memberCombo = new QComboBox(memberGroup);
+  memberCombo->setObjectName(QStringLiteral("CmbBx_ImportMember"));
+  memberCombo->addItem(QStringLiteral("（選んでください）"));
+  memberCombo->addItems(file.members);
+  auto* memberRow = new QHBoxLayout(memberGroup);
+  memberRow->addWidget(new QLabel(QStringLiteral("このファイルには複数の人の記録があります。"), memberGroup));
+  memberRow->addWidget(memberCombo);
+  memberRow->addStretch();
+  memberGroup->setVisible(model::needsMember(file.readings));
+  connect(memberCombo, &QComboBox::activated, this, [this](int index) {
+    choice_.member = index > 0 ? std::optional(index - 1) : std::nullopt;
+    replan();
+  });
 
   Tab_ImportLists = new QTabWidget(this);
   Tab_ImportLists->setObjectName(QStringLiteral("Tab_ImportLists"));
-  newDaysGrid = recordTable("Grd_NewDays", plan.newDays, this);
-  sameDaysGrid = recordTable("Grd_SameDays", plan.identical, this);
+  auto recordTable = [this](const char* name, std::function<const std::vector<DayRecord>&()> records) {
+    auto* model = new LazyTableModel(
+        recordHeaders(), [records] { return rowsOf(records().size()); },
+        [records](int row, int column) { return recordCell(records()[static_cast<std::size_t>(row)], column); }, this);
+    models_.push_back(model);
+    return makeTable(name, model, this);
+  };
+  newDaysGrid = recordTable("Grd_NewDays", [this]() -> const std::vector<DayRecord>& { return import_.plan.newDays; });
+  sameDaysGrid =
+      recordTable("Grd_SameDays", [this]() -> const std::vector<DayRecord>& { return import_.plan.identical; });
 
   QStringList diffHeaders = recordHeaders();
   diffHeaders.prepend(QStringLiteral("版"));
   auto* diffModel = new LazyTableModel(
-      diffHeaders, static_cast<int>(plan.differing.size() * 2),
-      [&plan](int row, int column) {
-        const csv::DifferingDay& d = plan.differing[static_cast<std::size_t>(row / 2)];
+      diffHeaders, [this] { return rowsOf(import_.plan.differing.size() * 2); },
+      [this](int row, int column) {
+        const model::DifferingDay& d = import_.plan.differing[static_cast<std::size_t>(row / 2)];
         if (column == 0) return row % 2 == 0 ? QStringLiteral("日記") : QStringLiteral("ファイル");
         return recordCell(row % 2 == 0 ? d.diary : d.file, column - 1);
       },
       this);
+  models_.push_back(diffModel);
   differingDaysGrid = makeTable("Grd_DiffDays", diffModel, this);
 
   auto* refusedModel = new LazyTableModel(
-      {QStringLiteral("行"), QStringLiteral("理由")}, static_cast<int>(plan.refused.size()),
-      [&plan](int row, int column) {
-        const csv::RefusedLine& r = plan.refused[static_cast<std::size_t>(row)];
+      {QStringLiteral("行"), QStringLiteral("理由")}, [this] { return rowsOf(file_.refused.size()); },
+      [this](int row, int column) {
+        const model::RefusedLine& r = file_.refused[static_cast<std::size_t>(row)];
         return column == 0 ? QString::number(r.line) : r.reason;
       },
       this);
+  models_.push_back(refusedModel);
   refusedLinesGrid = makeTable("Grd_Refused", refusedModel, this);
 
   auto* leftOutModel = new LazyTableModel(
-      {QStringLiteral("日付"), QStringLiteral("除いた記録")}, static_cast<int>(plan.leftOut.size()),
-      [&plan](int row, int column) {
-        const csv::LeftOutDay& l = plan.leftOut[static_cast<std::size_t>(row)];
+      {QStringLiteral("日付"), QStringLiteral("除いた記録")}, [this] { return rowsOf(import_.plan.leftOut.size()); },
+      [this](int row, int column) {
+        const model::LeftOutDay& l = import_.plan.leftOut[static_cast<std::size_t>(row)];
         return column == 0 ? dayText(l.day) : QString::number(l.count);
       },
       this);
+  models_.push_back(leftOutModel);
   leftOutGrid = makeTable("Grd_LeftOut", leftOutModel, this);
 
-  Tab_ImportLists->addTab(newDaysGrid, QStringLiteral("新しい日 (%1)").arg(plan.newDays.size()));
-  Tab_ImportLists->addTab(sameDaysGrid, QStringLiteral("同じ日 (%1)").arg(plan.identical.size()));
-  Tab_ImportLists->addTab(differingDaysGrid, QStringLiteral("違う日 (%1)").arg(plan.differing.size()));
-  Tab_ImportLists->addTab(refusedLinesGrid, QStringLiteral("読み込めない行 (%1)").arg(plan.refused.size()));
-  Tab_ImportLists->addTab(leftOutGrid, QStringLiteral("除いた記録 (%1)").arg(plan.leftOutTotal));
-  if (plan.newDays.empty() && !plan.differing.empty()) Tab_ImportLists->setCurrentWidget(differingDaysGrid);
+  for (QTableView* grid : {newDaysGrid, sameDaysGrid, differingDaysGrid, refusedLinesGrid, leftOutGrid}) {
+    Tab_ImportLists->addTab(grid, QString());
+  }
 
-  auto* conflictLabel = new QLabel(QStringLiteral("違う日は："), this);
+  conflictLabel_ = new QLabel(QStringLiteral("違う日は："), this);
   keepDiaryButton = new QRadioButton(QStringLiteral("日記の内容を残す"), this);
   keepDiaryButton->setObjectName(QStringLiteral("RdoBtn_KeepDiary"));
   takeFileButton = new QRadioButton(QStringLiteral("ファイルの内容にする"), this);
@@ -177,11 +230,6 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
   group->addButton(keepDiaryButton);
   group->addButton(takeFileButton);
   keepDiaryButton->setChecked(true);
-  const bool anyDiffering = !plan.differing.empty();
-  for (QWidget* w : {static_cast<QWidget*>(conflictLabel), static_cast<QWidget*>(keepDiaryButton),
-                     static_cast<QWidget*>(takeFileButton)}) {
-    w->setEnabled(anyDiffering);
-  }
 
   okButton = new QPushButton(QStringLiteral("読み込む"), this);
   okButton->setObjectName(QStringLiteral("Btn_ImportOk"));
@@ -192,7 +240,7 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* choice = new QHBoxLayout;
-  choice->addWidget(conflictLabel);
+  choice->addWidget(conflictLabel_);
   choice->addWidget(keepDiaryButton);
   choice->addWidget(takeFileButton);
   choice->addStretch();
@@ -200,12 +248,61 @@ ImportPreviewDialog::ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* p
   choice->addWidget(cancelButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summaryLabel);
+  layout->addWidget(unitGroup);
+  layout->addWidget(memberGroup);
   layout->addWidget(Tab_ImportLists, 1);
   layout->addLayout(choice);
+
+  import_ = plan_(choice_);
+  showPlan();
+  const model::ImportPlan& p = import_.plan;
+  if (p.newDays.empty() && !p.differing.empty()) Tab_ImportLists->setCurrentWidget(differingDaysGrid);
 }
 
-csv::OnConflict ImportPreviewDialog::onConflict() const {
-  return takeFileButton->isChecked() ? csv::OnConflict::Replace : csv::OnConflict::Keep;
+void ImportPreviewDialog::replan() {
+  import_ = plan_(choice_);
+  showPlan();
+}
+
+void ImportPreviewDialog::showPlan() {
+  for (LazyTableModel* m : models_) m->reset();
+  const model::ImportPlan& plan = import_.plan;
+  QString summary = QStringLiteral("形式：%1").arg(file_.layout);
+  if (!file_.encoding.isEmpty()) summary += QStringLiteral("　文字コード：%1").arg(file_.encoding);
+  if (!import_.refusal.isEmpty()) {
+    summary += u'\n' + import_.refusal;
+  } else {
+    summary += QStringLiteral("\n新しい日 %1、同じ日 %2、違う日 %3、読み込めない行 %4")
+                   .arg(plan.newDays.size())
+                   .arg(plan.identical.size())
+                   .arg(plan.differing.size())
+                   .arg(file_.refused.size());
+  }
+  if (plan.leftOutTotal > 0) {
+    summary += QStringLiteral("\n同じ日の記録が複数ある %1 日は、その日の最も早い記録を使い、後の %2 件を除きます。")
+                   .arg(plan.leftOut.size())
+                   .arg(plan.leftOutTotal);
+  }
+  if (file_.linesWithoutValues > 0) {
+    summary +=
+        QStringLiteral("\n体重・体脂肪率・コメントのどれもない %1 行は読み込みません。").arg(file_.linesWithoutValues);
+  }
+  summaryLabel->setText(summary);
+  Tab_ImportLists->setTabText(0, QStringLiteral("新しい日 (%1)").arg(plan.newDays.size()));
+  Tab_ImportLists->setTabText(1, QStringLiteral("同じ日 (%1)").arg(plan.identical.size()));
+  Tab_ImportLists->setTabText(2, QStringLiteral("違う日 (%1)").arg(plan.differing.size()));
+  Tab_ImportLists->setTabText(3, QStringLiteral("読み込めない行 (%1)").arg(file_.refused.size()));
+  Tab_ImportLists->setTabText(4, QStringLiteral("除いた記録 (%1)").arg(plan.leftOutTotal));
+  const bool anyDiffering = !plan.differing.empty();
+  for (QWidget* w : {static_cast<QWidget*>(conflictLabel_), static_cast<QWidget*>(keepDiaryButton),
+                     static_cast<QWidget*>(takeFileButton)}) {
+    w->setEnabled(anyDiffering);
+  }
+  okButton->setEnabled(import_.refusal.isEmpty());
+}
+
+model::OnConflict ImportPreviewDialog::onConflict() const {
+  return takeFileButton->isChecked() ? model::OnConflict::Replace : model::OnConflict::Keep;
 }
 
 }  // namespace kumipo::ui

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
-#include "store/csv/csv_import.h"
+#include "model/import_plan.h"
+#include "store/diary_csv.h"
+#include "store/imports/import_file.h"
 
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -12,20 +18,36 @@ class QTableView;
 
 namespace kumipo::ui {
 
-// The preview of a CSV import, shown before anything changes: the days new to
+class LazyTableModel;
+
+// The preview of an import, shown before anything changes: the days new to
 // the diary, the days identical to it, the differing days with both versions,
 // the refused lines with their line number and reason, and the readings left
 // out because their day had an earlier one. For differing days the user
-// chooses once whether the diary's or the file's version stays.
+// chooses once whether the diary's or the file's version stays. A file that
+// does not say the unit of its weights asks kg or lb (suggesting one from the
+// values); a file of several people asks whose readings; the preview is
+// planned again at each answer.
 class ImportPreviewDialog : public QDialog {
  public:
-  // The dialog shows plan as it is: plan must outlive it.
-  explicit ImportPreviewDialog(const csv::ImportPlan& plan, QWidget* parent = nullptr);
+  using Planner = std::function<store::DiaryImport(const model::ImportChoice&)>;
+  // The dialog shows file as it is: file must outlive it. suggested is the
+  // unit offered first when the file needs one.
+  ImportPreviewDialog(const imports::ReadFile& file, Planner plan, model::WeightUnit suggested,
+                      QWidget* parent = nullptr);
 
   // The choice for differing days.
-  csv::OnConflict onConflict() const;
+  model::OnConflict onConflict() const;
+  // The import as last planned (what OK writes).
+  const store::DiaryImport& import() const { return import_; }
+  const model::ImportChoice& choice() const { return choice_; }
 
   QLabel* summaryLabel = nullptr;
+  QGroupBox* unitGroup = nullptr;
+  QRadioButton* kgButton = nullptr;
+  QRadioButton* lbButton = nullptr;
+  QGroupBox* memberGroup = nullptr;
+  QComboBox* memberCombo = nullptr;
   QTabWidget* Tab_ImportLists = nullptr;
   QTableView* newDaysGrid = nullptr;
   QTableView* sameDaysGrid = nullptr;
@@ -36,6 +58,17 @@ class ImportPreviewDialog : public QDialog {
   QRadioButton* takeFileButton = nullptr;
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
+
+ private:
+  void replan();
+  void showPlan();
+
+  const imports::ReadFile& file_;
+  Planner plan_;
+  model::ImportChoice choice_;
+  store::DiaryImport import_;
+  std::vector<LazyTableModel*> models_;
+  QLabel* conflictLabel_ = nullptr;
 };
 
 }  // namespace kumipo::ui

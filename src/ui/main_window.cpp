@@ -1,10 +1,15 @@
 #include "ui/main_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+#include <QUrl>
 
 #include "app/companions.h"
 #include "app/diary_service.h"
@@ -116,10 +121,12 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
     const graph::GraphInputs in = graphSettingsTab->graphInputs();
     ui::exportCsvClicked(this->service, store::DayRange{in.firstDay, in.lastDay});
   });
-  platform::connectGuarded(analysisPage, &ui::AnalysisPage::importCsvRequested, this, [this] {
+  platform::connectGuarded(analysisPage, &ui::AnalysisPage::importRequested, this, [this] {
     if (!requireDiary()) return;
-    ui::importCsvClicked(this->service);
+    ui::importClicked(this->service);
   });
+  // A file dropped on the window opens the same preview as 「読み込み」.
+  setAcceptDrops(true);
   platform::connectGuarded(analysisPage, &ui::AnalysisPage::restoreRequested, this, [this] {
     if (!requireDiary()) return;
     ui::restoreFromBackup(this, this->service);
@@ -271,6 +278,34 @@ void MainWindow::openHelp() { app::OpenCompanion(state.paths.HelpDir + QStringLi
 void MainWindow::editDietPlan() {
   ui::DietPlanDialog dlg(service, this);
   dlg.exec();
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty text.
+QString droppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+  const QUrl url = mime->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = droppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The preview is modal: it runs after the drop has been answered, so the
+  // program the file came from is not kept waiting.
+  QTimer::singleShot(0, this, [this, path] {
+    platform::runGuarded([&] {
+      if (requireDiary()) ui::importFile(service, path);
+    });
+  });
 }
 
 }  // namespace kumipo::ui

@@ -91,6 +91,11 @@ TEST_F(CommandLine, ExitStatusTellsTheOutcome) {
   folder_->write("bad-line.csv", "2024/01/09,67\n2024/01/10,heavy\n");
   folder_->write("unknown.csv", "name,weight\nbob,65\n");
   folder_->write("binary.csv", QByteArray("\xD0\xCF\x11\xE0\0\0\0\0", 8));
+  folder_->write("mfp.csv", "Date,Body Fat %,Weight\n2024-01-04,22,154.3\n");
+  folder_->write("eufy.csv",
+                 "Time,Family Members,WEIGHT (kg),BMI,BODY FAT %\n"
+                 "2024-01-04 07:00:00,Taro ,69.0,22.6,20.1\n"
+                 "2024-01-04 07:05:00,Hanako,52.0,20.0,28.0\n");
   const QString importing = QStringLiteral("--import-csv");
   const QString onConflict = QStringLiteral("--on-conflict");
   const struct {
@@ -99,13 +104,33 @@ TEST_F(CommandLine, ExitStatusTellsTheOutcome) {
     int status;
     const char* err;  // part of standard error
     bool diaryChanges;
+    bool usageHint = false;  // the refusal points to --help
   } cases[] = {
       {"import, replace", {importing, file("good.csv"), onConflict, QStringLiteral("replace")}, 0, "", true},
       {"import, keep", {importing, file("good.csv"), onConflict, QStringLiteral("keep")}, 0, "", true},
       {"a refused line", {importing, file("bad-line.csv"), onConflict, QStringLiteral("keep")}, 1, "2 行目", false},
       {"an unknown layout", {importing, file("unknown.csv"), onConflict, QStringLiteral("keep")}, 1, "#Date", false},
       {"not text", {importing, file("binary.csv"), onConflict, QStringLiteral("keep")}, 1, "テキストファイル", false},
-      {"no conflict rule", {importing, file("good.csv")}, 2, "--on-conflict", false},
+      {"keep without saying so", {importing, file("good.csv")}, 0, "", true},
+      {"--import, the same as --import-csv", {QStringLiteral("--import"), file("good.csv")}, 0, "", true},
+      {"a file without its unit", {QStringLiteral("--import"), file("mfp.csv")}, 1, "--unit kg", false},
+      {"its unit said",
+       {QStringLiteral("--import"), file("mfp.csv"), QStringLiteral("--unit"), QStringLiteral("lb")},
+       0,
+       "",
+       true},
+      {"a file of two people", {QStringLiteral("--import"), file("eufy.csv")}, 1, "Taro、Hanako", false},
+      {"someone not in it",
+       {QStringLiteral("--import"), file("eufy.csv"), QStringLiteral("--member"), QStringLiteral("Jiro")},
+       1,
+       "Jiro",
+       false},
+      {"one of them",
+       {QStringLiteral("--import"), file("eufy.csv"), QStringLiteral("--member"), QStringLiteral("Taro")},
+       0,
+       "",
+       true},
+      {"an unknown first option", {QStringLiteral("--bogus")}, 2, "--bogus", false, true},
       {"a missing file", {importing, file("none.csv"), onConflict, QStringLiteral("keep")}, 2, "見つかりません", false},
       {"a bad date",
        {QStringLiteral("--export-csv"), file("x.csv"), QStringLiteral("--from"), QStringLiteral("1.2.2024")},
@@ -116,7 +141,8 @@ TEST_F(CommandLine, ExitStatusTellsTheOutcome) {
        {QStringLiteral("--export-csv"), file("x.csv"), QStringLiteral("--fast")},
        2,
        "--fast",
-       false},
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,6 +151,9 @@ TEST_F(CommandLine, ExitStatusTellsTheOutcome) {
     const Run r = run(c.args);
     EXPECT_EQ(r.status, c.status) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.err))) << r.err.toStdString();
+    if (c.usageHint) {
+      EXPECT_TRUE(r.err.contains(QStringLiteral("--help"))) << r.err.toStdString();
+    }
     EXPECT_EQ(readFile(file("Bk_Kumipo.xls")) != before, c.diaryChanges);
   }
 }
@@ -132,7 +161,8 @@ TEST_F(CommandLine, ExitStatusTellsTheOutcome) {
 TEST_F(CommandLine, HelpAndAMissingSettingsFile) {
   Run r = run({QStringLiteral("--help")});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--export-csv", "--from", "--to", "--import-csv", "--on-conflict keep|replace"}) {
+  for (const char* option : {"--export-csv", "--from", "--to", "--import FILE", "--import-csv",
+                             "--on-conflict keep|replace", "--unit kg|lb", "--member NAME", "Apple Health", "Garmin"}) {
     EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
   }
 

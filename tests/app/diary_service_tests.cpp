@@ -10,6 +10,7 @@
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
+#include "store_imports.h"
 #include "test_doubles.h"
 #include "test_support.h"
 
@@ -154,19 +155,19 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
 TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSidesDays) {
   writeDiary(2);
   ASSERT_TRUE(service.loadDiary().isSaved());
-  const store::DiaryImport stale = store::prepareImportBytes(service.state(), "2000/01/20,65\n");
+  const store::DiaryImport stale = testing::importOf(service.state(), "2000/01/20,65\n");
   writeDiary(3);  // another program adds a third day while the diary is open
   const QString xlsPath = service.state().paths.XlsPath;
   const QByteArray theirs = readFile(xlsPath);
 
-  const Outcome refused = service.importCsv(stale, csv::OnConflict::Replace);
+  const Outcome refused = service.importReadings(stale, model::OnConflict::Replace);
   EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
   EXPECT_EQ(refused.message, store::changedElsewhereBeforeImportText());
   EXPECT_EQ(readFile(xlsPath), theirs);
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
 
-  const store::DiaryImport fresh = store::prepareImportBytes(service.state(), "2000/01/20,65\n");
-  EXPECT_TRUE(service.importCsv(fresh, csv::OnConflict::Replace).isSaved());
+  const store::DiaryImport fresh = testing::importOf(service.state(), "2000/01/20,65\n");
+  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isSaved());
   const model::Diary saved = store::readDiary(xlsPath).diary;
   ASSERT_EQ(saved.size(), 4);
   EXPECT_EQ(saved[2].day, static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/03"))));

@@ -1,19 +1,47 @@
-// The CSV file forms: export, the layouts and encodings an import reads, the
-// lines it refuses, and the plan of an import against the diary.
+// The CSV file forms: export, our own and the older layouts and encodings an
+// import reads, the lines it refuses, and the plan of an import against the
+// diary.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <QDate>
 
+#include "apply_import.h"
+#include "model/import_plan.h"
 #include "store/csv/csv_export.h"
-#include "store/csv/csv_import.h"
+#include "store/imports/import_file.h"
+#include "test_support.h"
 
 namespace kumipo::csv {
 namespace {
 
+using imports::ReadFile;
 using model::DayRecord;
+using model::ImportPlan;
+using model::LeftOutDay;
 using model::Level;
+using model::OnConflict;
+using model::RefusedLine;
+using testing::applyImport;
+using ParsedFile = ReadFile;
+
+ReadFile parseCsv(const QByteArray& bytes, int maxTextLength = 32767) {
+  return imports::readImportBytes(bytes, imports::ReadLimits{maxTextLength});
+}
+
+// The plan of a file read in kilograms against diary, with the file's refused lines.
+ImportPlan planImport(const ReadFile& file, std::span<const DayRecord> diary, std::size_t freeRows) {
+  ImportPlan plan =
+      model::planImport(model::resolvedReadings(file.readings, {model::WeightUnit::Kg, std::nullopt}), diary, freeRows);
+  plan.refused = file.refused;
+  return plan;
+}
+
+const QString kOwn = QStringLiteral("クミポのCSV");
+const QString kUtf8 = QStringLiteral("UTF-8");
+const QString kUtf8Bom = QStringLiteral("UTF-8（BOM付き）");
+const QString kCp932 = QStringLiteral("シフトJIS（CP932）");
 
 DayNumber d(int y, int m, int day) { return dayNumberFromDate(QDate(y, m, day)); }
 
@@ -74,8 +102,8 @@ TEST(CsvRoundTrip, EveryFieldComesBack) {
   };
   const ParsedFile file = parseCsv(exportCsv(records));
   ASSERT_TRUE(file.refusal.isEmpty()) << file.refusal.toStdString();
-  EXPECT_EQ(file.layout, Layout::Kumipo);
-  EXPECT_EQ(file.encoding, Encoding::Utf8WithBom);
+  EXPECT_EQ(file.layout, kOwn);
+  EXPECT_EQ(file.encoding, kUtf8Bom);
   EXPECT_TRUE(file.refused.empty());
   EXPECT_EQ(importedAlone(file), records);
 
@@ -85,64 +113,65 @@ TEST(CsvRoundTrip, EveryFieldComesBack) {
       "日付,体重,体脂肪率,摂取カロリー,消費カロリー,コメント(摂取),コメント(消費),写真\n"
       "2024/1/5,65.0,,多い,少ない,\"朝\n昼\",,\n");
   const ParsedFile cp932 = parseCsv(toCp932(edited));
-  EXPECT_EQ(cp932.encoding, Encoding::Cp932);
+  EXPECT_EQ(cp932.encoding, kCp932);
   EXPECT_EQ(importedAlone(cp932), std::vector<DayRecord>{rec(d(2024, 1, 5), 65, std::nullopt, Level::High, Level::Low,
                                                              QStringLiteral("朝\r\n昼"))});
 }
 
 // One case per layout and encoding: the records read against an empty diary.
 TEST(CsvImport, ReadsEveryLayout) {
+  const testing::ScopedTimeZone japan("JST-9");
   const struct {
     const char* what;
     QByteArray bytes;
-    Layout layout;
-    Encoding encoding;
+    QString layout;
+    QString encoding;
     std::vector<DayRecord> records;
   } cases[] = {
       {"our own columns in another order, no BOM",
        "写真,日付,体重\r\n20240105.bmp,2024/01/05,65.4\r\n,2024-01-06,\r\n",
-       Layout::Kumipo,
-       Encoding::Utf8,
+       kOwn,
+       kUtf8,
        {rec(d(2024, 1, 5), 65.4, {}, Level::Normal, Level::Normal, {}, {}, QStringLiteral("20240105.bmp")),
         rec(d(2024, 1, 6), std::nullopt)}},
       {"tracker columns, any case and order, extra columns ignored",
        "weight,Date,COMMENT,time,WATER,body_fat\n"
        "65.4,2024-01-05,\"朝, 空腹\",07:30,55,22.1\n"
        "64.9,2024-01-06,,21:05:09,,\n",
-       Layout::TrackerColumns,
-       Encoding::Utf8,
+       QStringLiteral("openScale（DATE, TIME, …）"),
+       kUtf8,
        {rec(d(2024, 1, 5), 65.4, 22.1, Level::Normal, Level::Normal, QStringLiteral("朝, 空腹")),
         rec(d(2024, 1, 6), 64.9)}},
       {"tracker dateTime column",
        "dateTime,weight,fat\n2024-01-05 07:30,65.4,22.1\n2024-01-06 08:00,64.8,\n",
-       Layout::TrackerDateTime,
-       Encoding::Utf8,
+       QStringLiteral("openScale（dateTime, weight, fat）"),
+       kUtf8,
        {rec(d(2024, 1, 5), 65.4, 22.1), rec(d(2024, 1, 6), 64.8)}},
-      {"#Date text",
+      {"#Date text, its zones moved to the computer's (Japan's here)",
        "#Date Weight\n2024-01-05T07:30:00+09:00 65.4\n# note\n2024-01-06T23:59:59Z 64,9\n",
-       Layout::DateHeaderText,
-       Encoding::Utf8,
-       {rec(d(2024, 1, 5), 65.4), rec(d(2024, 1, 6), 64.9)}},
+       QStringLiteral("trale（#Date のテキスト）"),
+       kUtf8,
+       {rec(d(2024, 1, 5), 65.4), rec(d(2024, 1, 7), 64.9)}},
       {"generic, semicolons, decimal comma, dd.MM.yyyy, a header",
        "Datum;Gewicht\n05.01.2024;65,4\n6.1.2024;64\n",
-       Layout::Generic,
-       Encoding::Utf8,
+       QStringLiteral("日付と体重の表"),
+       kUtf8,
        {rec(d(2024, 1, 5), 65.4), rec(d(2024, 1, 6), 64)}},
       {"generic, tabs, ISO date-times",
        "2024-01-05T07:30:00\t65,4\tx\r\n2024-01-06T07:30\t64.5\r\n",
-       Layout::Generic,
-       Encoding::Utf8,
+       QStringLiteral("日付と体重の表"),
+       kUtf8,
        {rec(d(2024, 1, 5), 65.4), rec(d(2024, 1, 6), 64.5)}},
       {"generic, commas, slashes, BOM",
        "\xEF\xBB\xBF"
        "2024/01/05,65.4\r\n",
-       Layout::Generic,
-       Encoding::Utf8WithBom,
+       QStringLiteral("日付と体重の表"),
+       kUtf8Bom,
        {rec(d(2024, 1, 5), 65.4)}},
       {"our own header in CP932",
        toCp932(QStringLiteral("日付,体重,コメント(消費)\r\n2024/01/05,65.4,散歩\r\n")),
-       Layout::Kumipo,
-       Encoding::Cp932,
+       kOwn,
+       kCp932,
        {rec(d(2024, 1, 5), 65.4, {}, Level::Normal, Level::Normal, {}, QStringLiteral("散歩"))}},
   };
   for (const auto& c : cases) {
@@ -157,7 +186,7 @@ TEST(CsvImport, ReadsEveryLayout) {
 }
 
 TEST(CsvImport, RefusesWholeFiles) {
-  QByteArray huge(kMaxImportBytes + 1, 'a');
+  QByteArray huge(imports::kMaxTextBytes + 1, 'a');
   const struct {
     const char* what;
     QByteArray bytes;
@@ -190,7 +219,7 @@ TEST(CsvImport, RefusesBadLinesWithTheirNumberAndReason) {
       "2024/01/11,65,20,多い,,\"two\r\nlines\"x\r\n"  // 9 text after a quote (spans 9-10)
       "2024/01/12,65,20,多い,,0123456789ab\r\n"       // 11 comment too long
       "2024/01/13,65,20,多い,,\"never closed\r\n";    // 12
-  const ParsedFile file = parseCsv(bytes, ParseLimits{10});
+  const ParsedFile file = parseCsv(bytes, 10);
   ASSERT_TRUE(file.refusal.isEmpty());
   ASSERT_EQ(file.readings.size(), 1u);
   EXPECT_EQ(file.readings[0].values.commentIn, QStringLiteral("ok"));
@@ -229,7 +258,7 @@ TEST_F(CsvPlan, SortsDaysIntoNewIdenticalAndDifferingAndAppliesBothWays) {
       "2024-01-05;67\n"          // new
       "2024-01-04;bad\n");
   const ImportPlan plan = planImport(file, diary, 10);
-  EXPECT_EQ(plan.layout, Layout::Generic);
+  EXPECT_EQ(file.layout, QStringLiteral("日付と体重の表"));
   ASSERT_EQ(plan.identical.size(), 1u);
   EXPECT_EQ(plan.identical[0], diary[0]);
   ASSERT_EQ(plan.differing.size(), 1u);

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <cstring>
 
+#include "apply_import.h"
 #include "core/errors.h"
 #include "platform/file_ops.h"
-#include "store/csv/csv_import.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
+#include "store/imports/import_file.h"
+#include "store_imports.h"
 #include "store_test_support.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -54,19 +56,19 @@ TEST_F(DiaryCsvTest, ImportIsOneSaveOfTheWorkbookAndLeavesPhotosAlone) {
       "日付,体重,体脂肪率,摂取カロリー,消費カロリー,コメント(摂取),コメント(消費),写真\r\n"
       "2024/01/03,68.5,21.5,ふつう,多い,\"朝：パン\r\n夜：鍋\",歩いた,20240103.bmp\r\n"  // differs in weight
       "2023/12/31,71,,多い,少ない,\"大晦日, \"\"そば\"\"\",,\r\n";                       // new, before the rest
-  for (const auto onConflict : {csv::OnConflict::Keep, csv::OnConflict::Replace}) {
-    const bool replace = onConflict == csv::OnConflict::Replace;
+  for (const auto onConflict : {model::OnConflict::Keep, model::OnConflict::Replace}) {
+    const bool replace = onConflict == model::OnConflict::Replace;
     SCOPED_TRACE(replace ? "replace" : "keep");
     writeForeignDiary(path(), {record(day(2024, 1, 1), 70), record(day(2024, 1, 3), 69)});
     QFile::remove(originalCopyPath(path()));
     load();
     const QByteArray foreign = readFile(path());
 
-    const DiaryImport import = prepareImportBytes(state, file);
+    const DiaryImport import = kumipo::testing::importOf(state, file);
     ASSERT_TRUE(import.refusal.isEmpty());
     EXPECT_EQ(import.plan.newDays.size(), 1u);
     EXPECT_EQ(import.plan.differing.size(), 1u);
-    EXPECT_EQ(saveImport(state, import, onConflict), replace ? 2 : 1);
+    EXPECT_EQ(kumipo::testing::saveImport(state, import, onConflict), replace ? 2 : 1);
 
     EXPECT_EQ(readFile(originalCopyPath(path())), foreign);
     EXPECT_EQ(readFile(folder.file("Picture/20240101.bmp")), QByteArray("BM-photo"));
@@ -83,7 +85,7 @@ TEST_F(DiaryCsvTest, ImportIsOneSaveOfTheWorkbookAndLeavesPhotosAlone) {
     EXPECT_EQ(s.cell(2, 7), Value::str(QStringLiteral("20240103.bmp")));
     // The loaded diary is the saved one.
     EXPECT_EQ(state.diary.lastRow(), 4);
-    EXPECT_EQ(diaryDays(state).records, csv::applyImport(import.days.records, import.plan, onConflict));
+    EXPECT_EQ(diaryDays(state).records, kumipo::testing::applyImport(import.days.records, import.plan, onConflict));
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -93,10 +95,10 @@ TEST_F(DiaryCsvTest, AFailedImportChangesNeitherFileNorState) {
   load();
   const QByteArray before = readFile(path());
   const model::Diary diaryBefore = state.diary;
-  const DiaryImport import = prepareImportBytes(state, "2024/01/05,60\n2024/01/01,61\n");
+  const DiaryImport import = kumipo::testing::importOf(state, "2024/01/05,60\n2024/01/01,61\n");
 
   platform::setFaultHook(failBeforeRename);
-  EXPECT_THROW(saveImport(state, import, csv::OnConflict::Replace), KumipoError);
+  EXPECT_THROW(kumipo::testing::saveImport(state, import, model::OnConflict::Replace), KumipoError);
   platform::setFaultHook(nullptr);
   EXPECT_EQ(readFile(path()), before);
   EXPECT_EQ(state.diary.lastRow(), 3);
@@ -107,11 +109,11 @@ TEST_F(DiaryCsvTest, AFileBeyondTheSheetsCapacityIsRefusedBeforeAnythingIsWritte
   writeDiary(path(), consecutiveDays(kSheetRows - 1));  // one row left
   load();
   const QByteArray before = readFile(path());
-  EXPECT_TRUE(prepareImportBytes(state, "2199/01/01,60\n").refusal.isEmpty());
+  EXPECT_TRUE(kumipo::testing::importOf(state, "2199/01/01,60\n").refusal.isEmpty());
 
-  const DiaryImport import = prepareImportBytes(state, "2199/01/01,60\n2199/01/02,60\n2000/01/01,1\n");
+  const DiaryImport import = kumipo::testing::importOf(state, "2199/01/01,60\n2199/01/02,60\n2000/01/01,1\n");
   EXPECT_EQ(import.refusal, capacityMessageText());
-  EXPECT_THROW(saveImport(state, import, csv::OnConflict::Replace), KumipoError);
+  EXPECT_THROW(kumipo::testing::saveImport(state, import, model::OnConflict::Replace), KumipoError);
   EXPECT_EQ(readFile(path()), before);
   EXPECT_EQ(state.diary.lastRow(), kSheetRows);
 }
@@ -131,7 +133,7 @@ TEST_F(DiaryCsvTest, ExportTakesTheDiaryOrARangeOfIt) {
   EXPECT_TRUE(lines[2].startsWith("2024/01/09,68,"));
 
   // The whole diary: a row whose date is not a day is left out of the file.
-  const csv::ParsedFile all = csv::parseCsv(diaryCsv(state));
+  const imports::ReadFile all = imports::readImportBytes(diaryCsv(state));
   EXPECT_EQ(all.readings.size(), 3u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
 #include <stdexcept>
 
 namespace kumipo::testing {
@@ -43,6 +44,20 @@ model::Diary diaryOfCells(const std::vector<std::vector<Cell>>& rows) {
     records.push_back(model::DayRecord::fromCells(cells));
   }
   return model::Diary(std::move(records));
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+  qputenv("TZ", zone);
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  if (had_) {
+    qputenv("TZ", previous_);
+  } else {
+    qunsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace kumipo::testing

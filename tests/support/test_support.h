@@ -12,6 +12,20 @@ namespace kumipo::testing {
 
 // A temporary program folder laid out like the real one (Picture/, BkGrnd/,
 // BoxingGame/, Help/), removed when the object goes.
+// Sets the computer's time zone (TZ, a POSIX zone such as "JST-9") for the
+// life of the object.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  QByteArray previous_;
+  bool had_ = false;
+};
+
 class TempProgramFolder {
  public:
   TempProgramFolder();

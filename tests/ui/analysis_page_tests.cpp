@@ -142,11 +142,11 @@ TEST_F(AnalysisPageTest, DataButtonsOnlyAskTheirOwner) {
     void (AnalysisPage::*signal)();
   } buttons[] = {
       {"Btn_CsvExport", "CSV書き出し", &AnalysisPage::exportCsvRequested},
-      {"Btn_CsvImport", "CSV読み込み", &AnalysisPage::importCsvRequested},
+      {"Btn_CsvImport", "読み込み", &AnalysisPage::importRequested},
       {"Btn_Restore", "バックアップから復元", &AnalysisPage::restoreRequested},
   };
   QSignalSpy exportSpy(&page, &AnalysisPage::exportCsvRequested);
-  QSignalSpy importSpy(&page, &AnalysisPage::importCsvRequested);
+  QSignalSpy importSpy(&page, &AnalysisPage::importRequested);
   QSignalSpy restoreSpy(&page, &AnalysisPage::restoreRequested);
   QSignalSpy* spies[] = {&exportSpy, &importSpy, &restoreSpy};
   for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -132,7 +134,7 @@ TEST_F(CsvActions, ImportShowsThePreviewAndSavesOnlyOnOk) {
     QStringList tabs;
     answerPreview(c.takeFile, c.ok, &tabs);
     const int redrawsBefore = redraws;
-    importCsvClicked(service);
+    importClicked(service);
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("新しい日 (%1)").arg(c.newDays),
                                  QStringLiteral("同じ日 (%1)").arg(c.same), QStringLiteral("違う日 (1)"),
                                  QStringLiteral("読み込めない行 (1)"), QStringLiteral("除いた記録 (1)")}));
@@ -153,13 +155,68 @@ TEST_F(CsvActions, ARefusedFileShowsItsMessageAndNoPreview) {
     SCOPED_TRACE(name);
     dialogs.clear();
     dialogs.fileAnswers.push_back(folder.file(QString::fromLatin1(name)));
-    EXPECT_FALSE(importCsvClicked(service, [](const store::DiaryImport&) -> std::optional<csv::OnConflict> {
-      ADD_FAILURE() << "preview shown";
-      return std::nullopt;
-    }));
+    EXPECT_FALSE(
+        importClicked(service, [](const app::DiaryService&, const imports::ReadFile&) -> std::optional<ImportAnswer> {
+          ADD_FAILURE() << "preview shown";
+          return std::nullopt;
+        }));
     ASSERT_EQ(dialogs.messages().size(), 1);
   }
-  EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("・1列目が日付、2列目が体重")));
+  EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("・1列目が日付で")));
+}
+
+// The cell of a preview grid as the view shows it.
+QString cell(QTableView* grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
+
+TEST_F(CsvActions, ThePreviewAsksTheUnitAFileDoesNotSayAndSuggestsOne) {
+  folder.write("mfp.csv", "Date,Body Fat %,Weight\n2024-01-04,22,154.3\n");
+  dialogs.fileAnswers.push_back(folder.file("mfp.csv"));
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    auto* preview = dynamic_cast<ImportPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return ADD_FAILURE() << "no preview shown";
+    EXPECT_TRUE(preview->unitGroup->isVisibleTo(preview));
+    EXPECT_FALSE(preview->memberGroup->isVisibleTo(preview));
+    // The diary weighs about 69 kg: 154.3 reads as pounds.
+    EXPECT_TRUE(preview->lbButton->isChecked());
+    seen << cell(preview->newDaysGrid, 0, 1);
+    QTest::mouseClick(preview->kgButton, Qt::LeftButton);
+    seen << cell(preview->newDaysGrid, 0, 1);
+    QTest::mouseClick(preview->lbButton, Qt::LeftButton);
+    seen << cell(preview->newDaysGrid, 0, 1) << cell(preview->newDaysGrid, 0, 2);
+    QTest::mouseClick(preview->okButton, Qt::LeftButton);
+  });
+  EXPECT_TRUE(importClicked(service));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("69.99"), QStringLiteral("154.3"), QStringLiteral("69.99"),
+                               QStringLiteral("22")}));
+  ASSERT_EQ(state.diary.size(), 4);
+  EXPECT_EQ(state.diary[3].weight, 69.99);
+}
+
+TEST_F(CsvActions, ThePreviewOfSeveralPeopleTakesOnlyTheOneChosen) {
+  folder.write("eufy.csv",
+               "Time,Family Members,WEIGHT (kg),BMI,BODY FAT %\n"
+               "2024-01-04 07:00:00,Taro ,69.0,22.6,20.1\n"
+               "2024-01-04 07:05:00,Hanako,52.0,20.0,28.0\n");
+  dialogs.fileAnswers.push_back(folder.file("eufy.csv"));
+  QTimer::singleShot(0, [&] {
+    auto* preview = dynamic_cast<ImportPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return ADD_FAILURE() << "no preview shown";
+    EXPECT_TRUE(preview->memberGroup->isVisibleTo(preview));
+    EXPECT_FALSE(preview->unitGroup->isVisibleTo(preview));
+    EXPECT_FALSE(preview->okButton->isEnabled());  // nobody chosen yet
+    EXPECT_EQ(preview->newDaysGrid->model()->rowCount(), 0);
+    QTest::keyClick(preview->memberCombo, Qt::Key_Down);
+    QTest::keyClick(preview->memberCombo, Qt::Key_Down);
+    EXPECT_EQ(preview->memberCombo->currentText(), QStringLiteral("Hanako"));
+    EXPECT_TRUE(preview->okButton->isEnabled());
+    EXPECT_EQ(cell(preview->newDaysGrid, 0, 1), QStringLiteral("52"));
+    QTest::mouseClick(preview->okButton, Qt::LeftButton);
+  });
+  EXPECT_TRUE(importClicked(service));
+  ASSERT_EQ(state.diary.size(), 4);
+  EXPECT_EQ(state.diary[3].weight, 52);
+  EXPECT_EQ(state.diary[3].fat, 28);
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+#include "model/import_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "core/number_text.h"
+
+namespace kumipo::model {
+
+double roundedTo(double value, int decimals) {
+  // The decimal text of the value decides, so 80.125 stays as it reads.
+  return strToFloat(QString::number(value, 'f', decimals));
+}
+
+double poundsToKg(double pounds) { return roundedTo(pounds * 0.45359237, 2); }
+
+bool needsUnit(std::span<const Reading> readings) {
+  return std::any_of(readings.begin(), readings.end(), [](const Reading& r) {
+    return (r.fields & kWeight) && r.values.weight && r.unit == WeightUnit::Unstated;
+  });
+}
+
+bool needsMember(std::span<const Reading> readings) {
+  const auto first = std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.member >= 0; });
+  if (first == readings.end()) return false;
+  return std::any_of(first, readings.end(), [&](const Reading& r) { return r.member != first->member; });
+}
+
+std::vector<Reading> resolvedReadings(std::span<const Reading> readings, const ImportChoice& choice) {
+  if (needsUnit(readings) && (!choice.unit || *choice.unit == WeightUnit::Unstated)) return {};
+  if (needsMember(readings) && !choice.member) return {};
+  std::vector<Reading> out;
+  out.reserve(readings.size());
+  for (const Reading& r : readings) {
+    if (choice.member && r.member != *choice.member) continue;
+    Reading taken = r;
+    const WeightUnit unit = r.unit == WeightUnit::Unstated ? choice.unit.value_or(WeightUnit::Kg) : r.unit;
+    if (unit == WeightUnit::Lb && taken.values.weight) taken.values.weight = poundsToKg(*taken.values.weight);
+    taken.unit = WeightUnit::Kg;
+    out.push_back(std::move(taken));
+  }
+  return out;
+}
+
+namespace {
+
+double median(std::vector<double> values) {
+  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  return *mid;
+}
+
+}  // namespace
+
+WeightUnit suggestedUnit(std::span<const Reading> readings, std::span<const DayRecord> diary) {
+  std::vector<double> file;
+  for (const Reading& r : readings) {
+    if ((r.fields & kWeight) && r.values.weight && *r.values.weight > 0 && r.unit == WeightUnit::Unstated) {
+      file.push_back(*r.values.weight);
+    }
+  }
+  if (file.empty()) return WeightUnit::Kg;
+  const double fromFile = median(std::move(file));
+  std::vector<double> own;
+  for (const DayRecord& d : diary) {
+    if (d.weight && *d.weight > 0) own.push_back(*d.weight);
+  }
+  if (!own.empty()) {
+    // The unit whose kilograms lie nearer the diary's, by ratio.
+    const double known = median(std::move(own));
+    const double asKg = std::abs(std::log(fromFile / known));
+    const double asLb = std::abs(std::log(fromFile * 0.45359237 / known));
+    return asLb < asKg ? WeightUnit::Lb : WeightUnit::Kg;
+  }
+  // Adults above 130 kg are rare; above 130 lb common.
+  return fromFile > 130 ? WeightUnit::Lb : WeightUnit::Kg;
+}
+
+namespace {
+
+bool sameMeasure(const std::optional<double>& a, const std::optional<double>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || floatToStr(*a) == floatToStr(*b);
+}
+
+QString withCrLf(const QString& text) {
+  if (!text.contains(u'\n') && !text.contains(u'\r')) return text;
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  t.replace(u'\n', QStringLiteral("\r\n"));
+  return t;
+}
+
+// Equal as the diary shows them: numbers by their text, comments whatever
+// form their line breaks take.
+bool sameRecord(const DayRecord& a, const DayRecord& b) {
+  return a.day == b.day && sameMeasure(a.weight, b.weight) && sameMeasure(a.fat, b.fat) && a.calIn == b.calIn &&
+         a.calOut == b.calOut && withCrLf(a.commentIn) == withCrLf(b.commentIn) &&
+         withCrLf(a.commentOut) == withCrLf(b.commentOut) && a.photoName == b.photoName;
+}
+
+// Lays the fields of r that are still free in taken over base; returns the
+// fields it laid.
+unsigned overlay(DayRecord& base, const Reading& r, unsigned taken) {
+  const unsigned fresh = r.fields & ~taken;
+  if (fresh & kWeight) base.weight = r.values.weight;
+  if (fresh & kFat) base.fat = r.values.fat;
+  if (fresh & kCalIn) base.calIn = r.values.calIn;
+  if (fresh & kCalOut) base.calOut = r.values.calOut;
+  if (fresh & kCommentIn) base.commentIn = r.values.commentIn;
+  if (fresh & kCommentOut) base.commentOut = r.values.commentOut;
+  if (fresh & kPhoto) base.photoName = r.values.photoName;
+  return fresh;
+}
+
+}  // namespace
+
+ImportPlan planImport(std::span<const Reading> readings, std::span<const DayRecord> diary, std::size_t freeRows) {
+  ImportPlan plan;
+  std::unordered_map<DayNumber, std::size_t> diaryIndex;
+  diaryIndex.reserve(diary.size());
+  for (std::size_t i = 0; i < diary.size(); ++i) diaryIndex.emplace(diary[i].day, i);
+
+  // Readings by day, the earliest of a day first (one without a time before
+  // those with one, then in file order).
+  std::vector<std::size_t> order(readings.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Reading& ra = readings[a];
+    const Reading& rb = readings[b];
+    if (ra.values.day != rb.values.day) return ra.values.day < rb.values.day;
+    return ra.timeOfDay < rb.timeOfDay;
+  });
+
+  for (std::size_t k = 0; k < order.size();) {
+    const DayNumber day = readings[order[k]].values.day;
+    const auto existing = diaryIndex.find(day);
+    DayRecord record;
+    if (existing != diaryIndex.end()) {
+      record = diary[existing->second];
+    } else {
+      record.day = day;
+    }
+    unsigned taken = 0;
+    int unused = 0;
+    bool first = true;
+    for (; k < order.size() && readings[order[k]].values.day == day; ++k) {
+      const Reading& r = readings[order[k]];
+      // The first reading counts even when it gives no field (a day of our own file with only its date).
+      if (overlay(record, r, taken) == 0 && !first) ++unused;
+      taken |= r.fields;
+      first = false;
+    }
+    if (unused > 0) {
+      plan.leftOut.push_back({day, unused});
+      plan.leftOutTotal += unused;
+    }
+
+    if (existing != diaryIndex.end()) {
+      const DayRecord& current = diary[existing->second];
+      if (sameRecord(current, record)) {
+        plan.identical.push_back(current);
+      } else {
+        plan.differing.push_back({existing->second, current, std::move(record)});
+      }
+    } else {
+      plan.newDays.push_back(std::move(record));
+    }
+  }
+  plan.overCapacity = plan.newDays.size() > freeRows;
+  return plan;
+}
+
+std::vector<RecordChange> importChanges(const ImportPlan& plan, OnConflict onConflict) {
+  std::vector<RecordChange> changes;
+  changes.reserve(plan.newDays.size() + (onConflict == OnConflict::Replace ? plan.differing.size() : 0));
+  if (onConflict == OnConflict::Replace) {
+    for (const DifferingDay& d : plan.differing) changes.push_back({d.diaryIndex, d.file});
+  }
+  for (const DayRecord& r : plan.newDays) changes.push_back({std::nullopt, r});
+  return changes;
+}
+
+}  // namespace kumipo::model

@@ -1,0 +1,245 @@
+#include "store/imports/import_file.h"
+
+#include <iconv.h>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <array>
+#include <cerrno>
+
+#include "core/errors.h"
+#include "store/imports/layouts.h"
+
+namespace kumipo::imports {
+
+namespace {
+
+// ---- encodings ------------------------------------------------------------
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+std::optional<QString> decodeCp932(QByteArrayView bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  QByteArray out;
+  out.reserve(bytes.size() * 3 / 2 + 16);
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = static_cast<size_t>(bytes.size());
+  std::array<char, 16384> buf;
+  bool ok = true;
+  while (inLeft > 0) {
+    char* outp = buf.data();
+    size_t outLeft = buf.size();
+    const size_t r = iconv(cd, &in, &inLeft, &outp, &outLeft);
+    const int err = errno;
+    out.append(buf.data(), static_cast<qsizetype>(buf.size() - outLeft));
+    if (r == static_cast<size_t>(-1) && err != E2BIG) {
+      ok = false;
+      break;
+    }
+  }
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  return QString::fromUtf8(out);
+}
+
+QString notTextMessage() { return QStringLiteral("このファイルはテキストファイルではありません。"); }
+
+QString tooLargeMessage() { return QStringLiteral("ファイルが大きすぎます。読み込めるのは 50 MB までです。"); }
+
+// The text layouts in the order they are tried: those a first line or an
+// exact header tells first, the generic table last.
+using TextReader = bool (*)(const TextInput&, ReadFile&);
+constexpr TextReader kTextReaders[] = {
+    readLibra,    readTrale,        readSamsungHealth, readKumipoCsv, readWithings,  readRenpho,    readEufy,
+    readZeppLife, readMyFitnessPal, readTrendWeight,   readGarmin,    readGoogleFit, readOpenScale, readGenericTable,
+};
+
+ReadFile readText(QByteArrayView bytes, const ReadLimits& limits) {
+  ReadFile out;
+  if (bytes.size() > kMaxTextBytes) {
+    out.refusal = tooLargeMessage();
+    return out;
+  }
+  if (bytes.contains('\0')) {
+    out.refusal = notTextMessage();
+    return out;
+  }
+  std::optional<QString> text;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    out.encoding = QStringLiteral("UTF-8（BOM付き）");
+    text = decodeUtf8(bytes.sliced(3));
+  } else if ((text = decodeUtf8(bytes))) {
+    out.encoding = QStringLiteral("UTF-8");
+  } else {
+    out.encoding = QStringLiteral("シフトJIS（CP932）");
+    text = decodeCp932(bytes);
+  }
+  if (!text) {
+    out.refusal = notTextMessage();
+    return out;
+  }
+  const TextInput in{std::move(*text), limits};
+  for (const TextReader read : kTextReaders) {
+    ReadFile attempt;
+    attempt.encoding = out.encoding;
+    if (read(in, attempt)) return attempt;
+  }
+  out.refusal = unknownLayoutMessage();
+  return out;
+}
+
+// What a file is, from its first bytes.
+enum class Kind { Zip, Xml, Json, Text };
+
+Kind kindOf(QByteArrayView head) {
+  if (head.startsWith("PK\x03\x04")) return Kind::Zip;
+  qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+  if (i < head.size() && head[i] == '<') return Kind::Xml;
+  if (i < head.size() && head[i] == '[') return Kind::Json;
+  return Kind::Text;
+}
+
+ReadFile readXml(QIODevice& device) {
+  ReadFile out;
+  if (!readAppleHealthXml(device, out)) out.refusal = unknownLayoutMessage();
+  return out;
+}
+
+ReadFile readJson(const QByteArray& bytes) {
+  ReadFile out;
+  if (!readFitbitJson(bytes, {}, out)) out.refusal = unknownLayoutMessage();
+  return out;
+}
+
+// ---- zip archives ---------------------------------------------------------
+
+bool isFitbitWeightEntry(const QString& name) {
+  const QString file = name.section(u'/', -1);
+  return name.contains(QStringLiteral("Fitbit/Global Export Data/")) && file.startsWith(u"weight-") &&
+         file.endsWith(u".json");
+}
+
+bool isAppleHealthEntry(const QString& name) {
+  return name == u"apple_health_export/export.xml" ||
+         name == QStringLiteral("apple_health_export/書き出したデータ.xml");
+}
+
+QString zipUnreadable(const QString& path) { return QStringLiteral("zip ファイル \"%1\" を読めません。").arg(path); }
+
+// Reads the export inside a zip archive entry by entry, never unpacking it to disk.
+ReadFile readZip(const QString& path) {
+  QuaZip zip(path);
+  if (!zip.open(QuaZip::mdUnzip)) throw KumipoError(zipUnreadable(path));
+  const QStringList names = zip.getFileNameList();
+  ReadFile out;
+  for (const QString& name : names) {
+    if (!isAppleHealthEntry(name)) continue;
+    if (!zip.setCurrentFile(name)) throw KumipoError(zipUnreadable(path));
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly)) throw KumipoError(zipUnreadable(path));
+    out = readXml(entry);
+    if (entry.getZipError() != UNZ_OK) throw KumipoError(zipUnreadable(path));
+    return out;
+  }
+  for (const QString& name : names) {
+    if (!isFitbitWeightEntry(name)) continue;
+    if (!zip.setCurrentFile(name)) throw KumipoError(zipUnreadable(path));
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly)) throw KumipoError(zipUnreadable(path));
+    // One month of weigh-ins is small; a larger entry is no Fitbit file.
+    const QByteArray json = entry.read(kMaxTextBytes + 1);
+    if (json.size() > kMaxTextBytes) {
+      out.refused.push_back({0, QStringLiteral("%1：%2").arg(name, tooLargeMessage())});
+      continue;
+    }
+    if (!readFitbitJson(json, name.section(u'/', -1), out)) {
+      out.refused.push_back({0, QStringLiteral("%1：Fitbit の体重のファイルとして読めません。").arg(name)});
+    }
+  }
+  if (out.layout.isEmpty()) {
+    out = {};
+    out.refusal = QStringLiteral("この zip ファイルには読み込める記録がありません。\r\n") + unknownLayoutMessage();
+  }
+  return out;
+}
+
+}  // namespace
+
+QString knownLayoutsText() {
+  return QStringLiteral(
+      "・クミポが書き出したCSV（見出し「日付,体重,体脂肪率,…」）\r\n"
+      "・Withings の weight.csv\r\n"
+      "・Fitbit の weight-….json（Google Takeout の zip のままでも可）\r\n"
+      "・Apple Health の export.xml（export.zip のままでも可）\r\n"
+      "・Google Fit の Daily Summaries.csv\r\n"
+      "・Samsung Health の com.samsung.health.weight.….csv\r\n"
+      "・Renpho、eufy、Zepp Life（Mi Fit）、MyFitnessPal、Libra、TrendWeight、Garmin Connect のCSV\r\n"
+      "・openScale のCSV（DATE, TIME, … または dateTime, weight, fat）\r\n"
+      "・見出しが「#Date」で始まり、各行が「日時 体重」のテキスト\r\n"
+      "・1列目が日付で、数値の列が体重だけの表。数値の列が複数なら、見出しで weight（体重）や fat（体脂肪）と"
+      "名付けた列（区切りは「,」「;」またはタブ）");
+}
+
+QString unknownLayoutMessage() {
+  return QStringLiteral("このファイルの形式は読み込めません。\r\n読み込める形式は次のとおりです。\r\n") +
+         knownLayoutsText();
+}
+
+ReadFile readImportBytes(const QByteArray& bytes, const ReadLimits& limits) {
+  switch (kindOf(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64)))) {
+    case Kind::Zip: {
+      ReadFile out;
+      out.refusal = unknownLayoutMessage();
+      return out;
+    }
+    case Kind::Xml: {
+      QBuffer buffer;
+      buffer.setData(bytes);
+      buffer.open(QIODevice::ReadOnly);
+      return readXml(buffer);
+    }
+    case Kind::Json:
+      return bytes.size() > kMaxTextBytes ? ReadFile{tooLargeMessage()} : readJson(bytes);
+    case Kind::Text:
+      break;
+  }
+  return readText(bytes, limits);
+}
+
+ReadFile readImportFile(const QString& path, const ReadLimits& limits) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) {
+    throw KumipoError(QStringLiteral("ファイル \"%1\" が見つかりません。").arg(path));
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw KumipoError(QStringLiteral("ファイル \"%1\" を読めません。\r\n%2").arg(path, file.errorString()));
+  }
+  const Kind kind = kindOf(file.peek(64));
+  if (kind == Kind::Zip) {
+    file.close();
+    return readZip(path);
+  }
+  if (kind == Kind::Xml) return readXml(file);
+  if (info.size() > kMaxTextBytes) return ReadFile{tooLargeMessage()};
+  // Read at most one byte past the limit: a file that grew meanwhile is still refused.
+  const QByteArray bytes = file.read(kMaxTextBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    throw KumipoError(QStringLiteral("ファイル \"%1\" を読めません。\r\n%2").arg(path, file.errorString()));
+  }
+  return kind == Kind::Json ? (bytes.size() > kMaxTextBytes ? ReadFile{tooLargeMessage()} : readJson(bytes))
+                            : readText(bytes, limits);
+}
+
+}  // namespace kumipo::imports
