@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!file.refusal.isEmpty()) return 0;
 
   const std::vector<model::DayRecord> before = fuzz::smallDiary();
-  const model::ImportPlan plan = model::planImport(readings, before, 5);
+  const model::ImportPlan plan = model::planImport(readings, {}, before, 5);
   const std::size_t days = plan.newDays.size() + plan.identical.size() + plan.differing.size();
   FUZZ_CHECK(days + static_cast<std::size_t>(plan.leftOutTotal) <= readings.size(), QString::number(days));
   FUZZ_CHECK(plan.overCapacity == (plan.newDays.size() > 5), QString::number(plan.newDays.size()));
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const imports::ReadFile again = imports::readImportBytes(csv::exportCsv(*records), imports::ReadLimits{200});
     FUZZ_CHECK(again.refusal.isEmpty() && again.layout == QStringLiteral("クミポのCSV") && again.refused.empty(),
                again.refusal + (again.refused.empty() ? QString() : again.refused.front().reason));
-    FUZZ_CHECK(
-        applyImport({}, model::planImport(again.readings, {}, records->size()), model::OnConflict::Keep) == *records,
-        QStringLiteral("export did not read back"));
+    FUZZ_CHECK(applyImport({}, model::planImport(again.readings, {}, {}, records->size()), model::OnConflict::Keep) ==
+                   *records,
+               QStringLiteral("export did not read back"));
   }
   return 0;
 }

@@ -28,16 +28,28 @@ bool needsMember(std::span<const Reading> readings) {
   return std::any_of(first, readings.end(), [&](const Reading& r) { return r.member != first->member; });
 }
 
+namespace {
+
+bool isChosen(const Reading& r, const ImportChoice& choice) { return !choice.member || r.member == *choice.member; }
+
+// The reading's weight in kilograms.
+std::optional<double> weightKg(const Reading& r, const ImportChoice& choice) {
+  const WeightUnit unit = r.unit == WeightUnit::Unstated ? choice.unit.value_or(WeightUnit::Kg) : r.unit;
+  if (unit == WeightUnit::Lb && r.values.weight) return poundsToKg(*r.values.weight);
+  return r.values.weight;
+}
+
+}  // namespace
+
 std::vector<Reading> resolvedReadings(std::span<const Reading> readings, const ImportChoice& choice) {
   if (needsUnit(readings) && (!choice.unit || *choice.unit == WeightUnit::Unstated)) return {};
   if (needsMember(readings) && !choice.member) return {};
   std::vector<Reading> out;
   out.reserve(readings.size());
   for (const Reading& r : readings) {
-    if (choice.member && r.member != *choice.member) continue;
+    if (!isChosen(r, choice)) continue;
     Reading taken = r;
-    const WeightUnit unit = r.unit == WeightUnit::Unstated ? choice.unit.value_or(WeightUnit::Kg) : r.unit;
-    if (unit == WeightUnit::Lb && taken.values.weight) taken.values.weight = poundsToKg(*taken.values.weight);
+    taken.values.weight = weightKg(r, choice);
     taken.unit = WeightUnit::Kg;
     out.push_back(std::move(taken));
   }
@@ -103,9 +115,9 @@ bool sameRecord(const DayRecord& a, const DayRecord& b) {
 
 // Lays the fields of r that are still free in taken over base; returns the
 // fields it laid.
-unsigned overlay(DayRecord& base, const Reading& r, unsigned taken) {
+unsigned overlay(DayRecord& base, const Reading& r, const ImportChoice& choice, unsigned taken) {
   const unsigned fresh = r.fields & ~taken;
-  if (fresh & kWeight) base.weight = r.values.weight;
+  if (fresh & kWeight) base.weight = weightKg(r, choice);
   if (fresh & kFat) base.fat = r.values.fat;
   if (fresh & kCalIn) base.calIn = r.values.calIn;
   if (fresh & kCalOut) base.calOut = r.values.calOut;
@@ -117,7 +129,8 @@ unsigned overlay(DayRecord& base, const Reading& r, unsigned taken) {
 
 }  // namespace
 
-ImportPlan planImport(std::span<const Reading> readings, std::span<const DayRecord> diary, std::size_t freeRows) {
+ImportPlan planImport(std::span<const Reading> readings, const ImportChoice& choice, std::span<const DayRecord> diary,
+                      std::size_t freeRows) {
   ImportPlan plan;
   std::unordered_map<DayNumber, std::size_t> diaryIndex;
   diaryIndex.reserve(diary.size());
@@ -125,8 +138,11 @@ ImportPlan planImport(std::span<const Reading> readings, std::span<const DayReco
 
   // Readings by day, the earliest of a day first (one without a time before
   // those with one, then in file order).
-  std::vector<std::size_t> order(readings.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<std::size_t> order;
+  order.reserve(readings.size());
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (isChosen(readings[i], choice)) order.push_back(i);
+  }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Reading& ra = readings[a];
     const Reading& rb = readings[b];
@@ -149,7 +165,7 @@ ImportPlan planImport(std::span<const Reading> readings, std::span<const DayReco
     for (; k < order.size() && readings[order[k]].values.day == day; ++k) {
       const Reading& r = readings[order[k]];
       // The first reading counts even when it gives no field (a day of our own file with only its date).
-      if (overlay(record, r, taken) == 0 && !first) ++unused;
+      if (overlay(record, r, choice, taken) == 0 && !first) ++unused;
       taken |= r.fields;
       first = false;
     }

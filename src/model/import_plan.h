@@ -62,8 +62,11 @@ struct ImportPlan {
 // the day with the diary. A reading none of whose fields is taken is left
 // out. Fields the file does not give stay as the diary has them for an
 // existing day, and empty (levels ふつう) for a new one. freeRows is how many
-// records the diary can still take.
-ImportPlan planImport(std::span<const Reading> readings, std::span<const DayRecord> diary, std::size_t freeRows);
+// records the diary can still take. The readings are taken as choice says
+// (as resolvedReadings gives them, without copying them): the caller checks
+// first that it answers what the file leaves open.
+ImportPlan planImport(std::span<const Reading> readings, const ImportChoice& choice, std::span<const DayRecord> diary,
+                      std::size_t freeRows);
 
 enum class OnConflict { Keep, Replace };
 

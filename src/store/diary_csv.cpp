@@ -92,7 +92,7 @@ DiaryImport planDiaryImport(const MainState& state, const imports::ReadFile& fil
   const int used = state.diary.size();
   const std::size_t freeRows =
       state.diaryStatus == DiaryStatus::Full ? 0 : static_cast<std::size_t>(std::max(kSheetRows - used, 0));
-  out.plan = model::planImport(model::resolvedReadings(file.readings, choice), out.days.records, freeRows);
+  out.plan = model::planImport(file.readings, choice, out.days.records, freeRows);
   out.plan.refused = file.refused;
   out.plan.linesWithoutValues = file.linesWithoutValues;
   if (out.plan.overCapacity) out.refusal = capacityMessageText();

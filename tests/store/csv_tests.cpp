@@ -32,8 +32,7 @@ ReadFile parseCsv(const QByteArray& bytes, int maxTextLength = 32767) {
 
 // The plan of a file read in kilograms against diary, with the file's refused lines.
 ImportPlan planImport(const ReadFile& file, std::span<const DayRecord> diary, std::size_t freeRows) {
-  ImportPlan plan =
-      model::planImport(model::resolvedReadings(file.readings, {model::WeightUnit::Kg, std::nullopt}), diary, freeRows);
+  ImportPlan plan = model::planImport(file.readings, {model::WeightUnit::Kg, std::nullopt}, diary, freeRows);
   plan.refused = file.refused;
   return plan;
 }

@@ -43,7 +43,7 @@ struct Taken {
 
 // The days a file gives an empty diary with the choice made.
 Taken taken(const ReadFile& file, const ImportChoice& choice) {
-  const model::ImportPlan plan = model::planImport(model::resolvedReadings(file.readings, choice), {}, 100000);
+  const model::ImportPlan plan = model::planImport(file.readings, choice, {}, 100000);
   return {testing::applyImport({}, plan, model::OnConflict::Keep), plan.leftOutTotal};
 }
 

@@ -52,6 +52,12 @@ std::optional<QString> decodeCp932(QByteArrayView bytes) {
   return QString::fromUtf8(out);
 }
 
+ReadFile refusedWith(QString why) {
+  ReadFile out;
+  out.refusal = std::move(why);
+  return out;
+}
+
 QString notTextMessage() { return QStringLiteral("このファイルはテキストファイルではありません。"); }
 
 QString tooLargeMessage() { return QStringLiteral("ファイルが大きすぎます。読み込めるのは 50 MB までです。"); }
@@ -210,7 +216,7 @@ ReadFile readImportBytes(const QByteArray& bytes, const ReadLimits& limits) {
       return readXml(buffer);
     }
     case Kind::Json:
-      return bytes.size() > kMaxTextBytes ? ReadFile{tooLargeMessage()} : readJson(bytes);
+      return bytes.size() > kMaxTextBytes ? refusedWith(tooLargeMessage()) : readJson(bytes);
     case Kind::Text:
       break;
   }
@@ -232,13 +238,13 @@ ReadFile readImportFile(const QString& path, const ReadLimits& limits) {
     return readZip(path);
   }
   if (kind == Kind::Xml) return readXml(file);
-  if (info.size() > kMaxTextBytes) return ReadFile{tooLargeMessage()};
+  if (info.size() > kMaxTextBytes) return refusedWith(tooLargeMessage());
   // Read at most one byte past the limit: a file that grew meanwhile is still refused.
   const QByteArray bytes = file.read(kMaxTextBytes + 1);
   if (file.error() != QFileDevice::NoError) {
     throw KumipoError(QStringLiteral("ファイル \"%1\" を読めません。\r\n%2").arg(path, file.errorString()));
   }
-  return kind == Kind::Json ? (bytes.size() > kMaxTextBytes ? ReadFile{tooLargeMessage()} : readJson(bytes))
+  return kind == Kind::Json ? (bytes.size() > kMaxTextBytes ? refusedWith(tooLargeMessage()) : readJson(bytes))
                             : readText(bytes, limits);
 }
 

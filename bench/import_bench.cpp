@@ -1,0 +1,296 @@
+// Imports of other programs' exports, from the file to the preview shown:
+// 10,000 readings of each layout, and an Apple Health export.xml of a million
+// records (about 300 MB) with the memory it takes above what the program used
+// before it.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "model/main_state.h"
+#include "store/diary_csv.h"
+#include "store/imports/import_file.h"
+#include "ui/import_preview_dialog.h"
+
+namespace {
+
+using namespace kumipo;
+
+constexpr int kReadings = 10000;
+
+QDate dayOf(int i) { return QDate(2000, 1, 1).addDays(i); }
+QString iso(int i) { return dayOf(i).toString(u"yyyy-MM-dd"); }
+QString weight(int i) { return QString::number(60 + (i % 200) / 10.0, 'f', 1); }
+QString fat(int i) { return QString::number(18 + (i % 100) / 10.0, 'f', 1); }
+
+// One layout: its file name and the file of n readings.
+struct Layout {
+  const char* name;
+  const char* file;
+  std::function<QByteArray(int n)> make;
+  model::ImportChoice choice;
+};
+
+QByteArray lines(const QString& header, int n, const std::function<QString(int)>& line) {
+  QString s = header;
+  for (int i = 0; i < n; ++i) s += line(i);
+  return s.toUtf8();
+}
+
+const std::vector<Layout>& layouts() {
+  static const std::vector<Layout> all = {
+      {"kumipo",
+       "k.csv",
+       [](int n) {
+         return lines(
+             QStringLiteral(
+                 "\xEF\xBB\xBF日付,体重,体脂肪率,摂取カロリー,消費カロリー,コメント(摂取),コメント(消費),写真\r\n"),
+             n, [](int i) {
+               return dayOf(i).toString(u"yyyy/MM/dd") + u',' + weight(i) + u',' + fat(i) +
+                      QStringLiteral(",ふつう,多い,朝はパン,,\r\n");
+             });
+       },
+       {}},
+      {"withings",
+       "weight.csv",
+       [](int n) {
+         return lines(QStringLiteral("Date,\"Weight (kg)\",\"Fat mass (kg)\",\"Bone mass (kg)\",\"Muscle mass (kg)\","
+                                     "\"Hydration (kg)\",Comments\n"),
+                      n, [n](int k) {
+                        const int i = n - 1 - k;  // newest first
+                        return QStringLiteral("\"%1 07:05:00\",%2,15.2,3.1,50.0,40.0,\n").arg(iso(i), weight(i));
+                      });
+       },
+       {}},
+      {"fitbit",
+       "weight-2000-01-01.json",
+       [](int n) {
+         QString s = QStringLiteral("[");
+         for (int i = 0; i < n; ++i) {
+           s += QStringLiteral(
+                    "%1{\"logId\":%2,\"weight\":%3,\"bmi\":22.5,\"fat\":%4,\"date\":\"%5\","
+                    "\"time\":\"07:00:00\",\"source\":\"Aria\"}")
+                    .arg(i ? u"," : u"")
+                    .arg(i)
+                    .arg(weight(i), fat(i), dayOf(i).toString(u"MM/dd/yy"));
+         }
+         return (s + u']').toUtf8();
+       },
+       {model::WeightUnit::Kg, {}}},
+      {"apple health",
+       "export.xml",
+       [](int n) {
+         return lines(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HealthData locale=\"ja_JP\">\n"), n,
+                      [](int i) {
+                        return QStringLiteral(
+                                   "<Record type=\"HKQuantityTypeIdentifierBodyMass\" sourceName=\"Scale\" "
+                                   "unit=\"kg\" startDate=\"%1 07:00:00 +0000\" value=\"%2\"/>\n")
+                            .arg(iso(i), weight(i));
+                      }) +
+                "</HealthData>\n";
+       },
+       {}},
+      {"google fit",
+       "Daily Summaries.csv",
+       [](int n) {
+         return lines(QStringLiteral("Date,Move Minutes count,Average weight (kg),Step count\n"), n,
+                      [](int i) { return QStringLiteral("%1,30,%2,8000\n").arg(iso(i), weight(i)); });
+       },
+       {}},
+      {"samsung health",
+       "com.samsung.health.weight.1.csv",
+       [](int n) {
+         return lines(QStringLiteral("com.samsung.health.weight,6313004,17\ncom.samsung.health.weight.start_time,"
+                                     "weight,body_fat,\n"),
+                      n,
+                      [](int i) { return QStringLiteral("%1 22:00:00.000,%2,%3,\n").arg(iso(i), weight(i), fat(i)); });
+       },
+       {}},
+      {"renpho",
+       "renpho.csv",
+       [](int n) {
+         return lines(QStringLiteral("Time of Measurement,Weight(kg),BMI,Body Fat(%),Fat-free Body Weight(kg)\n"), n,
+                      [](int i) {
+                        return QStringLiteral("%1 07:12:00,%2,22.6,%3,--\n")
+                            .arg(dayOf(i).toString(u"yyyy/MM/dd"), weight(i), fat(i));
+                      });
+       },
+       {}},
+      {"eufy",
+       "eufy.csv",
+       [](int n) {
+         return lines(QStringLiteral("Time,Family Members,WEIGHT (kg),BMI,BODY FAT %\n"), n, [](int i) {
+           return QStringLiteral("%1 07:00:00,Taro ,%2,22.6,%3\n").arg(iso(i), weight(i), fat(i));
+         });
+       },
+       {}},
+      {"zepp life",
+       "BODY_1.csv",
+       [](int n) {
+         return lines(QStringLiteral("time,weight,height,bmi,fatRate,bodyWaterRate\n"), n, [](int i) {
+           return QStringLiteral("%1 22:41:12+0000,%2,170.0,22.6,%3,null\n").arg(iso(i), weight(i), fat(i));
+         });
+       },
+       {}},
+      {"myfitnesspal",
+       "mfp.csv",
+       [](int n) {
+         return lines(QStringLiteral("Date,Body Fat %,Weight\n"), n,
+                      [](int i) { return QStringLiteral("%1,%2,%3\n").arg(iso(i), fat(i), weight(i)); });
+       },
+       {model::WeightUnit::Kg, {}}},
+      {"libra",
+       "libra.csv",
+       [](int n) {
+         return lines(
+             QStringLiteral("#Version:5\n#Units:kg\n\n#date;weight;weight trend;body fat;body fat trend;log\n"), n,
+             [](int i) {
+               return QStringLiteral("%1T06:00:00.000Z;%2;%2;%3;%3;note\n").arg(iso(i), weight(i), fat(i));
+             });
+       },
+       {}},
+      {"trendweight",
+       "trendweight.csv",
+       [](int n) {
+         return lines(QStringLiteral("Date,Time,Weight,Body Fat %\n"), n,
+                      [](int i) { return QStringLiteral("%1,07:01,%2,%3\n").arg(iso(i), weight(i), fat(i)); });
+       },
+       {model::WeightUnit::Kg, {}}},
+      {"garmin",
+       "garmin.csv",
+       [](int n) {
+         return lines(QStringLiteral("Time,Weight,Change,BMI,Body Fat,Skeletal Muscle Mass\n"), n, [](int i) {
+           return QStringLiteral("\" %1\",,,,,\n6:21 AM,%2 kg,0.2 kg,24.1,%3 %,--\n")
+               .arg(QLocale::c().toString(dayOf(i), u"MMM d, yyyy"), weight(i), fat(i));
+         });
+       },
+       {}},
+      {"openscale",
+       "openscale.csv",
+       [](int n) {
+         return lines(QStringLiteral("DATE,TIME,WEIGHT,BODY_FAT,COMMENT\n"), n,
+                      [](int i) { return QStringLiteral("%1,07:30,%2,%3,\n").arg(iso(i), weight(i), fat(i)); });
+       },
+       {}},
+      {"generic",
+       "generic.csv",
+       [](int n) {
+         return lines(QString(), n, [](int i) { return QStringLiteral("%1;%2\n").arg(iso(i), weight(i)); });
+       },
+       {}},
+  };
+  return all;
+}
+
+// A loaded diary of a year of days before the readings start.
+MainState diaryState() {
+  MainState state;
+  std::vector<model::DayRecord> records;
+  for (int i = -365; i < 0; ++i) {
+    model::DayRecord r;
+    r.day = dayNumberFromDate(dayOf(i));
+    r.weight = 65;
+    records.push_back(r);
+  }
+  state.diary = model::Diary(std::move(records));
+  state.diaryStatus = DiaryStatus::Loaded;
+  return state;
+}
+
+// Reads the file, plans it and shows the preview, as the 読み込み button does.
+std::size_t toPreview(const MainState& state, const QString& path, const model::ImportChoice& choice) {
+  const imports::ReadFile file = imports::readImportFile(path);
+  ui::ImportPreviewDialog preview(
+      file, [&](const model::ImportChoice& c) { return store::planDiaryImport(state, file, c); },
+      model::WeightUnit::Kg);
+  preview.show();
+  QApplication::processEvents();
+  (void)choice;
+  return preview.import().plan.newDays.size();
+}
+
+void BM_ImportToPreview(benchmark::State& bench) {
+  const Layout& layout = layouts()[static_cast<std::size_t>(bench.range(0))];
+  bench.SetLabel(layout.name);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString::fromUtf8(layout.file));
+  {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(layout.make(kReadings));
+  }
+  const MainState state = diaryState();
+  for (auto _ : bench) {
+    const std::size_t days = toPreview(state, path, layout.choice);
+    if (days != static_cast<std::size_t>(kReadings)) bench.SkipWithError("not every reading became a new day");
+  }
+  bench.counters["readings"] = kReadings;
+}
+BENCHMARK(BM_ImportToPreview)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+
+// Resident memory figures of this process in kB (VmRSS, VmHWM).
+long statusKb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.startsWith(field)) return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').front().toLong();
+  }
+  return -1;
+}
+
+void BM_ImportAppleHealthMillion(benchmark::State& bench) {
+  constexpr int kRecords = 1000000;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("export.xml"));
+  int masses = 0;
+  {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE HealthData [\n<!ELEMENT HealthData (Record*)>\n]>\n"
+        "<HealthData locale=\"ja_JP\">\n");
+    QByteArray chunk;
+    for (int i = 0; i < kRecords; ++i) {
+      const QDate date = dayOf(i / 8);
+      const bool mass = i % 8 == 0;
+      masses += mass;
+      chunk += QStringLiteral(
+                   "<Record type=\"%1\" sourceName=\"iPhone\" sourceVersion=\"17.2\" "
+                   "device=\"&lt;&lt;HKDevice: 0x283f2c9b0&gt;, name:iPhone, manufacturer:Apple Inc., "
+                   "model:iPhone, hardware:iPhone14,2, software:17.2&gt;\" unit=\"%2\" "
+                   "creationDate=\"%3 07:%4:00 +0000\" startDate=\"%3 07:%4:00 +0000\" "
+                   "endDate=\"%3 07:%4:30 +0000\" value=\"%5\"/>\n")
+                   .arg(mass ? QStringLiteral("HKQuantityTypeIdentifierBodyMass")
+                             : QStringLiteral("HKQuantityTypeIdentifierStepCount"),
+                        mass ? QStringLiteral("kg") : QStringLiteral("count"), date.toString(u"yyyy-MM-dd"))
+                   .arg(i % 8 * 7, 2, 10, QChar(u'0'))
+                   .arg(mass ? weight(i / 8) : QString::number(i % 997))
+                   .toUtf8();
+      if (chunk.size() > (1 << 20)) {
+        f.write(chunk);
+        chunk.clear();
+      }
+    }
+    f.write(chunk + "</HealthData>\n");
+    bench.counters["file_MB"] = static_cast<double>(f.size()) / (1 << 20);
+  }
+  const MainState state = diaryState();
+  for (auto _ : bench) {
+    // The peak from here on: the kernel's high-water mark starts again at the resident size.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    clear.close();
+    const long before = statusKb("VmRSS:");
+    const std::size_t days = toPreview(state, path, {});
+    const long peak = statusKb("VmHWM:");
+    if (days != static_cast<std::size_t>(masses)) bench.SkipWithError("not every body mass became a day");
+    bench.counters["extra_peak_MB"] = static_cast<double>(peak - before) / 1024;
+  }
+  bench.counters["records"] = kRecords;
+}
+BENCHMARK(BM_ImportAppleHealthMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
