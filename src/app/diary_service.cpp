@@ -70,7 +70,7 @@ QString fatOutOfRangeMessage() {
 }
 
 QString workbookReloadedLine() {
-  return QStringLiteral("日記のファイル（Bk_Kumipo.xls）がほかのプログラムで変更されたため、読み込み直しました。");
+  return QStringLiteral("ほかのプログラムが日記のファイル（Bk_Kumipo.xls）を変更したため、読み込み直しました。");
 }
 QString workbookMissingLine() {
   return QStringLiteral("日記のファイル（Bk_Kumipo.xls）が見つかりません。表示中の日記はそのままです。");
@@ -78,8 +78,7 @@ QString workbookMissingLine() {
 QString workbookUnreadableLine(const QString& why) {
   QString reason = why;
   reason.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  return QStringLiteral("日記のファイル（Bk_Kumipo.xls）を日記として読み込めません。表示中の日記はそのままです。（%1）")
-      .arg(reason.trimmed());
+  return QStringLiteral("Bk_Kumipo.xls を日記として読めないため、表示中の日記のままです：%1").arg(reason.trimmed());
 }
 
 class DiaryService::FolderHold {

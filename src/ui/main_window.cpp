@@ -122,9 +122,9 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
   fileStatusLabel = makeLabel(this, "Lbl_FileStatus", QString(), 330, 396, tahoma(12));
   fileStatusLabel->setGeometry(330, 396, 534, 18);
   fileStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  fileStatusLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(&service, &DiaryService::workbookFollowed, this, [this](const QString& line) {
-    fileStatusLabel->setText(line);
+    // One line: a long reason is cut, and shows whole as the tool tip.
+    fileStatusLabel->setText(fileStatusLabel->fontMetrics().elidedText(line, Qt::ElideRight, fileStatusLabel->width()));
     fileStatusLabel->setToolTip(line);
   });
 
