@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "app/diary_service.h"
 #include "core/date_text.h"
@@ -82,21 +83,29 @@ class FollowTheFile : public ::testing::Test {
               0);
   }
 
+  // Starts the window on the folder's diary.
+  void startWindow() {
+    window = std::make_unique<ui::MainWindow>(service);
+    window->startUp();
+    ASSERT_TRUE(window->startupComplete()) << dialogs.errors().join("\n").toStdString();
+    startUpMessages = dialogs.messages();  // the background picture is missing
+  }
+
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::RecordingShell shell;
   platform::FixedClock clock{*parseDateText("2010/01/28") + 0.5};
+  app::DiaryService service;
+  std::unique_ptr<ui::MainWindow> window;
+  QStringList startUpMessages;
+  QSignalSpy said{&service, &app::DiaryService::workbookFollowed};
 };
 
 TEST_F(FollowTheFile, AChangeByAnotherProcessIsReadDrawnAndSaidWhileTypingStays) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(KUMIPO_PROGRAM), folder.file("Kumipo")));
   folder.write("weights.csv", "日付,体重\r\n2010/01/25,74.5\r\n");
-  app::DiaryService service;
-  ui::MainWindow w(service);
-  w.startUp();
-  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
-  const QStringList startUpMessages = dialogs.messages();  // the background picture is missing
-  QSignalSpy said(&service, &app::DiaryService::workbookFollowed);
+  ASSERT_NO_FATAL_FAILURE(startWindow());
+  ui::MainWindow& w = *window;
   auto* plot = w.findChild<QLabel*>(QStringLiteral("Img_Main"));
   ASSERT_NE(plot, nullptr);
   const QImage drawnBefore = plot->pixmap().toImage();
@@ -136,12 +145,8 @@ TEST_F(FollowTheFile, AChangeByAnotherProcessIsReadDrawnAndSaidWhileTypingStays)
 }
 
 TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
-  app::DiaryService service;
-  ui::MainWindow w(service);
-  w.startUp();
-  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
-  const QStringList startUpMessages = dialogs.messages();  // the background picture is missing
-  QSignalSpy said(&service, &app::DiaryService::workbookFollowed);
+  ASSERT_NO_FATAL_FAILURE(startWindow());
+  ui::MainWindow& w = *window;
   const QByteArray original = folder.read("Bk_Kumipo.xls");
 
   // Replaced (a new file under the name): read and drawn.
@@ -191,10 +196,8 @@ TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
 }
 
 TEST_F(FollowTheFile, ADietPlanSaveMovesTheGoalLineWithLettersLeftInALimitEdit) {
-  app::DiaryService service;
-  ui::MainWindow w(service);
-  w.startUp();
-  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  ASSERT_NO_FATAL_FAILURE(startWindow());
+  ui::MainWindow& w = *window;
   auto* plot = w.findChild<QLabel*>(QStringLiteral("Img_Main"));
   const auto plotPicture = [&] { return plot->pixmap().toImage().convertToFormat(QImage::Format_RGB32); };
   const QRgb red = qRgb(255, 0, 0);

@@ -833,38 +833,24 @@ TEST_F(SmallPlotTest, APlotRedrawMovesTheGoalLinesAtTheScalesShown) {
   EXPECT_EQ(count(kWeightColor), 28);
 }
 
-// The same graph painted at device pixel ratio 1 and 2.
-class PixelRatioTest : public ::testing::Test {
+// The same graph painted at device pixel ratio 1 (view) and 2 (atTwo), with
+// trend and goal lines.
+class PixelRatioTest : public GraphViewTest {
  protected:
   PixelRatioTest() {
-    for (QWidget* w : {&window1, &window2}) w->resize(872, 669);
-    state.graph.weightLineColor = kRed;
-    state.graph.fatLineColor = kBlue;
-    state.graph.shownSeries = 2;
+    other.resize(872, 669);
     state.graph.trendLines = 1;
     state.graph.goalLines = 1;
     state.dietPlan.goalWeight = QStringLiteral("61");
     state.dietPlan.goalFat = QStringLiteral("12");
-    inputs.upperWeightText = QStringLiteral("62");
-    inputs.lowerWeightText = QStringLiteral("60");
-    inputs.upperFatText = QStringLiteral("20");
-    inputs.lowerFatText = QStringLiteral("10");
-    inputs.firstDay = day(2010, 1, 1);
     inputs.lastDay = day(2010, 1, 20);
-    inputs.background = QImage(774, 312, QImage::Format_RGB32);
-    inputs.background.fill(kBackground);
     // A background with detail of its own: each pixel stays one block.
     for (int x = 0; x < 774; x += 7) inputs.background.setPixel(x, 100, qRgb(0, 128, 0));
-    atOne.prepareStartup();
+    view.prepareStartup();
     atTwo.prepareStartup();
   }
-  void setRecords(const std::vector<Record>& records) {
-    std::vector<std::vector<Cell>> rows;
-    for (const Record& r : records) rows.push_back({Cell::date(r.date), r.weight, r.fat, r.in, r.out});
-    state.diary = kumipo::testing::diaryOfCells(rows);
-  }
   void redrawBoth() {
-    atOne.redraw();
+    view.redraw();
     atTwo.redraw();
   }
   static QImage doubled(const QImage& img) {
@@ -877,11 +863,8 @@ class PixelRatioTest : public ::testing::Test {
     return out;
   }
 
-  QWidget window1, window2;
-  MainState state;
-  GraphInputs inputs;
-  GraphView atOne{state, &window1, [this] { return inputs; }, [] { return 1.0; }};
-  GraphView atTwo{state, &window2, [this] { return inputs; }, [] { return 2.0; }};
+  QWidget other;
+  GraphView atTwo{state, &other, [this] { return inputs; }, [] { return 2.0; }};
 };
 
 TEST_F(PixelRatioTest, RatioTwoPaintsEachPixelAsATwoByTwoBlockWithHardEdges) {
@@ -895,11 +878,12 @@ TEST_F(PixelRatioTest, RatioTwoPaintsEachPixelAsATwoByTwoBlockWithHardEdges) {
   setRecords(records);
   redrawBoth();
 
+  ASSERT_EQ(view.plotPicture().devicePixelRatio(), 1.0);
   ASSERT_EQ(atTwo.plotPicture().size(), QSize(1548, 624));
   EXPECT_EQ(atTwo.plotPicture().devicePixelRatio(), 2.0);
   EXPECT_EQ(atTwo.datePicture().devicePixelRatio(), 2.0);
-  EXPECT_TRUE(sameImage(atTwo.plotPicture(), doubled(atOne.plotPicture())));
-  EXPECT_TRUE(sameImage(atTwo.datePicture(), doubled(atOne.datePicture())));
+  EXPECT_TRUE(sameImage(atTwo.plotPicture(), doubled(view.plotPicture())));
+  EXPECT_TRUE(sameImage(atTwo.datePicture(), doubled(view.datePicture())));
 
   // The weight trend line lies on the day line: one pixel at ratio 1, two
   // device rows at ratio 2, with the background right below it.
@@ -907,10 +891,10 @@ TEST_F(PixelRatioTest, RatioTwoPaintsEachPixelAsATwoByTwoBlockWithHardEdges) {
   const int column = dateToX(DateScale(inputs.firstDay, inputs.lastDay, 774), day(2010, 1, 7)) + 15;
   std::vector<int> rows;
   for (int y = 0; y < 312; ++y)
-    if (atOne.plotPicture().pixel(column, y) == light) rows.push_back(y);
+    if (view.plotPicture().pixel(column, y) == light) rows.push_back(y);
   ASSERT_EQ(rows.size(), 1u);
   const int y = rows.front();
-  ASSERT_EQ(atOne.plotPicture().pixel(column, y + 1), kBackground);
+  ASSERT_EQ(view.plotPicture().pixel(column, y + 1), kBackground);
   const QImage& two = atTwo.plotPicture();
   for (int dx : {0, 1}) {
     SCOPED_TRACE(dx);
@@ -921,8 +905,8 @@ TEST_F(PixelRatioTest, RatioTwoPaintsEachPixelAsATwoByTwoBlockWithHardEdges) {
   }
 
   // The captions stand where they stand at ratio 1.
-  for (QWidget* panel : {atOne.dateAxisPanel, atOne.valueAxisPanel}) {
-    QWidget* other = panel == atOne.dateAxisPanel ? atTwo.dateAxisPanel : atTwo.valueAxisPanel;
+  for (QWidget* panel : {view.dateAxisPanel, view.valueAxisPanel}) {
+    QWidget* other = panel == view.dateAxisPanel ? atTwo.dateAxisPanel : atTwo.valueAxisPanel;
     const auto a = panel->findChildren<QLabel*>(), b = other->findChildren<QLabel*>();
     ASSERT_EQ(a.size(), b.size());
     for (qsizetype i = 0; i < a.size(); ++i)
@@ -938,10 +922,10 @@ TEST_F(PixelRatioTest, SlopedLinesAtRatioTwoBlendNoColours) {
   redrawBoth();
   // Every device pixel has a colour the picture at ratio 1 has: no edge is
   // smoothed into the background.
-  EXPECT_EQ(colours(atTwo.plotPicture()), colours(atOne.plotPicture()));
+  EXPECT_EQ(colours(atTwo.plotPicture()), colours(view.plotPicture()));
   // The day squares are where they are at ratio 1, twice as large.
-  const QImage one = atOne.plotPicture(), two = atTwo.plotPicture();
-  for (const ValuePoint& p : atOne.series().weight) {
+  const QImage one = view.plotPicture(), two = atTwo.plotPicture();
+  for (const ValuePoint& p : view.series().weight) {
     const int x = dateToX(DateScale(inputs.firstDay, inputs.lastDay, 774), p.day);
     const int y = valueToY(valueScaleOf(inputs.upperWeightText, inputs.lowerWeightText, 312), plottedValue(p.value));
     SCOPED_TRACE(x);
