@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace kumipo::app {
@@ -21,7 +22,11 @@ QString instanceServerName(const QString& folder) {
   const QFileInfo info(folder);
   const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
   const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-  return QStringLiteral("kumipo-window-") + QString::fromLatin1(hash);
+  const QString name = QStringLiteral("kumipo-window-") + QString::fromLatin1(hash);
+  // In the user's own runtime folder where there is one, so no other user
+  // can take the name first; else Qt's shared temporary folder.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
 }
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)

@@ -45,7 +45,7 @@ class SingleInstance : public QObject {
 };
 
 // The name of the local socket of a program folder's window: the same for
-// every spelling of the folder's path.
+// every spelling of the folder's path, in the user's runtime folder.
 QString instanceServerName(const QString& folder);
 
 }  // namespace kumipo::app
