@@ -1,11 +1,15 @@
 #include "app/diary_service.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "app/companions.h"
+#include "app/folder_lock.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "core/number_text.h"
@@ -65,6 +69,47 @@ QString fatOutOfRangeMessage() {
   return QStringLiteral("体脂肪には 0 より大きく 100 以下の数値（%）を入力してください。");
 }
 
+QString workbookReloadedLine() {
+  return QStringLiteral("ほかのプログラムが日記のファイル（Bk_Kumipo.xls）を変更したため、読み込み直しました。");
+}
+QString workbookMissingLine() {
+  return QStringLiteral("日記のファイル（Bk_Kumipo.xls）が見つかりません。表示中の日記はそのままです。");
+}
+QString workbookUnreadableLine(const QString& why) {
+  QString reason = why;
+  reason.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  return QStringLiteral("Bk_Kumipo.xls を日記として読めないため、表示中の日記のままです：%1").arg(reason.trimmed());
+}
+
+class DiaryService::FolderHold {
+ public:
+  explicit FolderHold(DiaryService& service) : service_(service) {
+    if (service_.lockDepth_++ > 0) return;
+    const QString xls = service_.state_.paths.XlsPath;
+    if (xls.isEmpty()) return;
+    service_.lock_ = std::make_unique<FolderLock>(QFileInfo(xls).absolutePath() + QLatin1Char('/'));
+    if (service_.lock_->acquire(kFolderLockWait)) return;
+    // A lock file that cannot be made (a folder that cannot be written) does
+    // not stop the write: it fails on its own, with its own reason.
+    held_ = !service_.lock_->keptByAnother();
+  }
+  ~FolderHold() {
+    if (--service_.lockDepth_ > 0) return;
+    if (service_.lock_) service_.lock_->release();
+    service_.lock_.reset();
+    // Our own replacement of the workbook is known already; the watcher
+    // takes the new file.
+    service_.rearmWatch();
+  }
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  DiaryService& service_;
+  bool held_ = true;
+};
+
 DiaryService::DiaryService(QObject* parent) : QObject(parent) {}
 DiaryService::~DiaryService() = default;
 
@@ -81,13 +126,84 @@ Startup DiaryService::start(const Paths& paths) {
     started.fatal = errorText(e);
     return started;
   }
-  // A save killed half-way is settled before the diary is read.
-  started.recoveryError = store::recoverInterruptedSave(paths).error;
+  // A save killed half-way is settled before the diary is read, and only
+  // while no other process is saving: an intent file then is that save's.
+  {
+    FolderHold hold(*this);
+    if (hold.held()) started.recoveryError = store::recoverInterruptedSave(paths).error;
+  }
   started.load = loadDiary();
+  followWorkbook();
   return started;
 }
 
+void DiaryService::followWorkbook() {
+  if (watcher_) return;
+  watcher_ = new QFileSystemWatcher(this);
+  followCheck_ = new QTimer(this);
+  followCheck_->setSingleShot(true);
+  // A writer may take a few steps; the check runs once they have settled.
+  followCheck_->setInterval(300);
+  connect(followCheck_, &QTimer::timeout, this, &DiaryService::checkWorkbook);
+  connect(watcher_, &QFileSystemWatcher::fileChanged, followCheck_, qOverload<>(&QTimer::start));
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, followCheck_, qOverload<>(&QTimer::start));
+  rearmWatch();
+}
+
+void DiaryService::rearmWatch() {
+  if (!watcher_) return;
+  const QString xls = state_.paths.XlsPath;
+  const QString folder = QFileInfo(xls).absolutePath();
+  // The folder tells a workbook put back after it was removed or renamed.
+  if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
+  // A file replaced by a rename is a new file: the watcher has to take it again.
+  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+  if (QFileInfo::exists(xls)) watcher_->addPath(xls);
+}
+
+void DiaryService::tellFollowed(const QString& line, bool problem) {
+  if (problem) {
+    if (line == toldProblem_) return;
+    toldProblem_ = line;
+  } else {
+    toldProblem_.clear();
+  }
+  emit workbookFollowed(line);
+}
+
+void DiaryService::checkWorkbook() {
+  if (lockDepth_ > 0) return;  // our own save: it tells its own changes
+  rearmWatch();
+  const QString xls = state_.paths.XlsPath;
+  if (!QFileInfo::exists(xls)) {
+    tellFollowed(workbookMissingLine(), true);
+    return;
+  }
+  // Nothing to read while the file is the one the diary came from.
+  if (toldProblem_.isEmpty() && !store::fileStampChanged(xls, known_)) return;
+  std::optional<store::SheetDiary> read;
+  try {
+    read = store::readDiary(xls);
+    platform::releaseFreedMemory();
+  } catch (const std::exception& e) {
+    tellFollowed(workbookUnreadableLine(errorText(e)), true);
+    return;
+  }
+  const bool sameContent = read->signature.size == known_.size && read->signature.checksum == known_.checksum &&
+                           state_.diaryStatus != DiaryStatus::LoadFailed;
+  if (sameContent && toldProblem_.isEmpty()) {
+    known_ = read->signature;  // touched, not changed
+    return;
+  }
+  takeDiary(std::move(*read));
+  // The line first: it stands even when a window's redraw stops half-way.
+  tellFollowed(workbookReloadedLine(), false);
+  emit diaryChanged();
+}
+
 Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
+  FolderHold hold(*this);
+  if (!hold.held()) return Outcome::failed(folderBusyMessage());
   try {
     BeforedataWrite(state_, weightText, day);
   } catch (const std::exception& e) {
@@ -127,6 +243,8 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
   if (!isWithin(input.weight, 1000, false)) return Outcome::refused(weightOutOfRangeMessage());
   if (!isWithin(input.fat, 100, true)) return Outcome::refused(fatOutOfRangeMessage());
 
+  FolderHold hold(*this);
+  if (!hold.held()) return Outcome::refused(folderBusyMessage());
   // Everything below changes nothing when it stops: the diary goes back to
   // what it was when the save opened the workbook.
   std::unique_ptr<store::DayPhotoChange> change;
@@ -215,6 +333,8 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
 }
 
 Outcome DiaryService::restoreBackup(const QString& backupPath) {
+  FolderHold hold(*this);
+  if (!hold.held()) return Outcome::refused(folderBusyMessage());
   store::WorkbookReplaced replaced;
   try {
     QFile file(backupPath);
@@ -242,6 +362,10 @@ Outcome DiaryService::restoreBackup(const QString& backupPath) {
 }
 
 Outcome DiaryService::importReadings(const store::DiaryImport& import, model::OnConflict onConflict) {
+  // Told as a failure: the import's callers show failures (the command line
+  // ends with status 2).
+  FolderHold hold(*this);
+  if (!hold.held()) return Outcome::failed(folderBusyMessage());
   store::WorkbookReplaced replaced;
   try {
     store::OpenWorkbook open = store::openWorkbook(state_.paths.XlsPath);
@@ -278,14 +402,25 @@ Outcome settingsOutcome(const std::optional<QString>& failure) {
 }  // namespace
 
 Outcome DiaryService::saveGraphSettings() {
-  const Outcome outcome = settingsOutcome(settings::writeGraphSettings(state_.graph, state_.paths.IniPath));
+  Outcome outcome;
+  {
+    FolderHold hold(*this);
+    outcome = hold.held() ? settingsOutcome(settings::writeGraphSettings(state_.graph, state_.paths.IniPath))
+                          : settingsOutcome(folderBusyMessage());
+  }
   emit settingsChanged();
   return outcome;
 }
 
 Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
   state_.dietPlan = plan;
-  const Outcome outcome = settingsOutcome(settings::writeDietPlan(plan, state_.paths.IniPath));
+  Outcome outcome;
+  {
+    FolderHold hold(*this);
+    outcome = hold.held() ? settingsOutcome(settings::writeDietPlan(plan, state_.paths.IniPath))
+                          : settingsOutcome(folderBusyMessage());
+  }
+  emit dietPlanChanged();
   emit settingsChanged();
   return outcome;
 }

@@ -4,10 +4,14 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "model/main_state.h"
 #include "model/import_plan.h"
 #include "store/workbook_file.h"
+
+class QFileSystemWatcher;
+class QTimer;
 
 namespace kumipo::store {
 struct DiaryImport;
@@ -15,6 +19,8 @@ struct SheetDiary;
 }  // namespace kumipo::store
 
 namespace kumipo::app {
+
+class FolderLock;
 
 // How an operation of the diary service ended. The window shows the message:
 // a refusal in a plain box, a failure in the standard error box.
@@ -84,6 +90,11 @@ struct PhotoStep {
 // (workbook, photo and exchange file as one step that changes nothing when it
 // fails) and the two settings sections, and tells the windows through its
 // signals when the diary or the settings changed. It never shows a dialog.
+//
+// Every write into the program folder holds the folder's lock (folder_lock.h)
+// so that another Kumipo process (the command line beside the window) never
+// writes at the same moment; a save that cannot get it within a few seconds
+// is refused with folderBusyMessage() and changes nothing.
 class DiaryService : public QObject {
   Q_OBJECT
 
@@ -98,8 +109,21 @@ class DiaryService : public QObject {
 
   // The start-up steps that need no window, in order: take the paths, stop
   // when the settings file is missing, read the settings, settle a save that
-  // was cut short, load the diary.
+  // was cut short (only while holding the folder's lock: when another process
+  // keeps it, that save is its own and is left to it), load the diary, then
+  // follow the workbook (followWorkbook()).
   Startup start(const Paths& paths);
+
+  // Watches the workbook from now on. When another program replaces, changes,
+  // removes or restores it, checkWorkbook() runs a moment later.
+  void followWorkbook();
+  // Compares the workbook with the file the diary came from. A changed file
+  // that reads as a diary becomes the diary (diaryChanged, then
+  // workbookFollowed with the line that says so); a file that is gone or does
+  // not read as a diary leaves the diary as it is and says why in
+  // workbookFollowed, once until the file changes again. Does nothing during
+  // our own saves, which tell their own changes.
+  void checkWorkbook();
 
   // The last start-up step, once the entry shows the newest record: the
   // body-shape level of that weight into the exchange file Beforedata.txt,
@@ -162,6 +186,11 @@ class DiaryService : public QObject {
   void diaryReloaded();
   // A settings save ran: the settings in effect are the ones saved.
   void settingsChanged();
+  // A diet-plan save ran (settingsChanged follows).
+  void dietPlanChanged();
+  // The one line for the main window after checkWorkbook() found the
+  // workbook changed, gone or unreadable.
+  void workbookFollowed(const QString& line);
 
  private:
   // Makes a diary read from the workbook the one in memory, with the file it
@@ -170,10 +199,29 @@ class DiaryService : public QObject {
   // The backup warning, once per run, after a replacement whose backup failed.
   QString takeBackupWarning(const store::WorkbookReplaced& replaced);
 
+  // Holds the folder's lock for the scope of one write; nested writes share
+  // it. held() is false when another process kept it (problem() says why).
+  class FolderHold;
+  // Puts the workbook and its folder back under the watcher (an atomic
+  // replacement gives the path a new file, which the watcher drops).
+  void rearmWatch();
+  void tellFollowed(const QString& line, bool problem);
+
   MainState state_;
   store::FileSignature known_;  // the file the diary in memory came from
   bool backupWarned_ = false;
+  std::unique_ptr<FolderLock> lock_;
+  int lockDepth_ = 0;
+  QFileSystemWatcher* watcher_ = nullptr;  // while following the workbook
+  QTimer* followCheck_ = nullptr;          // a check a moment after a change
+  QString toldProblem_;                    // the problem last told, told once
 };
+
+// The lines of checkWorkbook(): the diary was read again, the workbook is
+// gone, the workbook does not read as a diary (why: the reader's message).
+QString workbookReloadedLine();
+QString workbookMissingLine();
+QString workbookUnreadableLine(const QString& why);
 
 // The message of a save that finds the workbook written by another program.
 QString changedElsewhereMessage();

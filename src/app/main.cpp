@@ -6,12 +6,14 @@
 
 #include "app/command_line.h"
 #include "app/diary_service.h"
+#include "app/single_instance.h"
 #include "core/errors.h"
 #include "graph/axis_backgrounds.h"
 #include "platform/desktop_setup.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/memory.h"
+#include "platform/program_folder.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -59,9 +61,24 @@ int main(int argc, char** argv) {
   kumipo::platform::loadLayoutFonts();
   kumipo::platform::installQtJapaneseTexts(&app);
 
+  // One window per program folder: a second start brings the first to the front.
+  kumipo::app::SingleInstance instance(kumipo::platform::programFolder());
+  switch (instance.claim()) {
+    case kumipo::app::SingleInstance::Claim::First:
+      break;
+    case kumipo::app::SingleInstance::Claim::Raised:
+      return 0;
+    case kumipo::app::SingleInstance::Claim::Unanswered:
+      kumipo::platform::dialogs().showMessage(
+          QStringLiteral("クミポはすでに起動しています。\r\n開いているクミポのウィンドウをお使いください。"));
+      return 0;
+  }
+
   // The diary's owner comes first and outlives every window.
   kumipo::app::DiaryService service;
   kumipo::ui::MainWindow Frm_Main(service);
+  QObject::connect(&instance, &kumipo::app::SingleInstance::raiseRequested, &Frm_Main,
+                   &kumipo::ui::MainWindow::bringToFront);
   kumipo::graph::axisBackgrounds();
   Frm_Main.setAttribute(Qt::WA_QuitOnClose);
   Frm_Main.show();

@@ -42,7 +42,12 @@ void drawBar(QPainter& p, const QRectF& r, double fraction, const QColor& colour
 
 }  // namespace
 
-BoxingPainter::BoxingPainter() : ring_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
+BoxingPainter::BoxingPainter() { ring(1.0); }
+
+const QImage& BoxingPainter::ring(qreal ratio) const {
+  if (!ring_.isNull() && ring_.devicePixelRatio() == ratio) return ring_;
+  ring_ = QImage(QSize(kWidth, kHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+  ring_.setDevicePixelRatio(ratio);
   QPainter p(&ring_);
   p.setRenderHint(QPainter::Antialiasing);
   // Hall in the diary's sky blue, darkening towards the top.
@@ -67,10 +72,12 @@ BoxingPainter::BoxingPainter() : ring_(kWidth, kHeight, QImage::Format_ARGB32_Pr
     const double y = kFloor - 140 + i * 38;
     p.drawLine(QPointF(30, y), QPointF(610, y));
   }
+  p.end();
+  return ring_;
 }
 
 void BoxingPainter::paint(QPainter& p, const BoxingGame& game) const {
-  p.drawImage(0, 0, ring_);
+  p.drawImage(0, 0, ring(p.device() ? p.device()->devicePixelRatioF() : 1.0));
   p.setRenderHint(QPainter::Antialiasing);
   paintFighter(p, game.opponent(), false, game.level());
   paintFighter(p, game.player(), true, game.level());

@@ -17,6 +17,7 @@ class BoxingPainter {
   static constexpr int kHeight = 480;
 
   BoxingPainter();
+  // Paints in 640 x 480 coordinates, at the device pixel ratio of p's device.
   void paint(QPainter& p, const BoxingGame& game) const;
 
  private:
@@ -24,7 +25,9 @@ class BoxingPainter {
   void paintScores(QPainter& p, const BoxingGame& game) const;
   void paintScreen(QPainter& p, const BoxingGame& game) const;
 
-  QImage ring_;  // what never moves, drawn once
+  // What never moves, drawn once for each device pixel ratio it is shown at.
+  const QImage& ring(qreal ratio) const;
+  mutable QImage ring_;
 };
 
 }  // namespace kumipo::companions

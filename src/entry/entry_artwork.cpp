@@ -1,5 +1,6 @@
 #include "entry/entry_artwork.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -8,8 +9,12 @@ namespace kumipo::entry {
 
 namespace {
 
+// A picture of width x height pixels at the screens' device pixel ratio,
+// painted in its own width x height coordinates.
 QPixmap transparentPixmap(int width, int height) {
-  QPixmap pixmap(width, height);
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(QSize(width, height) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   return pixmap;
 }

@@ -35,14 +35,18 @@ QLabel* makeStaticLabel(QWidget* parent, const char* name, const QString& captio
   return label;
 }
 
+// The size of a picture in the coordinates it is painted in.
+QSize logicalSize(const QImage& canvas) { return canvas.deviceIndependentSize().toSize(); }
+
 // Fills the rectangle (l, t)-(r, b): columns l..r-1, rows t..b-1, clipped to
 // the canvas. Coordinates may lie far outside; nothing is clamped, only cut.
 void fillClipped(QPainter& painter, const QImage& canvas, long long l, long long t, long long r, long long b,
                  const QColor& color) {
+  const QSize size = logicalSize(canvas);
   l = std::max(l, 0LL);
   t = std::max(t, 0LL);
-  r = std::min(r, static_cast<long long>(canvas.width()));
-  b = std::min(b, static_cast<long long>(canvas.height()));
+  r = std::min(r, static_cast<long long>(size.width()));
+  b = std::min(b, static_cast<long long>(size.height()));
   if (l >= r || t >= b) return;
   painter.fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
                    color);
@@ -50,8 +54,9 @@ void fillClipped(QPainter& painter, const QImage& canvas, long long l, long long
 
 }  // namespace
 
-GraphView::GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs)
-    : state_(state), inputs_(std::move(inputs)) {
+GraphView::GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
+                     std::function<qreal()> pixelRatio)
+    : state_(state), inputs_(std::move(inputs)), pixelRatio_(std::move(pixelRatio)) {
   plotImage = new QLabel(mainWindow);
   plotImage->setObjectName(QStringLiteral("Img_Main"));
   plotImage->setGeometry(88, 6, 774, 312);
@@ -97,12 +102,23 @@ void GraphView::showPlot() {
 
 void GraphView::ensurePlotCanvas() {
   if (!plot_.isNull()) return;
-  plot_ = QImage(plotImage->width(), plotImage->height(), QImage::Format_RGB32);
+  plot_ = QImage(plotImage->size() * ratio_, QImage::Format_RGB32);
+  plot_.setDevicePixelRatio(ratio_);
   plot_.fill(Qt::white);
 }
 
+QImage GraphView::atRatio(const QImage& picture) const {
+  if (picture.isNull()) return {};
+  QImage out = picture.convertToFormat(QImage::Format_RGB32);
+  if (ratio_ == 1.0) return out;
+  out = out.scaled(picture.size() * ratio_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  out.setDevicePixelRatio(ratio_);
+  return out;
+}
+
 void GraphView::setPlotPicture(const QImage& picture) {
-  plot_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+  ratio_ = pixelRatio_ ? pixelRatio_() : plotImage->devicePixelRatioF();
+  plot_ = atRatio(picture);
   showPlot();
 }
 
@@ -111,13 +127,14 @@ void GraphView::prepareStartup() {
 
   delete dateAxisImage;
   dateAxisImage = new DateAxisImage(dateAxisPanel);
-  dateAxisImage->setPicture(axisBackgrounds().dateAxis());
+  dateAxisImage->setPicture(atRatio(axisBackgrounds().dateAxis()));
   delete valueAxisImage;
   valueAxisImage = new ValueAxisImage(valueAxisPanel);
   valueAxisImage->setPicture(axisBackgrounds().lightValueAxis());
 }
 
 void GraphView::redraw() {
+  ratio_ = pixelRatio_ ? pixelRatio_() : plotImage->devicePixelRatioF();
   const GraphInputs in = inputs_();
   clearDateAxis();
   addCaptions(dateAxisPanel, dateTicks(in.firstDay, in.lastDay, plotImage->width()));
@@ -129,27 +146,8 @@ void GraphView::redraw() {
   const ValueScale fatScale = valueScaleOf(in.upperFatText, in.lowerFatText, plotImage->height());
   addCaptions(valueAxisPanel, valueTicks(TickAxis::Fat, fatScale));
 
-  plot_ = QImage();
-  if (!in.background.isNull()) plot_ = in.background.convertToFormat(QImage::Format_RGB32);
-  {
-    // The plot shows once its lines are drawn, and also when a series stops
-    // the redraw half-way: what was drawn before it stays on screen.
-    struct ShowWhenDone {
-      GraphView* view;
-      ~ShowWhenDone() { view->showPlot(); }
-    } show{this};
-
-    // The diary's measures, read once for both trend lines.
-    std::optional<model::Measures> measures;
-    if (state_.graph.showsTrendLines()) measures.emplace(state_.diary);
-    const std::span<const model::DayRecord> trendRecords =
-        measures ? measures->records() : std::span<const model::DayRecord>();
-    const DateScale dates(in.firstDay, in.lastDay, plotImage->width());
-    if (state_.graph.series() != model::ShownSeries::Fat)
-      drawMeasure(model::Measure::Weight, dates, weightScale, trendRecords);
-    if (state_.graph.series() != model::ShownSeries::Weight)
-      drawMeasure(model::Measure::Fat, dates, fatScale, trendRecords);
-  }
+  plotScales_ = PlotScales{DateScale(in.firstDay, in.lastDay, plotImage->width()), weightScale, fatScale};
+  drawPlot(in, *plotScales_);
 
   for (const Calories calories : {Calories::Intake, Calories::Expenditure}) {
     std::vector<LevelMark>& marks = calories == Calories::Intake ? series_.intake : series_.expenditure;
@@ -166,6 +164,34 @@ void GraphView::redraw() {
   dateAxisImage->update();
 }
 
+void GraphView::redrawPlot() {
+  if (!plotScales_) return;
+  ratio_ = pixelRatio_ ? pixelRatio_() : plotImage->devicePixelRatioF();
+  drawPlot(inputs_(), *plotScales_);
+}
+
+void GraphView::drawPlot(const GraphInputs& in, const PlotScales& scales) {
+  plot_ = atRatio(in.background);
+  {
+    // The plot shows once its lines are drawn, and also when a series stops
+    // the redraw half-way: what was drawn before it stays on screen.
+    struct ShowWhenDone {
+      GraphView* view;
+      ~ShowWhenDone() { view->showPlot(); }
+    } show{this};
+
+    // The diary's measures, read once for both trend lines.
+    std::optional<model::Measures> measures;
+    if (state_.graph.showsTrendLines()) measures.emplace(state_.diary);
+    const std::span<const model::DayRecord> trendRecords =
+        measures ? measures->records() : std::span<const model::DayRecord>();
+    if (state_.graph.series() != model::ShownSeries::Fat)
+      drawMeasure(model::Measure::Weight, scales.dates, scales.weight, trendRecords);
+    if (state_.graph.series() != model::ShownSeries::Weight)
+      drawMeasure(model::Measure::Fat, scales.dates, scales.fat, trendRecords);
+  }
+}
+
 // ---------------------------------------------------------------- axes
 
 void GraphView::clearDateAxis() {
@@ -173,7 +199,7 @@ void GraphView::clearDateAxis() {
   dateAxisImage = nullptr;
   qDeleteAll(dateAxisPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   dateAxisImage = new DateAxisImage(dateAxisPanel);
-  dateAxisImage->setPicture(axisBackgrounds().dateAxis());
+  dateAxisImage->setPicture(atRatio(axisBackgrounds().dateAxis()));
 }
 
 void GraphView::clearValueAxis() {
@@ -264,7 +290,14 @@ void GraphView::drawTrend(const model::Trend& trend, const DateScale& dates, con
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QPen pen(light);
     pen.setWidth(1);
-    pen.setCosmetic(true);
+    if (ratio_ == 1.0) {
+      pen.setCosmetic(true);
+    } else {
+      // One pixel wide at any ratio: ratio device pixels, covering the
+      // same pixel as at ratio 1.
+      const qreal centre = (ratio_ - 1) / (2 * ratio_);
+      painter.translate(centre, centre);
+    }
     painter.setPen(pen);
     if (points.size() == 1) {
       painter.drawPoint(points.front());
@@ -279,11 +312,18 @@ void GraphView::drawGoal(std::optional<double> goal, const ValueScale& values, i
   if (*goal < std::min(values.up, values.down) || *goal > std::max(values.up, values.down)) return;
   const int y = valueToY(values, *goal);
   ensurePlotCanvas();
-  if (y < 0 || y >= plot_.height()) return;
-  // Dotted: every other pixel of the row, from the left edge.
+  const QSize size = logicalSize(plot_);
+  if (y < 0 || y >= size.height()) return;
+  // Dotted: every other pixel of the row, from the left edge; a pixel is
+  // the block of device pixels it covers.
   const QRgb rgb = widgets::colorFromValue(color).rgb();
-  auto* row = reinterpret_cast<QRgb*>(plot_.scanLine(y));
-  for (int x = 0; x < plot_.width(); x += 2) row[x] = rgb;
+  const qreal ratio = plot_.devicePixelRatio();
+  auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+  for (int dy = device(y); dy < std::min(device(y + 1), plot_.height()); ++dy) {
+    auto* row = reinterpret_cast<QRgb*>(plot_.scanLine(dy));
+    for (int x = 0; x < size.width(); x += 2)
+      for (int dx = device(x); dx < std::min(device(x + 1), plot_.width()); ++dx) row[dx] = rgb;
+  }
 }
 
 void GraphView::drawBars(const std::vector<LevelMark>& marks, const DateScale& dates, Calories calories) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,7 +33,11 @@ class GraphView : public QObject {
   // shows its picture stretched), Pnl_VerticalAxle (8,6,80x312, no bevel),
   // Pnl_CrossAxle (88,317,774x70, sky blue), Lbl_WorFat (5,317), Lbl_Day
   // (73,324), Lbl_Calories_in (23,350), Lbl_Calories_out (23,374).
-  GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs);
+  // The pictures are painted at pixelRatio device pixels per pixel (the
+  // screen's device pixel ratio when none is given), in the same coordinates
+  // whatever the ratio.
+  GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
+            std::function<qreal()> pixelRatio = {});
   ~GraphView() override;
 
   // Start-up: the plot gets the background, the first date-axis and
@@ -50,9 +55,15 @@ class GraphView : public QObject {
   // converted; the steps done before stay done.
   void redraw();
 
+  // Draws the plot again at the scales of the last redraw that drew it (the
+  // axes stay as they are): what a changed diet plan or line setting needs,
+  // whatever the limit edits hold now. Nothing before the first redraw.
+  void redrawPlot();
+
   // The series of the last redraw.
   const Series& series() const { return series_; }
-  // The picture of the plot (drawn in 774 x 312 coordinates) and of the date axis.
+  // The picture of the plot (drawn in 774 x 312 coordinates) and of the date
+  // axis, each at the device pixel ratio it was painted at.
   const QImage& plotPicture() const { return plot_; }
   const QImage& datePicture() const;
 
@@ -76,13 +87,25 @@ class GraphView : public QObject {
   void drawTrend(const model::Trend& trend, const DateScale& dates, const ValueScale& values, int color);
   void drawGoal(std::optional<double> goal, const ValueScale& values, int color);
   void drawBars(const std::vector<LevelMark>& marks, const DateScale& dates, Calories calories);
+  // The scales the plot was last drawn at.
+  struct PlotScales {
+    DateScale dates;
+    ValueScale weight, fat;
+  };
+  void drawPlot(const GraphInputs& in, const PlotScales& scales);
   void showPlot();
   void ensurePlotCanvas();
+  // A picture at the current ratio: each pixel becomes a block of device
+  // pixels (the same picture at ratio 1).
+  QImage atRatio(const QImage& picture) const;
 
   MainState& state_;
   std::function<GraphInputs()> inputs_;
+  std::function<qreal()> pixelRatio_;
+  qreal ratio_ = 1.0;  // of the redraw running or last run
   QImage plot_;
   Series series_;
+  std::optional<PlotScales> plotScales_;
 };
 
 }  // namespace kumipo::graph

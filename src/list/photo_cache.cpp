@@ -33,11 +33,12 @@ std::optional<QSize> PhotoCache::pixelSize(const QString& path) {
   return result;
 }
 
-QPixmap PhotoCache::scaled(const QString& path, const QSize& target) {
+QPixmap PhotoCache::scaled(const QString& path, const QSize& logicalTarget, qreal ratio) {
+  const QSize target = logicalTarget * ratio;
   if (target.isEmpty()) return {};
   const std::optional<Stamp> stamp = stampOf(path);
   if (!stamp) return {};
-  const QString key = path + QStringLiteral("\n%1x%2").arg(target.width()).arg(target.height());
+  const QString key = path + QStringLiteral("\n%1x%2@%3").arg(target.width()).arg(target.height()).arg(ratio);
   if (const PixmapEntry* entry = pixmaps_.object(key); entry && entry->stamp == *stamp) {
     return entry->pixmap;
   }
@@ -54,6 +55,7 @@ QPixmap PhotoCache::scaled(const QString& path, const QSize& target) {
     image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   QPixmap pixmap = QPixmap::fromImage(std::move(image));
+  pixmap.setDevicePixelRatio(ratio);
   const qint64 kilobytes = qMax<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
   pixmaps_.insert(key, new PixmapEntry{*stamp, pixmap}, kilobytes);
   return pixmap;

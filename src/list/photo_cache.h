@@ -20,8 +20,10 @@ class PhotoCache {
 
   // The pixel size of the picture in path, read from its header.
   std::optional<QSize> pixelSize(const QString& path);
-  // The picture in path scaled to target; a null pixmap when it cannot be read.
-  QPixmap scaled(const QString& path, const QSize& target);
+  // The picture in path scaled to target (logical pixels) at the screen's
+  // device pixel ratio: target * ratio device pixels, drawn at target's size.
+  // A null pixmap when it cannot be read.
+  QPixmap scaled(const QString& path, const QSize& target, qreal ratio = 1.0);
 
  private:
   struct Stamp {

@@ -390,8 +390,16 @@ void RecordListWindow::drawCell(QPainter& painter, int col, int row, const QRect
   painter.fillRect(cellRect, cellState.background);
   if (fit.state == -1) return;
   const QRect target(cellRect.topLeft(), fit.drawn());
-  const QPixmap photo = photos_->scaled(photoPath(t), fit.drawn());
+  // At the screen's device pixel ratio, so the photo is as sharp as the screen.
+  const QPixmap photo = photos_->scaled(photoPath(t), fit.drawn(), painter.device()->devicePixelRatioF());
   if (!photo.isNull()) painter.drawPixmap(target, photo);
+}
+
+void RecordListWindow::showDiaryAgain() {
+  if (showMode > 2) showMode = 0;
+  clickedPhotoRow = 0;
+  fillRows(showMode);
+  recordGrid->update();
 }
 
 void RecordListWindow::toggleClickedCell() {

@@ -65,6 +65,9 @@ class RecordListWindow : public QDialog {
   void setUpGrid();
   // Fills rows and counts for mode 0, 1 or 2.
   void fillRows(int mode);
+  // The diary was read again: rows and counts again, in the mode shown (a
+  // clicked photo or comment closes).
+  void showDiaryAgain();
   // A comment broken to fit columnWidth with the grid's font, and its row
   // height.
   Wrapped wrapComment(const QString& text, int columnWidth) const;

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -105,14 +106,31 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
           [this](const QImage& picture) { platform::runGuarded([&] { graphView_->setPlotPicture(picture); }); });
   platform::connectGuarded(graphSettingsTab, &graph::GraphSettingsTab::redrawRequested, this,
                            [this] { redrawGraph(); });
-  // A saved diet plan shows in the analysis at once; the graph shows it at
-  // its next redraw.
+  // A saved diet plan shows in the analysis at once, and its goal lines on
+  // the plot: only the plot is drawn again, at the scales shown, so letters
+  // left in a limit edit raise no error here.
   connect(&service, &DiaryService::settingsChanged, this,
           [this] { platform::runGuarded([this] { refreshAnalysis(); }); });
+  connect(&service, &DiaryService::dietPlanChanged, this, [this] {
+    platform::runGuarded([this] {
+      if (graphReady_) graphView_->redrawPlot();
+    });
+  });
   // Every change of the diary shows at once (the start-up load is drawn by
   // the start-up sequence itself).
   connect(&service, &DiaryService::diaryChanged, this, [this] {
     if (graphReady_) redrawGraph();
+  });
+
+  // The diary read again after another program changed its file is drawn
+  // by diaryChanged; the line says so (or why the file was not read).
+  fileStatusLabel = makeLabel(this, "Lbl_FileStatus", QString(), 330, 396, tahoma(12));
+  fileStatusLabel->setGeometry(330, 396, 534, 18);
+  fileStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(&service, &DiaryService::workbookFollowed, this, [this](const QString& line) {
+    // One line: a long reason is cut, and shows whole as the tool tip.
+    fileStatusLabel->setText(fileStatusLabel->fontMetrics().elidedText(line, Qt::ElideRight, fileStatusLabel->width()));
+    fileStatusLabel->setToolTip(line);
   });
 
   buildButtons();
@@ -268,7 +286,21 @@ void MainWindow::showRecordList() {
   if (!requireDiary()) return;
   const graph::GraphInputs in = graphSettingsTab->graphInputs();
   list::RecordListWindow w(state, in.firstDay, in.lastDay, this);
+  // The list follows the diary while it is open.
+  const QMetaObject::Connection following =
+      connect(&service, &DiaryService::diaryChanged, &w, [&w] { platform::runGuarded([&w] { w.showDiaryAgain(); }); });
   w.exec();
+  disconnect(following);
+}
+
+void MainWindow::bringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 void MainWindow::startBoxingGame() { app::OpenCompanion(state.paths.BoxingDir + QStringLiteral("Kumipo_flash.exe")); }

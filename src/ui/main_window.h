@@ -52,6 +52,9 @@ class MainWindow : public QWidget {
   QPushButton* helpButton = nullptr;
   QPushButton* dietPlanButton = nullptr;
   QPushButton* closeButton = nullptr;
+  // One line about the diary's file: read again after another program
+  // changed it, gone, or no longer a diary.
+  QLabel* fileStatusLabel = nullptr;
 
  public slots:
   // Handlers of the right-hand buttons.
@@ -59,6 +62,9 @@ class MainWindow : public QWidget {
   void startBoxingGame();
   void openHelp();
   void editDietPlan();
+  // Another start on this program folder: the window (and a dialog open on
+  // it) comes to the front.
+  void bringToFront();
 
  protected:
   void showEvent(QShowEvent* event) override;

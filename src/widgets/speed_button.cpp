@@ -1,5 +1,6 @@
 #include "widgets/speed_button.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -10,7 +11,10 @@ namespace {
 
 // The 14 x 14 plus or minus glyph of a limit button.
 QPixmap limitGlyph(bool plus) {
-  QPixmap pm(14, 14);
+  // At the screens' device pixel ratio, painted in its 14 x 14 coordinates.
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(14, 14) * ratio);
+  pm.setDevicePixelRatio(ratio);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing, false);
@@ -35,7 +39,8 @@ void SpeedButton::paintEvent(QPaintEvent*) {
   opt.text.clear();
   p.drawComplexControl(QStyle::CC_ToolButton, opt);
   const int shift = isDown() ? 1 : 0;
-  p.drawPixmap((width() - glyph_.width()) / 2 + shift, (height() - glyph_.height()) / 2 + shift, glyph_);
+  const QSize glyph = glyph_.deviceIndependentSize().toSize();
+  p.drawPixmap((width() - glyph.width()) / 2 + shift, (height() - glyph.height()) / 2 + shift, glyph_);
 }
 
 }  // namespace kumipo::widgets

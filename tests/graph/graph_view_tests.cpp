@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -808,6 +809,130 @@ TEST_F(SmallPlotTest, GoalLineIsADottedRowWithinTheLimits) {
   view.redraw();
   EXPECT_TRUE(rowsOf(0, kWeightColor).empty());
   EXPECT_EQ(rowsOf(0, kFatColor), std::vector<int>{16});
+}
+
+TEST_F(SmallPlotTest, APlotRedrawMovesTheGoalLinesAtTheScalesShown) {
+  state.graph.shownSeries = 2;
+  state.graph.trendLines = 0;
+  state.dietPlan.goalWeight = QStringLiteral("61");
+  state.dietPlan.goalFat = QStringLiteral("12");
+  const QImage startUp = view.plotPicture();
+  view.redrawPlot();  // nothing drawn yet: nothing to redraw
+  EXPECT_TRUE(sameImage(view.plotPicture(), startUp));
+  view.redraw();
+  ASSERT_EQ(rowsOf(0, kWeightColor), std::vector<int>{10});
+
+  // A new plan with letters left in a limit edit: the plot takes the new
+  // goals at the scales the axes show, and nothing is raised.
+  inputs.upperWeightText = QStringLiteral("6x");
+  state.dietPlan.goalWeight = QStringLiteral("62");
+  state.dietPlan.goalFat = QStringLiteral("18");
+  EXPECT_NO_THROW(view.redrawPlot());
+  EXPECT_EQ(rowsOf(0, kWeightColor), std::vector<int>{0});
+  EXPECT_EQ(rowsOf(0, kFatColor), std::vector<int>{4});
+  EXPECT_EQ(count(kWeightColor), 28);
+}
+
+// The same graph painted at device pixel ratio 1 (view) and 2 (atTwo), with
+// trend and goal lines.
+class PixelRatioTest : public GraphViewTest {
+ protected:
+  PixelRatioTest() {
+    other.resize(872, 669);
+    state.graph.trendLines = 1;
+    state.graph.goalLines = 1;
+    state.dietPlan.goalWeight = QStringLiteral("61");
+    state.dietPlan.goalFat = QStringLiteral("12");
+    inputs.lastDay = day(2010, 1, 20);
+    // A background with detail of its own: each pixel stays one block.
+    for (int x = 0; x < 774; x += 7) inputs.background.setPixel(x, 100, qRgb(0, 128, 0));
+    view.prepareStartup();
+    atTwo.prepareStartup();
+  }
+  void redrawBoth() {
+    view.redraw();
+    atTwo.redraw();
+  }
+  static QImage doubled(const QImage& img) {
+    return img.scaled(img.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  static std::set<QRgb> colours(const QImage& img) {
+    std::set<QRgb> out;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) out.insert(img.pixel(x, y));
+    return out;
+  }
+
+  QWidget other;
+  GraphView atTwo{state, &other, [this] { return inputs; }, [] { return 2.0; }};
+};
+
+TEST_F(PixelRatioTest, RatioTwoPaintsEachPixelAsATwoByTwoBlockWithHardEdges) {
+  // Level lines: the same weight and body fat every day, so the day lines,
+  // the trend lines, the goal lines, the squares and the bars all run along
+  // the pixel grid.
+  std::vector<Record> records;
+  for (int d = 3; d <= 12; ++d)
+    records.push_back({day(2010, 1, static_cast<unsigned>(d)), Cell::number(61.5), Cell::number(15),
+                       Cell::text(QString::number(d % 3)), Cell::text(QString::number((d + 1) % 3))});
+  setRecords(records);
+  redrawBoth();
+
+  ASSERT_EQ(view.plotPicture().devicePixelRatio(), 1.0);
+  ASSERT_EQ(atTwo.plotPicture().size(), QSize(1548, 624));
+  EXPECT_EQ(atTwo.plotPicture().devicePixelRatio(), 2.0);
+  EXPECT_EQ(atTwo.datePicture().devicePixelRatio(), 2.0);
+  EXPECT_TRUE(sameImage(atTwo.plotPicture(), doubled(view.plotPicture())));
+  EXPECT_TRUE(sameImage(atTwo.datePicture(), doubled(view.datePicture())));
+
+  // The weight trend line lies on the day line: one pixel at ratio 1, two
+  // device rows at ratio 2, with the background right below it.
+  const QRgb light = qRgb(255, 127, 127);
+  const int column = dateToX(DateScale(inputs.firstDay, inputs.lastDay, 774), day(2010, 1, 7)) + 15;
+  std::vector<int> rows;
+  for (int y = 0; y < 312; ++y)
+    if (view.plotPicture().pixel(column, y) == light) rows.push_back(y);
+  ASSERT_EQ(rows.size(), 1u);
+  const int y = rows.front();
+  ASSERT_EQ(view.plotPicture().pixel(column, y + 1), kBackground);
+  const QImage& two = atTwo.plotPicture();
+  for (int dx : {0, 1}) {
+    SCOPED_TRACE(dx);
+    EXPECT_EQ(two.pixel(2 * column + dx, 2 * y - 1), kWeightColor);
+    EXPECT_EQ(two.pixel(2 * column + dx, 2 * y), light);
+    EXPECT_EQ(two.pixel(2 * column + dx, 2 * y + 1), light);
+    EXPECT_EQ(two.pixel(2 * column + dx, 2 * y + 2), kBackground);
+  }
+
+  // The captions stand where they stand at ratio 1.
+  for (QWidget* panel : {view.dateAxisPanel, view.valueAxisPanel}) {
+    QWidget* other = panel == view.dateAxisPanel ? atTwo.dateAxisPanel : atTwo.valueAxisPanel;
+    const auto a = panel->findChildren<QLabel*>(), b = other->findChildren<QLabel*>();
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+      EXPECT_EQ(a[i]->geometry(), b[i]->geometry()) << a[i]->text().toStdString();
+  }
+}
+
+TEST_F(PixelRatioTest, SlopedLinesAtRatioTwoBlendNoColours) {
+  setRecords({{day(2010, 1, 2), Cell::number(61.8), Cell::number(18), Cell::text("2"), Cell::text("0")},
+              {day(2010, 1, 5), Cell::number(60.4), Cell::number(11), Cell::text("1"), Cell::text("1")},
+              {day(2010, 1, 9), Cell::number(61.9), Cell::number(16), Cell::text("0"), Cell::text("2")},
+              {day(2010, 1, 16), Cell::number(60.9), Cell::number(13), Cell::text("1"), Cell::text("1")}});
+  redrawBoth();
+  // Every device pixel has a colour the picture at ratio 1 has: no edge is
+  // smoothed into the background.
+  EXPECT_EQ(colours(atTwo.plotPicture()), colours(view.plotPicture()));
+  // The day squares are where they are at ratio 1, twice as large.
+  const QImage one = view.plotPicture(), two = atTwo.plotPicture();
+  for (const ValuePoint& p : view.series().weight) {
+    const int x = dateToX(DateScale(inputs.firstDay, inputs.lastDay, 774), p.day);
+    const int y = valueToY(valueScaleOf(inputs.upperWeightText, inputs.lowerWeightText, 312), plottedValue(p.value));
+    SCOPED_TRACE(x);
+    EXPECT_EQ(one.pixel(x - 2, y - 2), kWeightColor);
+    EXPECT_EQ(two.pixel(2 * x - 4, 2 * y - 4), kWeightColor);
+    EXPECT_EQ(two.pixel(2 * x + 3, 2 * y + 3), kWeightColor);
+  }
 }
 
 }  // namespace

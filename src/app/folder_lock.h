@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <chrono>
+
+namespace kumipo::app {
+
+// The lock on a program folder that every Kumipo process holds while it
+// writes the folder's diary files (workbook, photos, settings, exchange
+// files) and while it settles a save that was cut short. Held for a few
+// moments at a time; a process that finds it held waits a little.
+class FolderLock {
+ public:
+  // folder: the program folder, with a trailing separator.
+  explicit FolderLock(const QString& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Waits at most wait for the lock. False when another process kept it all
+  // that time, or when the lock file cannot be made.
+  bool acquire(std::chrono::milliseconds wait);
+  void release();
+  // After a failed acquire(): another process kept the lock (rather than the
+  // lock file not being possible at all).
+  bool keptByAnother() const { return file_.error() == QLockFile::LockFailedError; }
+
+ private:
+  QLockFile file_;
+};
+
+// How long a save waits for another Kumipo's save to end.
+inline constexpr std::chrono::milliseconds kFolderLockWait{5000};
+
+// The lock file of a program folder (folder with a trailing separator).
+QString folderLockPath(const QString& folder);
+
+// The refusal when another Kumipo kept the folder's lock.
+QString folderBusyMessage();
+
+}  // namespace kumipo::app
