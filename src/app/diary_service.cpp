@@ -269,6 +269,7 @@ void DiaryService::loadSettings() {
   settings::Settings read = settings::readSettings(state_.paths.IniPath);
   state_.graph = std::move(read.graph);
   state_.dietPlan = std::move(read.dietPlan);
+  state_.body = std::move(read.body);
 }
 
 namespace {
@@ -286,6 +287,13 @@ Outcome DiaryService::saveGraphSettings() {
 Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
   state_.dietPlan = plan;
   const Outcome outcome = settingsOutcome(settings::writeDietPlan(plan, state_.paths.IniPath));
+  emit settingsChanged();
+  return outcome;
+}
+
+Outcome DiaryService::saveBodySettings(const model::BodySettings& body) {
+  state_.body = body;
+  const Outcome outcome = settingsOutcome(settings::writeBodySettings(body, state_.paths.IniPath));
   emit settingsChanged();
   return outcome;
 }
