@@ -411,16 +411,15 @@ void GraphSettingsTab::checkLastDay() {
 void GraphSettingsTab::buildPeriodChoice() {
   // Under the two pickers it sets, in the free band above the line colours.
   periodLabel = new QLabel(QStringLiteral("期間"), this);
-  place(periodLabel, "Lbl_Period", 265, 88,
-        std::max(45, periodLabel->fontMetrics().horizontalAdvance(periodLabel->text())), 16);
+  // Right of the body-fat unit label, up to the list.
+  place(periodLabel, "Lbl_Period", 282, 88, periodLabel->fontMetrics().horizontalAdvance(periodLabel->text()), 16);
   periodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   periodCombo = place(new QComboBox(this), "CmbBx_Period", 316, 84, 115, 24);
   periodCombo->setMinimumSize(0, 0);
   for (const char* item : {"1か月", "3か月", "6か月", "1年", "全期間"}) periodCombo->addItem(QString::fromUtf8(item));
   periodCombo->setCurrentIndex(-1);
   periodCombo->setAccessibleName(QStringLiteral("期間"));
-  periodLabel->setBuddy(periodCombo);
-  setTabOrder(lastDayPicker, periodCombo);
+  periodLabel->setBuddy(periodCombo);  // last in the tab order, after the controls that were there before it
 }
 
 // The choice sets both pickers and the stored dates, as two typed dates that

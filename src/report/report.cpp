@@ -36,6 +36,10 @@ constexpr double kMargin = 150.0;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr double kContentBottom = kPageHeight - 170.0;
 constexpr double kFooterTop = kPageHeight - 120.0;
+// Page 1: the title, the period and the day made above the graph.
+constexpr double kTitleHeight = 100.0;
+constexpr double kLineHeight = 50.0;
+constexpr double kGraphTop = kMargin + kTitleHeight + 2 * kLineHeight + 20.0;
 
 // The day table: its columns and their widths.
 const QStringList kTableHeaders = {
@@ -76,6 +80,9 @@ model::Goals goalsOf(const model::DietPlan& plan) {
   goals.startFat = model::planNumber(plan.startFat);
   return goals;
 }
+
+// Units of the report per unit of the graph.
+double graphScale() { return kContentWidth / graph::graphPictureRect().width(); }
 
 // One line of the day table and the height its wrapped comments need.
 struct TableRow {
@@ -136,14 +143,14 @@ class ReportPainter {
   void paintFirstPage() {
     p_->setPen(Qt::black);
     double y = kMargin;
-    y = textLine(y, QStringLiteral("クミポ 記録レポート"), reportFont(70, true), 100);
+    y = textLine(y, QStringLiteral("クミポ 記録レポート"), reportFont(70, true), kTitleHeight);
     y = textLine(y,
-                 QStringLiteral("期間：%1 ～ %2（%3日）")
+                 QStringLiteral("期間：%1 〜 %2（%3日）")
                      .arg(dateText(request_.from), dateText(request_.to))
                      .arg(request_.to - request_.from + 1),
-                 reportFont(36), 50);
-    y = textLine(y, QStringLiteral("作成日：%1").arg(dateText(request_.madeOn)), reportFont(36), 50);
-    y += 20;
+                 reportFont(36), kLineHeight);
+    textLine(y, QStringLiteral("作成日：%1").arg(dateText(request_.madeOn)), reportFont(36), kLineHeight);
+    y = kGraphTop;
 
     // The graph of the period, scaled to the width of the text.
     graph::GraphInputs in;
@@ -154,7 +161,7 @@ class ReportPainter {
     in.firstDay = request_.from;
     in.lastDay = request_.to;
     const QRect area = graph::graphPictureRect();
-    const double scale = kContentWidth / area.width();
+    const double scale = graphScale();
     p_->save();
     p_->translate(kMargin, y);
     p_->scale(scale, scale);
@@ -356,6 +363,11 @@ std::optional<Period> wholeDiary(const model::Diary& diary) {
     }
   }
   return period;
+}
+
+QRectF graphAreaMm() {
+  const QRect area = graph::graphPictureRect();
+  return QRectF(kMargin / 10, kGraphTop / 10, area.width() * graphScale() / 10, area.height() * graphScale() / 10);
 }
 
 int paintReport(QPagedPaintDevice& device, const MainState& state, const ReportRequest& request) {

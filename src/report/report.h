@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 #include <optional>
 
@@ -48,6 +49,10 @@ int paintReport(QPagedPaintDevice& device, const MainState& state, const ReportR
 // (KumipoError when it can't be).
 QByteArray reportPdf(const MainState& state, const ReportRequest& request);
 void writeReportPdf(const QString& path, const MainState& state, const ReportRequest& request);
+
+// Where page 1 shows the graph (graph::graphPictureRect() scaled to the
+// width of the text), in millimetres from the paper's top-left corner.
+QRectF graphAreaMm();
 
 // Prints the report on printer; returns the number of pages.
 int printReport(QPrinter& printer, const MainState& state, const ReportRequest& request);
