@@ -206,7 +206,7 @@ void AnalysisPage::showAverages(const std::vector<model::PeriodAverage>& periods
 
 void AnalysisPage::buildReportAndBodyControls() {
   // The report's two buttons side by side under the other three.
-  dataGroup->resize(dataGroup->width(), 160);
+  dataGroup->resize(dataGroup->width(), 158);
   printButton = new QPushButton(QStringLiteral("印刷"), dataGroup);
   printButton->setObjectName(QStringLiteral("Btn_Print"));
   printButton->setGeometry(6, 124, 68, 28);
@@ -218,7 +218,7 @@ void AnalysisPage::buildReportAndBodyControls() {
 
   bodyGroup = new QGroupBox(QStringLiteral("身長・BMI"), this);
   bodyGroup->setObjectName(QStringLiteral("Grp_Body"));
-  bodyGroup->setGeometry(579, 164, 152, 84);
+  bodyGroup->setGeometry(579, 162, 152, 84);
   heightLabel = new QLabel(QStringLiteral("身長"), bodyGroup);
   heightLabel->setObjectName(QStringLiteral("Lbl_Height"));
   heightLabel->setGeometry(6, 19, 30, 18);
