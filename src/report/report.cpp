@@ -136,6 +136,7 @@ class ReportPainter {
 
   double textLine(double y, const QString& text, const QFont& font, double height) {
     p_->setFont(font);
+    p_->setPen(Qt::black);
     p_->drawText(QRectF(kMargin, y, kContentWidth, height), Qt::AlignLeft | Qt::AlignTop, text);
     return y + height;
   }
