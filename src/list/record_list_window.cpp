@@ -224,7 +224,10 @@ void RecordListWindow::setUpGrid() {
   recordGrid->setRowHeight(0, HeaderRowHeight);
   for (int c = 0; c < 8; ++c) recordGrid->setCell(c, 0, QString::fromUtf16(kHeaders[c]));
   if (main_.body.heightCm()) {
+    // The two comment columns give the BMI its width, so the grid keeps its
+    // width and every column stays in view.
     recordGrid->setColCount(kColBmi + 1);
+    for (const int c : {kColCommentIn, kColCommentOut}) recordGrid->setColWidth(c, kColWidths[c] - kBmiColWidth / 2);
     recordGrid->setColWidth(kColBmi, kBmiColWidth);
     recordGrid->setCell(kColBmi, 0, QStringLiteral("BMI"));
   }

@@ -26,6 +26,7 @@ TEST(BmiColumn, FollowsThePhotoColumnOnlyWithAHeight) {
     StringGrid* grid = w.recordGrid;
     if (!state.body.heightCm()) {
       EXPECT_EQ(grid->colCount(), 8);
+      EXPECT_EQ(grid->colWidth(5), 170);
       continue;
     }
     ASSERT_EQ(grid->colCount(), 9);
@@ -34,6 +35,11 @@ TEST(BmiColumn, FollowsThePhotoColumnOnlyWithAHeight) {
     EXPECT_EQ(grid->cell(8, 2), QString());  // no weight that day
     EXPECT_EQ(grid->cell(8, 3), QStringLiteral("18.4"));
     EXPECT_EQ(grid->cell(1, 1), QStringLiteral("72.25"));  // the other columns as they were
+    // The comment columns make room for it: the columns still fill the same width.
+    int width = 0;
+    for (int c = 0; c < grid->colCount(); ++c) width += grid->colWidth(c);
+    EXPECT_EQ(width, 890);
+    EXPECT_EQ(grid->colWidth(5), 146);
   }
 }
 
