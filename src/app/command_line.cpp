@@ -6,6 +6,7 @@
 
 #include "app/diary_files.h"
 #include "app/diary_service.h"
+#include "app/report_command.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/console_dialogs.h"
@@ -257,6 +258,7 @@ int runCommandLine(const QStringList& args) {
   }
   if (options.help) {
     platform::printOutput(commandLineHelp());
+    platform::printOutput(reportCommandHelp());
     return kDone;
   }
 

@@ -393,6 +393,7 @@ void DiaryService::loadSettings() {
   settings::Settings read = settings::readSettings(state_.paths.IniPath);
   state_.graph = std::move(read.graph);
   state_.dietPlan = std::move(read.dietPlan);
+  state_.body = std::move(read.body);
 }
 
 namespace {
@@ -421,6 +422,18 @@ Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
                           : settingsOutcome(folderBusyMessage());
   }
   emit dietPlanChanged();
+  emit settingsChanged();
+  return outcome;
+}
+
+Outcome DiaryService::saveBodySettings(const model::BodySettings& body) {
+  state_.body = body;
+  Outcome outcome;
+  {
+    FolderHold hold(*this);
+    outcome = hold.held() ? settingsOutcome(settings::writeBodySettings(body, state_.paths.IniPath))
+                          : settingsOutcome(folderBusyMessage());
+  }
   emit settingsChanged();
   return outcome;
 }

@@ -178,6 +178,9 @@ class DiaryService : public QObject {
   // that says so and why (shown in a plain box).
   Outcome saveGraphSettings();
   Outcome saveDietPlan(const model::DietPlan& plan);
+  // Makes body the body settings in effect and writes section Body from them;
+  // settingsChanged follows either way, as for the other sections.
+  Outcome saveBodySettings(const model::BodySettings& body);
 
  signals:
   void diaryChanged();

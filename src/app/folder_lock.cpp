@@ -1,5 +1,8 @@
 #include "app/folder_lock.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 namespace kumipo::app {
 
 QString folderLockPath(const QString& folder) { return folder + QStringLiteral(".Kumipo.lock"); }
@@ -10,7 +13,17 @@ QString folderBusyMessage() {
       "しばらく待ってから、もう一度お試しください。");
 }
 
-FolderLock::FolderLock(const QString& folder) : file_(folderLockPath(folder)) {
+void removeCutShortLock(QLockFile& lock, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return;
+  qint64 pid = 0;
+  QString host, app;
+  if (lock.getLockInfo(&pid, &host, &app)) return;
+  if (info.lastModified().msecsTo(QDateTime::currentDateTime()) < 1000) return;
+  lock.removeStaleLockFile();
+}
+
+FolderLock::FolderLock(const QString& folder) : path_(folderLockPath(folder)), file_(path_) {
   // Only a lock whose process has ended is stale: a save never takes long,
   // but a slow disk must not let two writers in.
   file_.setStaleLockTime(0);
@@ -18,7 +31,11 @@ FolderLock::FolderLock(const QString& folder) : file_(folderLockPath(folder)) {
 
 FolderLock::~FolderLock() = default;
 
-bool FolderLock::acquire(std::chrono::milliseconds wait) { return file_.tryLock(static_cast<int>(wait.count())); }
+bool FolderLock::acquire(std::chrono::milliseconds wait) {
+  if (file_.tryLock(0)) return true;
+  removeCutShortLock(file_, path_);
+  return file_.tryLock(static_cast<int>(wait.count()));
+}
 
 void FolderLock::release() { file_.unlock(); }
 

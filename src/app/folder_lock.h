@@ -27,8 +27,14 @@ class FolderLock {
   bool keptByAnother() const { return file_.error() == QLockFile::LockFailedError; }
 
  private:
+  QString path_;
   QLockFile file_;
 };
+
+// Removes the lock file at path when a process was killed while writing it:
+// such a file names no process, so nothing would ever release it. A file
+// being written right now is left alone (it is a moment old).
+void removeCutShortLock(QLockFile& lock, const QString& path);
 
 // How long a save waits for another Kumipo's save to end.
 inline constexpr std::chrono::milliseconds kFolderLockWait{5000};

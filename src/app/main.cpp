@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/diary_service.h"
 #include "app/single_instance.h"
+#include "app/report_command.h"
 #include "core/errors.h"
 #include "graph/axis_backgrounds.h"
 #include "platform/desktop_setup.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   kumipo::platform::prepareHeapForLoading();
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  if (kumipo::app::isReportCommand(args)) return kumipo::app::runReportCommandLine(argc, argv, args);
   if (kumipo::app::isCommandLine(args)) {
     // No window: the command line needs no display.
     QCoreApplication app(argc, argv);

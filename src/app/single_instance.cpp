@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "app/folder_lock.h"
+
 namespace kumipo::app {
 
 namespace {
@@ -30,7 +32,10 @@ QString instanceServerName(const QString& folder) {
 }
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), lock_(folder + QStringLiteral(".Kumipo.window.lock")), serverName_(instanceServerName(folder)) {
+    : QObject(parent),
+      lockPath_(folder + QStringLiteral(".Kumipo.window.lock")),
+      lock_(lockPath_),
+      serverName_(instanceServerName(folder)) {
   // A window that ended without removing its lock file (a crash) holds
   // nothing: the lock is stale once its process is gone.
   lock_.setStaleLockTime(0);
@@ -76,6 +81,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds wait) {
     // A folder where no lock file can be made (read only) has no window to
     // ask: this one runs, its saves tell their own failures.
     if (lock_.error() != QLockFile::LockFailedError) return Claim::First;
+    removeCutShortLock(lock_, lockPath_);
 
     QLocalSocket socket;
     socket.connectToServer(serverName_);

@@ -39,6 +39,7 @@ class SingleInstance : public QObject {
   bool listen();
   void answer(class QLocalSocket* socket);
 
+  QString lockPath_;
   QLockFile lock_;
   QString serverName_;
   QLocalServer server_;

@@ -1,7 +1,6 @@
 #include "core/date_text.h"
 
 #include <QStringList>
-
 #include <cmath>
 
 #include "core/errors.h"
@@ -9,15 +8,12 @@
 namespace kumipo {
 
 namespace {
-constexpr std::chrono::sys_days kEpoch = std::chrono::sys_days{
-    std::chrono::year{1899} / std::chrono::December / 30};
+constexpr std::chrono::sys_days kEpoch = std::chrono::sys_days{std::chrono::year{1899} / std::chrono::December / 30};
 
 QString pad(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
 }  // namespace
 
-double serialFromYmd(const Ymd& ymd) {
-  return static_cast<double>((std::chrono::sys_days{ymd} - kEpoch).count());
-}
+double serialFromYmd(const Ymd& ymd) { return static_cast<double>((std::chrono::sys_days{ymd} - kEpoch).count()); }
 
 Ymd ymdFromSerial(double serial) {
   const double days = std::floor(serial);

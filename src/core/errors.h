@@ -9,8 +9,7 @@ namespace kumipo {
 // text the standard error box shows, so it is written for the user.
 class KumipoError : public std::runtime_error {
  public:
-  explicit KumipoError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit KumipoError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
   const QString& message() const { return message_; }
 
  private:

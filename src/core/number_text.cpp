@@ -1,8 +1,8 @@
 #include "core/number_text.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -60,8 +60,7 @@ ConversionError notANumber(const QString& text) {
 
 // Rounds a plain decimal digit string (no sign, may hold one '.') half up at
 // `decimals` places after the point; returns integer and fraction parts.
-void roundDecimalDigits(const std::string& digits, int decimals, std::string& intPart,
-                        std::string& fracPart) {
+void roundDecimalDigits(const std::string& digits, int decimals, std::string& intPart, std::string& fracPart) {
   const auto dot = digits.find('.');
   intPart = digits.substr(0, dot);
   fracPart = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
@@ -215,9 +214,9 @@ int iniStrToInt(const QString& text) {
   if (t.isEmpty()) return 0;
   unsigned long long v = 0;
   for (QChar c : t) {
-    const int d = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+    const int d = c.isDigit() && c.unicode() < 128                             ? c.unicode() - '0'
                   : (base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - 'a' + 10
-                                                                              : -1;
+                                                                               : -1;
     if (d < 0) return 0;
     v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
     if (v > 0xFFFFFFFFull) return 0;

@@ -22,6 +22,7 @@
 #include "core/day_number.h"
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
+#include "graph/quick_range.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
@@ -75,6 +76,7 @@ GraphSettingsTab::GraphSettingsTab(app::DiaryService& service, QWidget* parent)
   setWindowTitle(QStringLiteral("グラフ設定"));
   setFont(platform::tahomaPixels(13));
   buildControls();
+  buildPeriodChoice();
   connectHandlers();
 }
 
@@ -206,6 +208,7 @@ void GraphSettingsTab::connectHandlers() {
   connectGuarded(trendLinesCheck, &QCheckBox::clicked, this, [this] { chooseTrendLines(); });
   connectGuarded(goalLinesCheck, &QCheckBox::clicked, this, [this] { chooseGoalLines(); });
   connectGuarded(saveButton, &QPushButton::clicked, this, [this] { save(); });
+  connectGuarded(periodCombo, &QComboBox::activated, this, [this] { choosePeriod(); });
 }
 
 // Exit checks run when a control loses the focus to another control. Losing
@@ -401,6 +404,37 @@ void GraphSettingsTab::checkLastDay() {
   } else {
     setPickerDate(lastDayPicker, pickerDateFor(settings_.lastDay));
   }
+}
+
+// ---- quick ranges ---------------------------------------------------------
+
+void GraphSettingsTab::buildPeriodChoice() {
+  // Under the two pickers it sets, in the free band above the line colours.
+  periodLabel = new QLabel(QStringLiteral("期間"), this);
+  // Right of the body-fat unit label, up to the list.
+  place(periodLabel, "Lbl_Period", 282, 88, periodLabel->fontMetrics().horizontalAdvance(periodLabel->text()), 16);
+  periodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  periodCombo = place(new QComboBox(this), "CmbBx_Period", 316, 84, 115, 24);
+  periodCombo->setMinimumSize(0, 0);
+  for (const char* item : {"1か月", "3か月", "6か月", "1年", "全期間"}) periodCombo->addItem(QString::fromUtf8(item));
+  periodCombo->setCurrentIndex(-1);
+  periodCombo->setAccessibleName(QStringLiteral("期間"));
+  periodLabel->setBuddy(periodCombo);  // last in the tab order, after the controls that were there before it
+}
+
+// The choice sets both pickers and the stored dates, as two typed dates that
+// pass the range check would; the graph shows them at the next redraw.
+void GraphSettingsTab::choosePeriod() {
+  const int index = periodCombo->currentIndex();
+  if (index < 0) return;
+  const DayRange range = quickRange(static_cast<QuickRange>(index),
+                                    static_cast<DayNumber>(std::floor(platform::today())), service_.state().diary);
+  const QDate first = dateFromDayNumber(range.first), last = dateFromDayNumber(range.last);
+  if (first < kPickerMin || last > kPickerMax) return;
+  setPickerDate(firstDayPicker, first);
+  setPickerDate(lastDayPicker, last);
+  if (settings_.firstDay.day() != range.first) settings_.firstDay = model::DateSetting::fromDay(range.first);
+  if (settings_.lastDay.day() != range.last) settings_.lastDay = model::DateSetting::fromDay(range.last);
 }
 
 // ---- other choices --------------------------------------------------------

@@ -64,6 +64,8 @@ class GraphSettingsTab : public QWidget {
   QLabel* backgroundPreview;  // picture stretched
   QPushButton* saveButton;
   QCheckBox *trendLinesCheck, *goalLinesCheck;  // "トレンド線", "目標線"
+  QLabel* periodLabel;                          // "期間"
+  QComboBox* periodCombo;                       // 1か月, 3か月, 6か月, 1年, 全期間: sets both pickers
 
  signals:
   // The save, in order: the plot takes the preview's picture, the settings
@@ -94,6 +96,7 @@ class GraphSettingsTab : public QWidget {
   void chooseBackground();
   void chooseTrendLines();
   void chooseGoalLines();
+  void choosePeriod();
   void save();
 
  protected:
@@ -101,6 +104,7 @@ class GraphSettingsTab : public QWidget {
 
  private:
   void buildControls();
+  void buildPeriodChoice();
   void connectHandlers();
   void showPicture(const QImage& picture);
 

@@ -37,6 +37,9 @@ constexpr int kColLevelOut = 4;
 constexpr int kColCommentIn = 5;
 constexpr int kColCommentOut = 6;
 constexpr int kColPhoto = 7;
+// With a height set, the BMI of the day's weight follows the photo column.
+constexpr int kColBmi = 8;
+constexpr int kBmiColWidth = 48;
 
 // Cell colours of the level words: background and text, intake in reds,
 // expenditure in blues, the heavier the level the deeper the shade.
@@ -220,6 +223,14 @@ void RecordListWindow::setUpGrid() {
   for (int c = 0; c < 8; ++c) recordGrid->setColWidth(c, kColWidths[c]);
   recordGrid->setRowHeight(0, HeaderRowHeight);
   for (int c = 0; c < 8; ++c) recordGrid->setCell(c, 0, QString::fromUtf16(kHeaders[c]));
+  if (main_.body.heightCm()) {
+    // The two comment columns give the BMI its width, so the grid keeps its
+    // width and every column stays in view.
+    recordGrid->setColCount(kColBmi + 1);
+    for (const int c : {kColCommentIn, kColCommentOut}) recordGrid->setColWidth(c, kColWidths[c] - kBmiColWidth / 2);
+    recordGrid->setColWidth(kColBmi, kBmiColWidth);
+    recordGrid->setCell(kColBmi, 0, QStringLiteral("BMI"));
+  }
   startDayEdit->setText(formatDateText(start_));
   endDayEdit->setText(formatDateText(end_));
   showMode = 0;
@@ -276,6 +287,11 @@ void RecordListWindow::fillRows(int mode) {
           break;
       }
       recordGrid->setCell(col, g, t);
+    }
+    if (const std::optional<double> heightCm = main_.body.heightCm()) {
+      const std::optional<double> weight = main_.diary[r - 1].weight;
+      const std::optional<double> bmi = weight ? model::bmiOf(*weight, *heightCm) : std::nullopt;
+      recordGrid->setCell(kColBmi, g, bmi ? QString::number(*bmi, 'f', 1) : QString());
     }
     recordGrid->setRowHeight(g, height);
   }

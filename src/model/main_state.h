@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/body.h"
 #include "model/diary.h"
 #include "model/diet_plan.h"
 #include "model/graph_settings.h"
@@ -36,6 +37,8 @@ struct MainState {
   // since by the graph-settings tab and the diet-plan dialog.
   model::GraphSettings graph;
   model::DietPlan dietPlan;
+  // The section Body of the settings file: the height.
+  model::BodySettings body;
 
   Paths paths;
 

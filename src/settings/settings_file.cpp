@@ -48,8 +48,13 @@ const Key<DietPlan> kDietPlanKeys[] = {
     {"FloatF", &DietPlan::fatDecimals},
 };
 
+const Key<model::BodySettings> kBodyKeys[] = {
+    {"Height", &model::BodySettings::height},
+};
+
 const QString kGraph = QStringLiteral("Graph");
 const QString kEstablish = QStringLiteral("Establish");
+const QString kBody = QStringLiteral("Body");
 
 template <typename Section, size_t N>
 Section readSection(const IniFile& ini, const QString& section, const Key<Section> (&keys)[N]) {
@@ -94,7 +99,8 @@ std::optional<QString> writeSection(const Section& values, const QString& fileNa
 
 Settings readSettings(const QString& fileName) {
   const IniFile ini(fileName);
-  return Settings{readSection(ini, kGraph, kGraphKeys), readSection(ini, kEstablish, kDietPlanKeys)};
+  return Settings{readSection(ini, kGraph, kGraphKeys), readSection(ini, kEstablish, kDietPlanKeys),
+                  readSection(ini, kBody, kBodyKeys)};
 }
 
 std::optional<QString> writeGraphSettings(const model::GraphSettings& graph, const QString& fileName) {
@@ -103,6 +109,10 @@ std::optional<QString> writeGraphSettings(const model::GraphSettings& graph, con
 
 std::optional<QString> writeDietPlan(const model::DietPlan& plan, const QString& fileName) {
   return writeSection(plan, fileName, kEstablish, kDietPlanKeys);
+}
+
+std::optional<QString> writeBodySettings(const model::BodySettings& body, const QString& fileName) {
+  return writeSection(body, fileName, kBody, kBodyKeys);
 }
 
 QString settingsNotSavedMessage(const QString& reason) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "model/body.h"
 #include "model/diet_plan.h"
 #include "model/graph_settings.h"
 
@@ -12,6 +13,7 @@ namespace kumipo::settings {
 struct Settings {
   model::GraphSettings graph;  // section Graph
   model::DietPlan dietPlan;    // section Establish
+  model::BodySettings body;    // section Body
 };
 
 // Reads both sections, each key once from the key table. A missing key gives
@@ -28,6 +30,9 @@ Settings readSettings(const QString& fileName);
 // failure the file stays as it was and the reason is returned.
 std::optional<QString> writeGraphSettings(const model::GraphSettings& graph, const QString& fileName);
 std::optional<QString> writeDietPlan(const model::DietPlan& plan, const QString& fileName);
+// Writes section Body (Height), a section of its own after the others, so the
+// bytes of Graph and Establish stay as they are.
+std::optional<QString> writeBodySettings(const model::BodySettings& body, const QString& fileName);
 
 // The message for a settings save that failed, its reason on the next line.
 QString settingsNotSavedMessage(const QString& reason);

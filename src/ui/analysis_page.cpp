@@ -1,14 +1,22 @@
 #include "ui/analysis_page.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cmath>
 
+#include "core/number_text.h"
+#include "model/body.h"
 #include "model/records_from_table.h"
+#include "model/statistics_text.h"
+#include "platform/dialogs.h"
+#include "platform/error_boundary.h"
 #include "platform/ui_style.h"
 
 namespace kumipo::ui {
@@ -16,66 +24,16 @@ namespace kumipo::ui {
 namespace {
 
 const QString kNoRecords = QStringLiteral("記録がありません");
-const QString kNone = QStringLiteral("－");
+const QString kNone = model::noFigure();
 constexpr int kRowHeight = 16;
 constexpr int kAverageRowHeight = 15;
 
 QString dateText(DayNumber day) { return dateFromDayNumber(day).toString(QStringLiteral("yyyy/MM/dd")); }
 
-// A number with a fixed count of decimals, "." as the point whatever the
-// locale; a value that rounds to zero never shows a minus sign.
-QString number(double v, int decimals, bool sign = false) {
-  const double unit = std::pow(10.0, -decimals);
-  if (std::fabs(v) < unit / 2) v = 0.0;
-  QString s = QString::number(v, 'f', decimals);
-  if (sign && v > 0) s.prepend(u'+');
-  return s;
-}
-QString number(const std::optional<double>& v, int decimals, bool sign = false) {
-  return v ? number(*v, decimals, sign) : kNone;
-}
-QString dated(const std::optional<model::DatedValue>& v, int decimals) {
-  if (!v) return kNone;
-  return QStringLiteral("%1（%2）").arg(number(v->value, decimals), dateText(v->day));
-}
+using model::planDecimals;
+QString number(const std::optional<double>& v, int decimals) { return model::fixedNumber(v, decimals); }
 
-// The decimals of the measures chosen in the diet plan: 0 one place, 1 two.
-int planDecimals(int choice) { return choice == 1 ? 2 : 1; }
-
-QString forecastText(const model::Forecast& f) {
-  using K = model::Forecast::Kind;
-  switch (f.kind) {
-    case K::Date:
-      return QStringLiteral("%1（%2日後）").arg(dateText(f.day)).arg(f.days);
-    case K::Reached:
-      return QStringLiteral("目標達成");
-    case K::MovingAway:
-      return QStringLiteral("予測できません（遠ざかり中）");
-    case K::TooFlat:
-      return QStringLiteral("予測できません（変化が小さい）");
-    case K::TooFar:
-      return QStringLiteral("予測できません（3年より先）");
-    case K::NoGoal:
-      return QStringLiteral("予測できません（目標なし）");
-    case K::TooFewDays:
-      return QStringLiteral("予測できません（記録が不足）");
-    case K::NoTrend:
-      return QStringLiteral("予測できません（記録なし）");
-  }
-  return kNone;
-}
-
-QString changesText(const model::MeasureStatistics& m) {
-  return QStringLiteral("7日 %1 / 30日 %2 / 90日 %3")
-      .arg(number(m.change7, 2, true), number(m.change30, 2, true), number(m.change90, 2, true));
-}
-
-const QStringList kStatisticRows = {
-    QStringLiteral("最初"),       QStringLiteral("最後"),     QStringLiteral("最低"),
-    QStringLiteral("最高"),       QStringLiteral("平均"),     QStringLiteral("期間の変化"),
-    QStringLiteral("トレンド"),   QStringLiteral("週あたり"), QStringLiteral("トレンドの変化"),
-    QStringLiteral("目標の予測"),
-};
+const QStringList& kStatisticRows = model::statisticRowCaptions();
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& headers, int rows) {
   auto* grid = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
@@ -111,6 +69,7 @@ AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Tab_Analysis"));
   setFont(platform::tahomaPixels(13));
   buildControls();
+  buildReportAndBodyControls();
   refresh(MainState{}, 0.0, 0.0);  // nothing loaded yet
 }
 
@@ -210,6 +169,7 @@ void AnalysisPage::refresh(const MainState& state, DayNumber firstDay, DayNumber
     showAverages(analysis_.weeks, weeklyGrid, true, dw, df);
     showAverages(analysis_.months, monthlyGrid, false, dw, df);
   }
+  showBody(state);
 }
 
 void AnalysisPage::showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int dw, int df) {
@@ -218,24 +178,13 @@ void AnalysisPage::showStatistics(const model::Statistics& s, QLabel* summary, Q
     grid->hide();
     return;
   }
-  summary->setText(QStringLiteral("記録のある日 %1日 ／ 期間の日数 %2日（%3〜%4）")
-                       .arg(s.recordDays)
-                       .arg(s.rangeDays)
-                       .arg(dateText(s.from), dateText(s.to)));
+  summary->setText(model::statisticsSummary(s));
   grid->show();
   const model::MeasureStatistics* measures[] = {&s.weight, &s.fat};
   const int decimals[] = {dw, df};
   for (int c = 0; c < 2; ++c) {
-    const model::MeasureStatistics& m = *measures[c];
-    const int d = decimals[c];
-    const QString cells[] = {
-        dated(m.first, d),  dated(m.last, d),
-        dated(m.lowest, d), dated(m.highest, d),
-        number(m.mean, 2),  number(m.change, d, true),
-        dated(m.trend, 2),  number(m.weeklyRate, 2, true),
-        changesText(m),     m.days == 0 && !m.trend ? kNone : forecastText(m.forecast),
-    };
-    for (int r = 0; r < static_cast<int>(std::size(cells)); ++r) setCell(grid, r, c + 1, cells[r]);
+    const QStringList cells = model::statisticCells(*measures[c], decimals[c]);
+    for (int r = 0; r < static_cast<int>(cells.size()); ++r) setCell(grid, r, c + 1, cells[r]);
   }
 }
 
@@ -251,6 +200,103 @@ void AnalysisPage::showAverages(const std::vector<model::PeriodAverage>& periods
     setCell(grid, r, 1, number(p.weight, dw + 1));
     setCell(grid, r, 2, number(p.fat, df + 1));
   }
+}
+
+// ---- report and body -------------------------------------------------------
+
+void AnalysisPage::buildReportAndBodyControls() {
+  // The report's two buttons side by side under the other three.
+  dataGroup->resize(dataGroup->width(), 158);
+  printButton = new QPushButton(QStringLiteral("印刷"), dataGroup);
+  printButton->setObjectName(QStringLiteral("Btn_Print"));
+  printButton->setGeometry(6, 124, 68, 28);
+  pdfButton = new QPushButton(QStringLiteral("PDF保存"), dataGroup);
+  pdfButton->setObjectName(QStringLiteral("Btn_PdfSave"));
+  pdfButton->setGeometry(78, 124, 68, 28);
+  connect(printButton, &QPushButton::clicked, this, &AnalysisPage::printRequested);
+  connect(pdfButton, &QPushButton::clicked, this, &AnalysisPage::pdfRequested);
+
+  bodyGroup = new QGroupBox(QStringLiteral("身長・BMI"), this);
+  bodyGroup->setObjectName(QStringLiteral("Grp_Body"));
+  bodyGroup->setGeometry(579, 162, 152, 84);
+  heightLabel = new QLabel(QStringLiteral("身長"), bodyGroup);
+  heightLabel->setObjectName(QStringLiteral("Lbl_Height"));
+  heightLabel->setGeometry(6, 19, 30, 18);
+  heightEdit = new QLineEdit(bodyGroup);
+  heightEdit->setObjectName(QStringLiteral("Edt_Height"));
+  heightEdit->setGeometry(38, 17, 60, 22);
+  heightEdit->setMaxLength(10);
+  heightEdit->setAccessibleName(QStringLiteral("身長（cm）"));
+  heightEdit->installEventFilter(this);
+  heightLabel->setBuddy(heightEdit);
+  heightUnitLabel = new QLabel(QStringLiteral("cm"), bodyGroup);
+  heightUnitLabel->setObjectName(QStringLiteral("Lbl_HeightUnit"));
+  heightUnitLabel->setGeometry(102, 19, 30, 18);
+  auto figure = [this](const char* name, int top) {
+    auto* l = new QLabel(bodyGroup);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(platform::tahomaPixels(11));
+    l->setGeometry(6, top, 142, 14);
+    return l;
+  };
+  latestBmiLabel = figure("Lbl_BmiLatest", 41);
+  trendBmiLabel = figure("Lbl_BmiTrend", 55);
+  standardWeightLabel = figure("Lbl_StandardWeight", 69);
+  bodyGroup->resize(152, 84);
+}
+
+// The height is checked when the field loses the focus to another control:
+// letters put the height in effect back, as the diet plan's numbers do; a
+// number outside 100..250 cm is refused with a message.
+bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == heightEdit && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+      platform::runGuarded([this] { checkHeight(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AnalysisPage::checkHeight() {
+  const QString text = heightEdit->text().trimmed();
+  if (text == storedHeight_) return;
+  if (!text.isEmpty()) {
+    const std::optional<long double> value = parseDecimal(text);
+    if (!value) {
+      heightEdit->setText(storedHeight_);
+      return;
+    }
+    if (!model::isHeightInRange(static_cast<double>(*value))) {
+      heightEdit->setText(storedHeight_);
+      platform::dialogs().showMessage(QStringLiteral("身長は 100～250 cm の数で入力してください。"));
+      return;
+    }
+  }
+  heightEdit->setText(text);
+  emit heightEntered(text);
+}
+
+void AnalysisPage::showBody(const MainState& state) {
+  storedHeight_ = state.body.heightCm() ? state.body.height.text() : QString();
+  if (!heightEdit->hasFocus()) {
+    const QSignalBlocker block(heightEdit);
+    heightEdit->setText(storedHeight_);
+  }
+  const std::optional<double> height = state.body.heightCm();
+  if (!height) {
+    for (QLabel* l : {latestBmiLabel, trendBmiLabel, standardWeightLabel}) l->clear();
+    return;
+  }
+  auto bmiLine = [&](const QString& caption, const std::optional<model::DatedValue>& weight) {
+    const std::optional<double> bmi = weight ? model::bmiOf(weight->value, *height) : std::nullopt;
+    if (!bmi) return QStringLiteral("%1 －").arg(caption);
+    return QStringLiteral("%1 %2 %3")
+        .arg(caption, QString::number(*bmi, 'f', 1), model::bmiClassName(model::bmiClass(*bmi)));
+  };
+  latestBmiLabel->setText(bmiLine(QStringLiteral("最新 BMI"), analysis_.whole.weight.last));
+  trendBmiLabel->setText(bmiLine(QStringLiteral("トレンド"), analysis_.whole.weight.trend));
+  standardWeightLabel->setText(
+      QStringLiteral("標準体重 %1 kg").arg(QString::number(model::standardWeight(*height), 'f', 1)));
 }
 
 }  // namespace kumipo::ui

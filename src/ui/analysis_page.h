@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -41,20 +42,39 @@ class AnalysisPage : public QWidget {
   QTableWidget *rangeStatsGrid, *wholeStatsGrid, *weeklyGrid, *monthlyGrid;
   QGroupBox* dataGroup;
   QPushButton *csvExportButton, *csvImportButton, *restoreButton;
+  QPushButton *printButton, *pdfButton;  // "印刷", "PDF保存" in the group データ
+  // The group "身長・BMI": the height (cm), the BMI of the newest weight and
+  // of the trend with its class, and the standard weight.
+  QGroupBox* bodyGroup;
+  QLineEdit* heightEdit;
+  QLabel *heightLabel, *heightUnitLabel, *latestBmiLabel, *trendBmiLabel, *standardWeightLabel;
 
  signals:
   // The user pressed "CSV書き出し", "読み込み" or "バックアップから復元".
   void exportCsvRequested();
   void importRequested();
   void restoreRequested();
+  // The user pressed "印刷" or "PDF保存".
+  void printRequested();
+  void pdfRequested();
+  // The user left the height field with a height the diary takes (100 to
+  // 250 cm) or with nothing (no height); text is what they typed, trimmed.
+  void heightEntered(const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
+  void buildReportAndBodyControls();
+  void checkHeight();
+  void showBody(const MainState& state);
   void showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int decimalsW, int decimalsF);
   void showAverages(const std::vector<model::PeriodAverage>& periods, QTableWidget* grid, bool weekly, int decimalsW,
                     int decimalsF);
 
   model::Analysis analysis_;
+  QString storedHeight_;  // the height in effect, as its text
 };
 
 }  // namespace kumipo::ui

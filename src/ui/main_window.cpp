@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
@@ -16,6 +17,7 @@
 #include "app/diary_service.h"
 #include "core/errors.h"
 #include "entry/entry_tab.h"
+#include "graph/graph_picture.h"
 #include "graph/graph_settings_tab.h"
 #include "graph/graph_view.h"
 #include "list/record_list_window.h"
@@ -26,8 +28,10 @@
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
 #include "ui/diet_plan_dialog.h"
+#include "ui/graph_picture_menu.h"
 #include "ui/key_caps.h"
 #include "ui/owner_drawn_tabs.h"
+#include "ui/report_actions.h"
 #include "ui/restore_dialog.h"
 
 namespace kumipo::ui {
@@ -150,6 +154,8 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
     ui::restoreFromBackup(this, this->service);
   });
 
+  wireReportAndPictures();
+
   // Tab order of the window's own controls.
   QWidget::setTabOrder(dietPlanButton, boxingButton);
   QWidget::setTabOrder(boxingButton, pageControl);
@@ -255,6 +261,7 @@ void MainWindow::runStartUpSteps() {
   graphReady_ = true;
   refreshAnalysis();
   graphView_->redraw();
+  noteShownGraph();
   entryTab->fillFromNewestRecord();
   if (!state.diary.isEmpty()) {
     const Outcome noted = service.noteStartLevel(entryTab->weightEdit->text(), entryTab->enteredDay());
@@ -267,7 +274,10 @@ void MainWindow::runStartUpSteps() {
 // it cannot fail, while the redraw stops at a limit that is not a number.
 void MainWindow::redrawGraph() {
   refreshAnalysis();
-  if (graphReady_) graphView_->redraw();
+  if (graphReady_) {
+    graphView_->redraw();
+    noteShownGraph();
+  }
 }
 
 void MainWindow::refreshAnalysis() {
@@ -338,6 +348,44 @@ void MainWindow::dropEvent(QDropEvent* event) {
       if (requireDiary()) ui::importFile(service, path);
     });
   });
+}
+
+// The report's buttons, the height and the graph's context menu.
+void MainWindow::wireReportAndPictures() {
+  platform::connectGuarded(analysisPage, &ui::AnalysisPage::pdfRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::saveReportPdfClicked(this->service, graphSettingsTab->graphInputs());
+  });
+  platform::connectGuarded(analysisPage, &ui::AnalysisPage::printRequested, this, [this] {
+    if (!requireDiary()) return;
+    ui::printReportClicked(this->service, graphSettingsTab->graphInputs());
+  });
+  connect(analysisPage, &ui::AnalysisPage::heightEntered, this, [this](const QString& text) {
+    platform::runGuarded([&] {
+      model::BodySettings body = state.body;
+      body.height = model::NumberSetting(text);
+      const Outcome saved = this->service.saveBodySettings(body);
+      if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+    });
+  });
+
+  graphMenu = makeGraphPictureMenu(this, [this](qreal scale) {
+    // The graph as the screen shows it: drawn from what its last redraw read.
+    MainState shown = state;
+    if (shownGraphInputs_) shown.graph = shownGraphSettings_;
+    return graph::graphPicture(shown, shownGraphInputs_.value_or(graphSettingsTab->graphInputs()), scale);
+  });
+  for (QWidget* w :
+       {static_cast<QWidget*>(graphView_->plotImage), graphView_->valueAxisPanel, graphView_->dateAxisPanel}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& pos) { graphMenu->popup(w->mapToGlobal(pos)); });
+  }
+}
+
+void MainWindow::noteShownGraph() {
+  shownGraphSettings_ = state.graph;
+  shownGraphInputs_ = graphSettingsTab->graphInputs();
 }
 
 }  // namespace kumipo::ui

@@ -4,10 +4,13 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+#include "graph/graph_inputs.h"
 #include "model/main_state.h"
 
 class QLabel;
+class QMenu;
 
 namespace kumipo::graph {
 class GraphView;
@@ -55,6 +58,7 @@ class MainWindow : public QWidget {
   // One line about the diary's file: read again after another program
   // changed it, gone, or no longer a diary.
   QLabel* fileStatusLabel = nullptr;
+  QMenu* graphMenu = nullptr;  // the graph's context menu: copy and save the graph
 
  public slots:
   // Handlers of the right-hand buttons.
@@ -78,11 +82,16 @@ class MainWindow : public QWidget {
   void redrawGraph();
   void refreshAnalysis();
   bool requireDiary();
+  void wireReportAndPictures();
+  void noteShownGraph();
 
   std::unique_ptr<graph::GraphView> graphView_;
   bool shown_ = false;
   bool graphReady_ = false;
   bool startupComplete_ = false;
+  // What the graph on screen was drawn from, for its pictures.
+  model::GraphSettings shownGraphSettings_;
+  std::optional<graph::GraphInputs> shownGraphInputs_;
 };
 
 }  // namespace kumipo::ui

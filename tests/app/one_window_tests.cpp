@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <chrono>
@@ -122,6 +124,30 @@ TEST_F(OneWindow, AWriterWaitsForTheFolderLockThenRefuses) {
   save.release();
   EXPECT_EQ(finish(waited), 0) << waited.readAllStandardError().toStdString();
   EXPECT_NE(folder.read("Bk_Kumipo.xls"), before);
+}
+
+// A process killed while it wrote its lock file leaves a file that names no
+// process: it would hold the folder for ever. Once it is a moment old, the
+// next writer takes the folder; a fresh one (still being written) is waited for.
+TEST_F(OneWindow, ALockFileCutShortByAKillDoesNotHoldTheFolder) {
+  for (const char* name : {".Kumipo.lock", ".Kumipo.window.lock"}) {
+    SCOPED_TRACE(name);
+    const QString path = folder.file(QString::fromLatin1(name));
+    folder.write(name, "");
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    cut.close();
+  }
+  app::FolderLock save(folder.path());
+  EXPECT_TRUE(save.acquire(0ms));
+  save.release();
+  app::SingleInstance window(folder.path());
+  EXPECT_EQ(window.claim(), app::SingleInstance::Claim::First);
+
+  folder.write(".Kumipo.lock", "");
+  app::FolderLock fresh(folder.path());
+  EXPECT_FALSE(fresh.acquire(0ms));
 }
 
 TEST_F(OneWindow, StartUpSettlesACutShortSaveOnlyWhileHoldingTheLock) {

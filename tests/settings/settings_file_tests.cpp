@@ -290,3 +290,30 @@ TEST(WriteSettings, FailuresGiveTheirReasonAndLeaveTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WriteSettings, TheHeightGoesIntoASectionOfItsOwnAndTheOthersStayByteForByte) {
+  TempProgramFolder dir;
+  const QByteArray before = kGraphSection + "\r\n" + kEstablishSection;
+  dir.write("Kumipo.ini", before);
+  Settings s = readSettings(dir.file("Kumipo.ini"));
+  EXPECT_FALSE(s.body.heightCm());  // a file without the section has no height
+
+  s.body.height = QStringLiteral("170.5");
+  EXPECT_EQ(kumipo::settings::writeBodySettings(s.body, dir.file("Kumipo.ini")), std::nullopt);
+  EXPECT_EQ(dir.read("Kumipo.ini"), before + "[Body]\r\nHeight=170.5\r\n");
+  EXPECT_EQ(readSettings(dir.file("Kumipo.ini")).body.heightCm(), 170.5);
+
+  // A later save of another section leaves Body where it is; a new height
+  // replaces the old in place.
+  writeGraphSettings(s.graph, dir.file("Kumipo.ini"));
+  writeDietPlan(s.dietPlan, dir.file("Kumipo.ini"));
+  s.body.height = QString();
+  kumipo::settings::writeBodySettings(s.body, dir.file("Kumipo.ini"));
+  EXPECT_EQ(dir.read("Kumipo.ini"),
+            kGraphSection + "TrendVis=1\r\nGoalVis=1\r\n\r\n" + kEstablishSection + "[Body]\r\nHeight=\r\n");
+  EXPECT_FALSE(readSettings(dir.file("Kumipo.ini")).body.heightCm());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "app/report_command.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <optional>
+
+#include "app/diary_service.h"
+#include "core/date_text.h"
+#include "core/errors.h"
+#include "platform/console_dialogs.h"
+#include "platform/desktop_setup.h"
+#include "platform/file_ops.h"
+#include "platform/program_folder.h"
+#include "report/report.h"
+
+namespace kumipo::app {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kFailed = 2;
+
+struct ReportOptions {
+  QString file;
+  std::optional<DayNumber> from, to;
+};
+
+// Reads the options; returns the complaint when they do not make a report.
+QString parseReportOptions(const QStringList& args, ReportOptions& o) {
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a != u"--report" && a != u"--from" && a != u"--to")
+      return QStringLiteral("知らないオプション「%1」です。").arg(a);
+    if (i + 1 >= args.size()) return QStringLiteral("%1 の後に値がありません。").arg(a);
+    const QString v = args[++i];
+    if (a == u"--report") {
+      o.file = v;
+      continue;
+    }
+    const auto day = parseDateText(v);
+    if (!day || v.trimmed().size() != 10)
+      return QStringLiteral("%1 の日付「%2」は YYYY/MM/DD ではありません。").arg(a, v);
+    (a == u"--from" ? o.from : o.to) = static_cast<DayNumber>(*day);
+  }
+  if (o.file.isEmpty()) return QStringLiteral("--report の後に PDF ファイルの名前がありません。");
+  if (o.from && o.to && *o.from > *o.to) return QStringLiteral("--from の日付が --to の日付より後です。");
+  return {};
+}
+
+}  // namespace
+
+bool isReportCommand(const QStringList& args) { return args.contains(QStringLiteral("--report")); }
+
+QString reportCommandHelp() {
+  return QStringLiteral(
+      "  Kumipo --report FILE.pdf [--from YYYY/MM/DD] [--to YYYY/MM/DD]\r\n"
+      "      記録レポートを PDF ファイル FILE.pdf に書き出します。期間の指定がなければ日記全体です。");
+}
+
+int runReportCommand(const QStringList& args) {
+  platform::ConsoleDialogs console;
+  ReportOptions options;
+  if (const QString complaint = parseReportOptions(args, options); !complaint.isEmpty()) {
+    platform::printError(complaint);
+    platform::printError(QStringLiteral("使い方は Kumipo --help で表示されます。"));
+    return kFailed;
+  }
+
+  DiaryService service;
+  MainState& state = service.state();
+  state.paths = Paths::fromFolder(platform::programFolder());
+  if (!platform::fileExists(state.paths.IniPath)) {
+    platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
+    return kFailed;
+  }
+  try {
+    service.loadSettings();
+    const Outcome loaded = service.loadDiary();
+    if (loaded.kind != Outcome::Kind::Saved) throw KumipoError(loaded.message);
+    // Without a day given, the period runs from the oldest to the newest record.
+    const std::optional<report::Period> whole = report::wholeDiary(state.diary);
+    if ((!options.from || !options.to) && !whole) {
+      platform::printError(
+          QStringLiteral("日記に記録がないため、期間を決められません。--from と --to で期間を指定してください。"));
+      return kRefused;
+    }
+    const DayNumber from = options.from.value_or(whole ? whole->from : 0);
+    const DayNumber to = options.to.value_or(whole ? whole->to : 0);
+    if (from > to) {
+      platform::printError(QStringLiteral("期間の始まりが終わりより後です。"));
+      return kRefused;
+    }
+    report::writeReportPdf(QFileInfo(options.file).absoluteFilePath(), state, report::reportRequest(state, from, to));
+    return kDone;
+  } catch (const std::exception& e) {
+    platform::printError(errorText(e));
+    return kFailed;
+  }
+}
+
+int runReportCommandLine(int& argc, char** argv, const QStringList& args) {
+  // Fonts need an application of the graphical kind; the offscreen platform
+  // gives one without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("Kumipo"));
+  platform::loadLayoutFonts();
+  return runReportCommand(args);
+}
+
+}  // namespace kumipo::app
