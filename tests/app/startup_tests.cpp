@@ -12,7 +12,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 #include "app/diary_service.h"
@@ -317,13 +320,36 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   EXPECT_EQ(page.analysis().range.recordDays, 5);
   ASSERT_TRUE(page.analysis().whole.weight.last);
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.2);
-  // The import was saved: the program starts on the five days.
+
+  // A file dropped on the window opens the same preview.
+  folder.write("export/weight.csv",
+               "Date,\"Weight (kg)\",\"Fat mass (kg)\",\"Bone mass (kg)\",\"Muscle mass (kg)\",\"Hydration (kg)\","
+               "Comments\n\"2010-01-30 07:00:00\",74.0,18.5,,,,\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(folder.file("export/weight.csv"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop);
+  previewShown = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<ui::ImportPreviewDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    previewShown = d->summaryLabel->text().contains(QStringLiteral("Withings"));
+    QTest::mouseClick(d->okButton, Qt::LeftButton);
+  });
+  QTRY_VERIFY(previewShown);
+  QTRY_COMPARE(w.state.diary.lastRow(), 7);
+  EXPECT_EQ(w.state.diary[5].fat, 25);
+
+  // The imports were saved: the program starts on the six days.
   window.reset();
   app::DiaryService serviceAgain;
   ui::MainWindow again(serviceAgain);
   again.startUp();
   ASSERT_TRUE(again.startupComplete());
-  EXPECT_EQ(again.state.diary.lastRow(), 6);
+  EXPECT_EQ(again.state.diary.lastRow(), 7);
 }
 
 TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
