@@ -33,10 +33,9 @@ bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRan
 }
 
 std::optional<ImportAnswer> showImportPreview(const app::DiaryService& service, const imports::ReadFile& file) {
-  const std::vector<model::DayRecord> diary = store::diaryDays(service.state()).records;
   ImportPreviewDialog dialog(
       file, [&](const model::ImportChoice& choice) { return app::planImport(service, file, choice); },
-      model::suggestedUnit(file.readings, diary));
+      model::suggestedUnit(file.readings, service.state().diary.records()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ImportAnswer{dialog.import(), dialog.onConflict()};
 }

@@ -24,6 +24,12 @@ bool readAppleHealthXml(QIODevice& device, ReadFile& out) {
   }
   if (xml.hasError() || xml.name() != u"HealthData") return false;
   out.layout = QStringLiteral("Apple Health（export.xml）");
+  // Room for as many readings as the file could hold (a record takes well
+  // over 100 bytes): address space only, touched as readings arrive, so the
+  // list never stands twice in memory while it grows.
+  if (device.size() > 0) {
+    out.readings.reserve(static_cast<std::size_t>(device.size() / 100));
+  }
 
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Record") continue;
