@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::checkShape(book, size);
-  fuzz::checkRoundTrip(book, xls::writeWorkbookBytes, xls::readWorkbookBytes);
+  fuzz::checkRoundTrip(
+      book, [](const xls::Workbook& b) { return xls::writeWorkbookBytes(b); }, xls::readWorkbookBytes);
   return 0;
 }

@@ -231,6 +231,8 @@ TEST(ImportLayouts, BrokenExportsAreRefusedOrNamedLineByLine) {
   }
   EXPECT_TRUE(readImportFile(dir.filePath(QStringLiteral("photos.zip"))).refusal.contains(QStringLiteral("zip")));
   EXPECT_THROW(readImportFile(write("a.zip", QByteArray("PK\x03\x04\0\0", 6))), KumipoError);
+  // An entry whose compressed bytes are damaged ends the read (it once kept the reader asking for ever).
+  EXPECT_THROW(readImportFile(asset(QStringLiteral("damaged_export.zip"))), KumipoError);
   EXPECT_FALSE(readImportFile(write("steps.json", "[{\"dateTime\":\"03/01/24\",\"value\":\"1\"}]")).refusal.isEmpty());
   EXPECT_FALSE(readImportFile(write("other.xml", "<?xml version=\"1.0\"?><html/>")).refusal.isEmpty());
 

@@ -15,24 +15,66 @@ namespace {
 constexpr QStringView kBodyMass = u"HKQuantityTypeIdentifierBodyMass";
 constexpr QStringView kBodyFat = u"HKQuantityTypeIdentifierBodyFatPercentage";
 
+// The XML of a device, fed to the reader a block at a time: a device that
+// fails mid-way (a damaged zip entry) ends the stream instead of being asked
+// again and again.
+class XmlStream {
+ public:
+  explicit XmlStream(QIODevice& device) : device_(device) {}
+
+  QXmlStreamReader xml;
+
+  // The next token; Invalid at the end of the data or at an error.
+  QXmlStreamReader::TokenType next() {
+    for (;;) {
+      const QXmlStreamReader::TokenType t = xml.readNext();
+      if (t != QXmlStreamReader::Invalid || xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) return t;
+      if (!feed()) return t;
+    }
+  }
+  // True when the device failed before its end.
+  bool readFailed() const { return readFailed_; }
+
+ private:
+  bool feed() {
+    if (ended_) return false;
+    const QByteArray block = device_.read(1 << 16);
+    if (block.isEmpty()) {
+      ended_ = true;
+      readFailed_ = !device_.atEnd();
+      return false;
+    }
+    xml.addData(block);
+    return true;
+  }
+
+  QIODevice& device_;
+  bool ended_ = false;
+  bool readFailed_ = false;
+};
+
 }  // namespace
 
 bool readAppleHealthXml(QIODevice& device, ReadFile& out) {
-  QXmlStreamReader xml(&device);
+  XmlStream stream(device);
+  QXmlStreamReader& xml = stream.xml;
   // The root element tells whether this is a health export at all.
-  while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+  QXmlStreamReader::TokenType token = QXmlStreamReader::NoToken;
+  while ((token = stream.next()) != QXmlStreamReader::StartElement && token != QXmlStreamReader::Invalid) {
   }
-  if (xml.hasError() || xml.name() != u"HealthData") return false;
+  if (token != QXmlStreamReader::StartElement || xml.name() != u"HealthData") return false;
   out.layout = QStringLiteral("Apple Health（export.xml）");
-  // Room for as many readings as the file could hold (a record takes well
-  // over 100 bytes): address space only, touched as readings arrive, so the
-  // list never stands twice in memory while it grows.
-  if (device.size() > 0) {
-    out.readings.reserve(static_cast<std::size_t>(device.size() / 100));
+  // Room for as many readings as a file on disk could hold (a record takes
+  // well over 100 bytes): address space only, touched as readings arrive, so
+  // the list never stands twice in memory while it grows.
+  if (!device.isSequential() && device.size() > 0) {
+    out.readings.reserve(static_cast<std::size_t>(std::min<qint64>(device.size() / 100, 1 << 24)));
   }
 
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Record") continue;
+  while ((token = stream.next()) != QXmlStreamReader::Invalid && token != QXmlStreamReader::EndDocument) {
+    // The root closed: the export is whole (more data is not waited for).
+    if (token == QXmlStreamReader::EndElement && xml.name() == u"HealthData") break;
+    if (token != QXmlStreamReader::StartElement || xml.name() != u"Record") continue;
     const QXmlStreamAttributes a = xml.attributes();
     const QStringView type = a.value(QLatin1String("type"));
     const bool mass = type == kBodyMass;
@@ -79,7 +121,11 @@ bool readAppleHealthXml(QIODevice& device, ReadFile& out) {
       out.readings.push_back(std::move(r));
     }
   }
-  if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+  if (stream.readFailed()) {
+    out.refused.push_back(
+        {static_cast<int>(xml.lineNumber()),
+         QStringLiteral("ファイルを読めなくなったため、ここから先は読めません（%1）。").arg(device.errorString())});
+  } else if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
     out.refused.push_back(
         {static_cast<int>(xml.lineNumber()),
          QStringLiteral("XML が壊れているため、ここから先は読めません（%1）。").arg(xml.errorString())});
