@@ -21,22 +21,14 @@ bool readEufy(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 1,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i >= 0 && i < f.size() ? f[i] : QString(); };
-        const auto moment = parseMoment(cell(time));
-        if (!moment) return RowVerdict::refused(QStringLiteral("日時「%1」を読めません。").arg(shown(cell(time))));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        const QString name = cell(member).trimmed();
+        const QString name = cell(f, member).trimmed();
         r.member = static_cast<int>(out.members.indexOf(name));
         if (r.member < 0) {
           out.members << name;
           r.member = static_cast<int>(out.members.size()) - 1;
         }
-        if (QString e = takeWeight(r, cell(weight), unit); !e.isEmpty()) return RowVerdict::refused(e);
-        if (fat >= 0) {
-          if (QString e = takeFat(r, cell(fat)); !e.isEmpty()) return RowVerdict::refused(e);
-        }
-        return RowVerdict::of(r);
+        return RowVerdict::after(
+            r, {takeMoment(r, cell(f, time)), takeWeight(r, cell(f, weight), unit), takeFat(r, cell(f, fat))});
       },
       out);
   return true;

@@ -77,17 +77,8 @@ bool readGenericTable(const TextInput& in, ReadFile& out) {
     readRows(
         records, *firstRow,
         [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-          const auto moment = parseMoment(f.front());
-          if (!moment) return RowVerdict::refused(QStringLiteral("日付「%1」を読めません。").arg(shown(f.front())));
-          r.values.day = moment->day;
-          r.timeOfDay = moment->timeOfDay;
-          if (weight >= 0 && weight < f.size()) {
-            if (QString e = takeWeight(r, f[weight], unit, decimalComma); !e.isEmpty()) return RowVerdict::refused(e);
-          }
-          if (fat >= 0 && fat < f.size()) {
-            if (QString e = takeFat(r, f[fat], decimalComma); !e.isEmpty()) return RowVerdict::refused(e);
-          }
-          return RowVerdict::of(r);
+          return RowVerdict::after(r, {takeMoment(r, f.front()), takeWeight(r, cell(f, weight), unit, decimalComma),
+                                       takeFat(r, cell(f, fat), decimalComma)});
         },
         out);
     return true;

@@ -17,13 +17,8 @@ bool readGoogleFit(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 1,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i < f.size() ? f[i] : QString(); };
-        const auto moment = parseMoment(cell(date));
-        if (!moment) return RowVerdict::refused(QStringLiteral("日付「%1」を読めません。").arg(shown(cell(date))));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        if (QString e = takeWeight(r, cell(weight), model::WeightUnit::Kg); !e.isEmpty()) return RowVerdict::refused(e);
-        return RowVerdict::of(r);
+        return RowVerdict::after(r,
+                                 {takeMoment(r, cell(f, date)), takeWeight(r, cell(f, weight), model::WeightUnit::Kg)});
       },
       out);
   return true;

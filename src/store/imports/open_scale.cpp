@@ -43,31 +43,17 @@ bool readOpenScale(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 1,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i >= 0 && i < f.size() ? f[i] : QString(); };
-        const QString when = c.dateTime >= 0 ? cell(c.dateTime) : cell(c.date);
-        const auto moment = parseMoment(when);
-        if (!moment) return RowVerdict::refused(QStringLiteral("日付「%1」を読めません。").arg(shown(when)));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        if (c.time >= 0 && !cell(c.time).trimmed().isEmpty()) {
-          const auto t = parseTimeOfDay(cell(c.time));
-          if (!t) return RowVerdict::refused(QStringLiteral("時刻「%1」を読めません。").arg(shown(cell(c.time))));
+        if (QString e = takeMoment(r, cell(f, c.dateTime >= 0 ? c.dateTime : c.date)); !e.isEmpty()) {
+          return RowVerdict::refused(e);
+        }
+        if (!cell(f, c.time).trimmed().isEmpty()) {
+          const auto t = parseTimeOfDay(cell(f, c.time));
+          if (!t) return RowVerdict::refused(QStringLiteral("時刻「%1」を読めません。").arg(shown(cell(f, c.time))));
           r.timeOfDay = *t;
         }
-        if (c.weight >= 0) {
-          if (QString e = takeWeight(r, cell(c.weight), model::WeightUnit::Kg, decimalComma); !e.isEmpty()) {
-            return RowVerdict::refused(e);
-          }
-        }
-        if (c.fat >= 0) {
-          if (QString e = takeFat(r, cell(c.fat), decimalComma); !e.isEmpty()) return RowVerdict::refused(e);
-        }
-        if (c.comment >= 0) {
-          if (QString e = takeNote(r, cell(c.comment), in.limits.maxTextLength); !e.isEmpty()) {
-            return RowVerdict::refused(e);
-          }
-        }
-        return RowVerdict::of(r);
+        return RowVerdict::after(
+            r, {takeWeight(r, cell(f, c.weight), model::WeightUnit::Kg, decimalComma),
+                takeFat(r, cell(f, c.fat), decimalComma), takeNote(r, cell(f, c.comment), in.limits.maxTextLength)});
       },
       out);
   return true;

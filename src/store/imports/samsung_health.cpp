@@ -37,16 +37,8 @@ bool readSamsungHealth(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 2,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i >= 0 && i < f.size() ? f[i] : QString(); };
-        const auto moment = parseMoment(cell(start), Zone::Utc);
-        if (!moment) return RowVerdict::refused(QStringLiteral("日時「%1」を読めません。").arg(shown(cell(start))));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        if (QString e = takeWeight(r, cell(weight), model::WeightUnit::Kg); !e.isEmpty()) return RowVerdict::refused(e);
-        if (fat >= 0) {
-          if (QString e = takeFat(r, cell(fat)); !e.isEmpty()) return RowVerdict::refused(e);
-        }
-        return RowVerdict::of(r);
+        return RowVerdict::after(r, {takeMoment(r, cell(f, start), Zone::Utc),
+                                     takeWeight(r, cell(f, weight), model::WeightUnit::Kg), takeFat(r, cell(f, fat))});
       },
       out);
   return true;

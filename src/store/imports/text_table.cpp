@@ -184,6 +184,14 @@ QString bareName(const QString& name) {
   return n.trimmed();
 }
 
+QString takeMoment(Reading& r, const QString& text, Zone zone) {
+  const auto moment = parseMoment(text, zone);
+  if (!moment) return QStringLiteral("日付「%1」を読めません。").arg(shown(text));
+  r.values.day = moment->day;
+  r.timeOfDay = moment->timeOfDay;
+  return {};
+}
+
 QString takeWeight(Reading& r, const QString& text, WeightUnit unit, bool decimalComma) {
   if (isNoValue(text)) return {};
   const auto v = parseMeasure(text, decimalComma);

@@ -9,6 +9,7 @@
 
 #include "model/reading.h"
 #include "store/imports/import_file.h"
+#include "store/imports/moments.h"
 
 // Pieces every text layout reads with: records split as RFC 4180 quotes
 // them, header names, values and their units.
@@ -65,6 +66,14 @@ struct RowVerdict {
   static RowVerdict taken() { return {}; }
   // A reading when r gives a field, else a row without values.
   static RowVerdict of(const model::Reading& r) { return r.fields ? taken() : noValues(); }
+  // The first of the steps' refusals (each step returns its refusal, empty
+  // when it took its value), else as of(r).
+  static RowVerdict after(const model::Reading& r, std::initializer_list<QString> steps) {
+    for (const QString& problem : steps) {
+      if (!problem.isEmpty()) return refused(problem);
+    }
+    return of(r);
+  }
   static RowVerdict noValues() { return {NoValues, {}}; }
   static RowVerdict notARow() { return {NotARow, {}}; }
   static RowVerdict refused(QString why) { return {Refused, std::move(why)}; }
@@ -94,6 +103,15 @@ model::WeightUnit unitOfHeader(const QString& name);
 
 // The name without its unit words, lower case: "Weight (kg)" → "weight".
 QString bareName(const QString& name);
+
+// The field at column of a row; empty for a missing column or past the row's end.
+inline QString cell(const QStringList& fields, int column) {
+  return column >= 0 && column < fields.size() ? fields[column] : QString();
+}
+
+// The day and time of text put into r (see parseMoment); the reason of the
+// refusal, or empty.
+QString takeMoment(model::Reading& r, const QString& text, Zone zone = Zone::AsWritten);
 
 // A weight and body fat put into r, checked as a day's save checks them;
 // the reason of the refusal, or empty. fat is in percent.

@@ -35,25 +35,16 @@ bool readTrendWeight(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 1,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i >= 0 && i < f.size() ? f[i] : QString(); };
-        const auto moment = parseMoment(cell(date));
-        if (!moment) return RowVerdict::refused(QStringLiteral("日付「%1」を読めません。").arg(shown(cell(date))));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        if (time >= 0 && !cell(time).trimmed().isEmpty()) {
-          const auto t = parseTimeOfDay(cell(time));
-          if (!t) return RowVerdict::refused(QStringLiteral("時刻「%1」を読めません。").arg(shown(cell(time))));
+        if (QString e = takeMoment(r, cell(f, date)); !e.isEmpty()) return RowVerdict::refused(e);
+        if (!cell(f, time).trimmed().isEmpty()) {
+          const auto t = parseTimeOfDay(cell(f, time));
+          if (!t) return RowVerdict::refused(QStringLiteral("時刻「%1」を読めません。").arg(shown(cell(f, time))));
           r.timeOfDay = *t;
         }
-        if (!isTrue(cell(weightInterpolated))) {
-          if (QString e = takeWeight(r, cell(weight), model::WeightUnit::Unstated); !e.isEmpty()) {
-            return RowVerdict::refused(e);
-          }
-        }
-        if (fat >= 0 && !isTrue(cell(fatInterpolated))) {
-          if (QString e = takeFat(r, cell(fat)); !e.isEmpty()) return RowVerdict::refused(e);
-        }
-        return RowVerdict::of(r);
+        return RowVerdict::after(
+            r, {isTrue(cell(f, weightInterpolated)) ? QString()
+                                                    : takeWeight(r, cell(f, weight), model::WeightUnit::Unstated),
+                isTrue(cell(f, fatInterpolated)) ? QString() : takeFat(r, cell(f, fat))});
       },
       out);
   return true;

@@ -29,27 +29,22 @@ bool readWithings(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 1,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i >= 0 && i < f.size() ? f[i] : QString(); };
-        const auto moment = parseMoment(cell(date));
-        if (!moment) return RowVerdict::refused(QStringLiteral("日付「%1」を読めません。").arg(shown(cell(date))));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        if (QString e = takeWeight(r, cell(weight), unit); !e.isEmpty()) return RowVerdict::refused(e);
-        if (!isNoValue(cell(fatMass))) {
-          const auto mass = parseMeasure(cell(fatMass));
+        if (QString e = takeMoment(r, cell(f, date)); !e.isEmpty()) return RowVerdict::refused(e);
+        if (QString e = takeWeight(r, cell(f, weight), unit); !e.isEmpty()) return RowVerdict::refused(e);
+        const QString fatMassText = cell(f, fatMass);
+        if (!isNoValue(fatMassText)) {
+          const auto mass = parseMeasure(fatMassText);
           if (!mass)
             return RowVerdict::refused(
-                QStringLiteral("脂肪量「%1」が 0 以上の数値ではありません。").arg(shown(cell(fatMass))));
+                QStringLiteral("脂肪量「%1」が 0 以上の数値ではありません。").arg(shown(fatMassText)));
           if (!r.values.weight || *r.values.weight <= 0 || *mass > *r.values.weight) {
             return RowVerdict::refused(QStringLiteral("脂肪量「%1」から体脂肪率を求められません（体重「%2」）。")
-                                           .arg(shown(cell(fatMass)), shown(cell(weight))));
+                                           .arg(shown(fatMassText), shown(cell(f, weight))));
           }
           r.values.fat = model::roundedTo(*mass / *r.values.weight * 100, 1);
           r.fields |= model::kFat;
         }
-        if (QString e = takeNote(r, cell(comments), in.limits.maxTextLength); !e.isEmpty())
-          return RowVerdict::refused(e);
-        return RowVerdict::of(r);
+        return RowVerdict::after(r, {takeNote(r, cell(f, comments), in.limits.maxTextLength)});
       },
       out);
   return true;

@@ -19,17 +19,13 @@ bool readZeppLife(const TextInput& in, ReadFile& out) {
   readRows(
       header->records, 1,
       [&](const QStringList& f, model::Reading& r) -> RowVerdict {
-        auto cell = [&](int i) { return i < f.size() ? f[i] : QString(); };
-        const auto moment = parseMoment(cell(time), Zone::Utc);
-        if (!moment) return RowVerdict::refused(QStringLiteral("日時「%1」を読めません。").arg(shown(cell(time))));
-        r.values.day = moment->day;
-        r.timeOfDay = moment->timeOfDay;
-        if (QString e = takeWeight(r, cell(weight), model::WeightUnit::Kg); !e.isEmpty()) return RowVerdict::refused(e);
+        if (QString e = takeMoment(r, cell(f, time), Zone::Utc); !e.isEmpty()) return RowVerdict::refused(e);
+        if (QString e = takeWeight(r, cell(f, weight), model::WeightUnit::Kg); !e.isEmpty())
+          return RowVerdict::refused(e);
         if (!r.values.weight || *r.values.weight == 0) return RowVerdict::noValues();
-        if (const auto rate = parseMeasure(cell(fat)); !rate || *rate != 0) {
-          if (QString e = takeFat(r, cell(fat)); !e.isEmpty()) return RowVerdict::refused(e);
-        }
-        return RowVerdict::of(r);
+        // A rate of 0 is a scale that measured no fat.
+        const auto rate = parseMeasure(cell(f, fat));
+        return RowVerdict::after(r, {rate && *rate == 0 ? QString() : takeFat(r, cell(f, fat))});
       },
       out);
   return true;
