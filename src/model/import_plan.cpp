@@ -14,6 +14,14 @@ double roundedTo(double value, int decimals) {
   return strToFloat(QString::number(value, 'f', decimals));
 }
 
+QString diaryLineBreaks(const QString& text) {
+  if (!text.contains(u'\n') && !text.contains(u'\r')) return text;
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  t.replace(u'\n', QStringLiteral("\r\n"));
+  return t;
+}
+
 double poundsToKg(double pounds) { return roundedTo(pounds * 0.45359237, 2); }
 
 bool needsUnit(std::span<const Reading> readings) {
@@ -97,20 +105,12 @@ bool sameMeasure(const std::optional<double>& a, const std::optional<double>& b)
   return !a || floatToStr(*a) == floatToStr(*b);
 }
 
-QString withCrLf(const QString& text) {
-  if (!text.contains(u'\n') && !text.contains(u'\r')) return text;
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  t.replace(u'\n', QStringLiteral("\r\n"));
-  return t;
-}
-
 // Equal as the diary shows them: numbers by their text, comments whatever
 // form their line breaks take.
 bool sameRecord(const DayRecord& a, const DayRecord& b) {
   return a.day == b.day && sameMeasure(a.weight, b.weight) && sameMeasure(a.fat, b.fat) && a.calIn == b.calIn &&
-         a.calOut == b.calOut && withCrLf(a.commentIn) == withCrLf(b.commentIn) &&
-         withCrLf(a.commentOut) == withCrLf(b.commentOut) && a.photoName == b.photoName;
+         a.calOut == b.calOut && diaryLineBreaks(a.commentIn) == diaryLineBreaks(b.commentIn) &&
+         diaryLineBreaks(a.commentOut) == diaryLineBreaks(b.commentOut) && a.photoName == b.photoName;
 }
 
 // Lays the fields of r that are still free in taken over base; returns the

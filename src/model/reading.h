@@ -49,4 +49,7 @@ double poundsToKg(double pounds);
 // A value rounded to the given number of decimals, as the diary will read it back.
 double roundedTo(double value, int decimals);
 
+// Line breaks of a comment as the diary stores them: CR LF.
+QString diaryLineBreaks(const QString& text);
+
 }  // namespace kumipo::model

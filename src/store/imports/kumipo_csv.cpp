@@ -102,7 +102,7 @@ bool readKumipoCsv(const TextInput& in, ReadFile& out) {
         auto comment = [&](Column col, QString& value, unsigned bit) -> QString {
           const auto t = cell(col);
           if (!t) return {};
-          const QString text = diaryLineBreaks(*t);
+          const QString text = model::diaryLineBreaks(*t);
           if (text.size() > maxText) return QStringLiteral("コメントが %1 文字を超えています。").arg(maxText);
           value = text;
           r.fields |= bit;

@@ -213,19 +213,11 @@ QString takeFat(Reading& r, const QString& text, bool decimalComma) {
 
 QString takeNote(Reading& r, const QString& text, int maxTextLength) {
   if (text.isEmpty()) return {};
-  const QString note = diaryLineBreaks(text);
+  const QString note = model::diaryLineBreaks(text);
   if (note.size() > maxTextLength) return QStringLiteral("コメントが %1 文字を超えています。").arg(maxTextLength);
   r.values.commentIn = note;
   r.fields |= model::kCommentIn;
   return {};
-}
-
-QString diaryLineBreaks(const QString& text) {
-  if (!text.contains(u'\n') && !text.contains(u'\r')) return text;
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  t.replace(u'\n', QStringLiteral("\r\n"));
-  return t;
 }
 
 }  // namespace kumipo::imports

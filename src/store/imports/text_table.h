@@ -119,7 +119,4 @@ QString takeWeight(model::Reading& r, const QString& text, model::WeightUnit uni
 QString takeFat(model::Reading& r, const QString& text, bool decimalComma = false);
 QString takeNote(model::Reading& r, const QString& text, int maxTextLength);
 
-// Line breaks of a comment as the diary stores them: CR LF.
-QString diaryLineBreaks(const QString& text);
-
 }  // namespace kumipo::imports
