@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -241,6 +245,29 @@ long statusKb(const char* field) {
   return -1;
 }
 
+// The import of the export.xml that KUMIPO_BENCH_HEALTH_XML names, measured in
+// this process: started alone in a fresh process by BM_ImportAppleHealthMillion,
+// so no memory an earlier benchmark freed hides what the import takes.
+void BM_AppleHealthImportInThisProcess(benchmark::State& bench) {
+  const QString path = qEnvironmentVariable("KUMIPO_BENCH_HEALTH_XML");
+  if (path.isEmpty()) {
+    bench.SkipWithError("run by BM_ImportAppleHealthMillion");
+    return;
+  }
+  const MainState state = diaryState();
+  for (auto _ : bench) {
+    // The peak from here on: the kernel's high-water mark starts again at the resident size.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    clear.close();
+    const long before = statusKb("VmRSS:");
+    bench.counters["days"] = static_cast<double>(toPreview(state, path, {}));
+    bench.counters["extra_peak_MB"] = static_cast<double>(statusKb("VmHWM:") - before) / 1024;
+    bench.counters["before_MB"] = static_cast<double>(before) / 1024;
+  }
+}
+BENCHMARK(BM_AppleHealthImportInThisProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ImportAppleHealthMillion(benchmark::State& bench) {
   constexpr int kRecords = 1000000;
   QTemporaryDir dir;
@@ -277,20 +304,31 @@ void BM_ImportAppleHealthMillion(benchmark::State& bench) {
     f.write(chunk + "</HealthData>\n");
     bench.counters["file_MB"] = static_cast<double>(f.size()) / (1 << 20);
   }
-  const MainState state = diaryState();
   for (auto _ : bench) {
-    // The peak from here on: the kernel's high-water mark starts again at the resident size.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-    clear.close();
-    const long before = statusKb("VmRSS:");
-    const std::size_t days = toPreview(state, path, {});
-    const long peak = statusKb("VmHWM:");
-    if (days != static_cast<std::size_t>(masses)) bench.SkipWithError("not every body mass became a day");
-    bench.counters["extra_peak_MB"] = static_cast<double>(peak - before) / 1024;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KUMIPO_BENCH_HEALTH_XML"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^BM_AppleHealthImportInThisProcess/"),
+                 QStringLiteral("--benchmark_format=json")});
+    child.waitForFinished(300000);
+    const QJsonObject run = QJsonDocument::fromJson(child.readAllStandardOutput())
+                                .object()
+                                .value(u"benchmarks")
+                                .toArray()
+                                .first()
+                                .toObject();
+    if (run.value(u"days").toInt() != masses) {
+      bench.SkipWithError("not every body mass became a day");
+      break;
+    }
+    bench.SetIterationTime(run.value(u"real_time").toDouble() / 1000);
+    bench.counters["extra_peak_MB"] = run.value(u"extra_peak_MB").toDouble();
+    bench.counters["before_MB"] = run.value(u"before_MB").toDouble();
   }
   bench.counters["records"] = kRecords;
 }
-BENCHMARK(BM_ImportAppleHealthMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportAppleHealthMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -143,6 +143,9 @@ ImportPlan planImport(std::span<const Reading> readings, const ImportChoice& cho
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (isChosen(readings[i], choice)) order.push_back(i);
   }
+  // At most one new day a reading: room reserved is address space until a day fills it, and the
+  // list never stands twice in memory while it grows.
+  plan.newDays.reserve(order.size());
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Reading& ra = readings[a];
     const Reading& rb = readings[b];
