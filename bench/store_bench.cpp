@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/diary_service.h"
+#include "bench/bench_diary.h"
 #include "bench/child_process.h"
 #include "core/date_text.h"
 #include "platform/error_boundary.h"
@@ -60,6 +61,10 @@ QString comment(QRandomGenerator& rng) {
   return s;
 }
 
+}  // namespace
+
+namespace kumipo::bench {
+
 xls::Workbook diaryBook(int records) {
   QRandomGenerator rng(records);
   xls::Sheet s;
@@ -88,6 +93,13 @@ xls::Workbook diaryBook(int records) {
   book.writtenByUs = true;
   return book;
 }
+
+}  // namespace kumipo::bench
+
+namespace {
+
+using namespace kumipo;
+using bench::diaryBook;
 
 // One diary file per size, written once.
 struct DiaryFile {
@@ -358,7 +370,7 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     std::printf("startup_ms=%.3f\nstartup_cpu_ms=%.3f\n", ms, cpu);
     return 0;
   }
-  return 2;
+  return runWindowChild(kind, argument);
 }
 
 }  // namespace kumipo::bench
