@@ -152,7 +152,8 @@ BENCHMARK(BM_SaveDayVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // The restore list of `backups` backups of the largest diary, from the click
 // (the backups described) to the list shown, beside reading the first 512
-// bytes of each backup.
+// bytes of each backup. Each size gets backups of its own, so the first
+// listing of a size reads them all.
 void BM_RestoreListVsHeaders(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   QTemporaryDir dir;
@@ -169,12 +170,14 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
   }
   app::DiaryService service;
   service.state().paths = Paths::fromFolder(folder);
-  std::vector<double> lists, floors;
+  std::vector<double> lists, described, floors;
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
     {
-      ui::RestoreDialog dialog(ui::describeBackups(service));
+      const std::vector<ui::BackupEntry> entries = ui::describeBackups(service);
+      described.push_back(msSince(t));
+      ui::RestoreDialog dialog(entries);
       dialog.show();
       QCoreApplication::processEvents();
       if (dialog.backupGrid->rowCount() != count) state.SkipWithError("not every backup listed");
@@ -191,6 +194,9 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
     floors.push_back(msSince(f));
     state.ResumeTiming();
   }
+  // The first listing reads every backup; later ones find them read.
+  state.counters["first_list_ms"] = lists.empty() ? 0 : lists.front();
+  state.counters["first_read_ms"] = described.empty() ? 0 : described.front();
   state.counters["list_ms"] = median(lists);
   state.counters["headers_ms"] = median(floors);
   state.counters["list_ms_per_backup"] = median(lists) / count;

@@ -4,8 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <type_traits>
+#include <unordered_map>
 
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -282,6 +287,20 @@ SheetDiary readDiary(const QString& path) {
 }
 
 DiaryFileSummary summarizeDiaryFile(const QString& path) {
+  {
+    // Column A alone tells, for a sheet whose column A holds days: the file
+    // is mapped, and only the records' headers and the A cells are read.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
+      if (const uchar* mapped = file.map(0, file.size())) {
+        const QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(file.size()));
+        if (const std::optional<xls::ColumnARun> run = xls::readColumnARun(bytes, diarySheetName())) {
+          return DiaryFileSummary{run->rows, run->newest};
+        }
+      }
+    }
+  }
   const OpenWorkbook open = openWorkbook(path);
   const xls::Sheet& sheet = diarySheet(const_cast<xls::Workbook&>(open.book), path);
   DiaryFileSummary summary;
@@ -297,6 +316,74 @@ DiaryFileSummary summarizeDiaryFile(const QString& path) {
   }
   summary.records = expected;
   return summary;
+}
+
+namespace {
+
+// Summaries already read, by path, with the size and modification time of
+// the file they were read from (backups are never rewritten in place).
+struct SummaryCache {
+  struct Entry {
+    qint64 size = -1, modifiedMs = 0;
+    std::optional<DiaryFileSummary> summary;
+  };
+  std::mutex mutex;
+  std::unordered_map<QString, Entry> entries;
+  static constexpr std::size_t kMaxEntries = 256;
+};
+
+SummaryCache& summaryCache() {
+  static SummaryCache cache;
+  return cache;
+}
+
+std::optional<DiaryFileSummary> cachedSummary(const QString& path) {
+  const QFileInfo info(path);
+  const qint64 size = info.size(), modified = info.lastModified().toMSecsSinceEpoch();
+  SummaryCache& cache = summaryCache();
+  {
+    const std::lock_guard lock(cache.mutex);
+    const auto it = cache.entries.find(path);
+    if (it != cache.entries.end() && it->second.size == size && it->second.modifiedMs == modified) {
+      return it->second.summary;
+    }
+  }
+  std::optional<DiaryFileSummary> summary;
+  try {
+    summary = summarizeDiaryFile(path);
+  } catch (const KumipoError&) {
+  }
+  const std::lock_guard lock(cache.mutex);
+  if (cache.entries.size() >= SummaryCache::kMaxEntries) cache.entries.clear();
+  cache.entries[path] = SummaryCache::Entry{size, modified, summary};
+  return summary;
+}
+
+}  // namespace
+
+std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths) {
+  std::vector<std::optional<DiaryFileSummary>> out(paths.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++) {
+      try {
+        out[i] = cachedSummary(paths[i]);
+      } catch (...) {
+        const std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const std::size_t workers =
+      std::min<std::size_t>(paths.size(), std::max(1u, std::thread::hardware_concurrency())) - (paths.empty() ? 0 : 1);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return out;
 }
 
 std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::optional<int> sameRow,

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -282,6 +283,7 @@ struct Globals {
   std::unordered_map<int, bool> formatIsDate;
   std::vector<BoundSheet> sheets;
   bool writtenByUs = false;
+  bool readStrings = true;  // false: the shared strings are passed over, sst stays empty
 
   std::vector<char> xfIsDate;  // per cell format, settled once the globals are read
 
@@ -371,7 +373,7 @@ void readGlobals(RecordStream& st, Globals& g) {
         if (g.biff < 8) break;
         Segments in(r.data);
         st.takeContinues(in.list());
-        readSst(g, in);
+        if (g.readStrings) readSst(g, in);
         break;
       }
       default:
@@ -582,7 +584,112 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
   return sheet;
 }
 
+// Opens the globals of a BIFF8 stream; nothing for any other stream.
+bool readBiff8Globals(RecordStream& st, Globals& g) {
+  if (st.atEnd()) return false;
+  const Record bof = st.next();
+  if (bof.id != kBof || bof.data.n < 4 || bof.data.u16(0) != 0x0600 || bof.data.u16(2) != kBofGlobals) return false;
+  readGlobals(st, g);
+  g.settleDateFormats();
+  return true;
+}
+
+// The column A run of a sheet substream, read from the record headers and
+// the cells of column A alone; nothing when the sheet holds anything the
+// full read would have to settle (cells out of order, formulas, text or
+// other values in column A, embedded substreams).
+std::optional<ColumnARun> scanColumnA(RecordStream& st, const Globals& g) {
+  const Record bof = st.next();
+  if (bof.id != kBof) return std::nullopt;
+  ColumnARun run;
+  bool stopped = false;
+  int lastRow = -1, lastCol = -1;
+  // A cell at (row, col); v is its number when it is one, for column A.
+  auto cell = [&](quint32 row, quint32 col, const std::optional<double>& v) {
+    if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return false;
+    const int r = static_cast<int>(row), c = static_cast<int>(col);
+    if (r < lastRow || (r == lastRow && c <= lastCol)) return false;  // the full read merges these
+    const bool firstOfRow = r != lastRow;
+    lastRow = r;
+    lastCol = c;
+    if (!firstOfRow || stopped) return true;
+    if (r != run.rows || c != 0) {
+      stopped = true;
+      return true;
+    }
+    if (!v) return false;
+    ++run.rows;
+    run.newest = std::max(run.newest, std::floor(*v));
+    return true;
+  };
+  for (;;) {
+    if (st.atEnd()) return std::nullopt;
+    const Record r = st.next();
+    const Span& d = r.data;
+    bool ok = true;
+    switch (r.id) {
+      case kEof:
+        return run;
+      case kBof:
+      case kFormula:
+      case kString:
+        return std::nullopt;
+      case kNumber: {
+        const quint16 col = d.u16(2);
+        ok = cell(d.u16(0), col, col == 0 ? std::optional(numberCell(g, d.u16(4), d.f64(6)).number) : std::nullopt);
+        break;
+      }
+      case kRk: {
+        const quint16 col = d.u16(2);
+        ok = cell(d.u16(0), col,
+                  col == 0 ? std::optional(numberCell(g, d.u16(4), decodeRk(d.u32(6))).number) : std::nullopt);
+        break;
+      }
+      case kMulRk: {
+        if (d.n < 6) return std::nullopt;
+        const quint32 row = d.u16(0), first = d.u16(2), count = (d.n - 6) / 6;
+        for (quint32 k = 0; k < count && ok; ++k) {
+          std::optional<double> v;
+          if (first + k == 0) v = numberCell(g, d.u16(4), decodeRk(d.u32(6))).number;
+          ok = cell(row, first + k, v);
+        }
+        break;
+      }
+      case kLabel:
+      case kRString:
+      case kLabelSst:
+      case kBoolErr:
+        ok = cell(d.u16(0), d.u16(2), std::nullopt);
+        break;
+      default:
+        break;
+    }
+    if (!ok) return std::nullopt;
+  }
+}
+
 }  // namespace
+
+std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const QString& sheetName) {
+  try {
+    RecordStream st(stream);
+    Globals g;
+    g.readStrings = false;
+    if (!readBiff8Globals(st, g)) return std::nullopt;
+    const BoundSheet* sheet = nullptr;
+    for (const BoundSheet& b : g.sheets) {
+      if (b.worksheet && b.name.compare(sheetName, Qt::CaseInsensitive) == 0) {
+        if (sheet) return std::nullopt;  // two of that name: the full read settles which
+        sheet = &b;
+      }
+    }
+    if (!sheet || static_cast<qsizetype>(sheet->pos) < st.position()) return std::nullopt;
+    st.seek(sheet->pos);
+    return scanColumnA(st, g);
+  } catch (const KumipoError&) {
+    return std::nullopt;
+  }
+}
 
 Workbook readWorkbookStream(const QByteArray& stream) {
   RecordStream st(stream);

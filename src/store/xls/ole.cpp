@@ -142,6 +142,15 @@ Workbook readWorkbookBytes(const QByteArray& bytes) {
   return readWorkbookStream(stream.data());
 }
 
+std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName) {
+  try {
+    const WorkbookStream stream(bytes);
+    return readColumnARunOfStream(stream.data(), sheetName);
+  } catch (const KumipoError&) {
+    return std::nullopt;
+  }
+}
+
 Workbook readWorkbook(const QString& path) {
   try {
     QFile file(path);

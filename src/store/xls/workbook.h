@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Excel 97-2003 workbooks (.xls): an OLE2 compound file holding a BIFF8
@@ -105,6 +106,22 @@ Workbook readWorkbook(const QString& path);
 // The BIFF8 records of a workbook stream without the OLE2 container (for
 // tests and fuzzing of the record layer).
 Workbook readWorkbookStream(const QByteArray& stream);
+
+// The leading run of rows of a sheet that start with a number or date in
+// column A: rows 0, 1, ... up to the first that is missing or starts
+// elsewhere, and the largest whole day among their A cells (-1: none).
+struct ColumnARun {
+  int rows = 0;
+  double newest = -1;
+};
+// That run of the named sheet, read from the record headers and the cells of
+// column A without the rest of the workbook. Returns nothing, rather than
+// guessing, when the bytes need the full read to tell: not a BIFF8 workbook,
+// no single sheet of that name, text, formulas or other values in column A,
+// cells out of order, damage.
+std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName);
+// The same for a bare Workbook stream.
+std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const QString& sheetName);
 
 // A complete .xls file of the workbook: the user name of the file is this
 // program's mark. Dates get the format yyyy/mm/dd. Raises KumipoError for
