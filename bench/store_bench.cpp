@@ -194,6 +194,7 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
   state.counters["load_ms"] = f["load_ms"];
   state.counters["load_cpu_ms"] = f["load_cpu_ms"];
   state.counters["rss_above_empty_MB"] = f["rss_above_MB"];
+  state.counters["peak_above_empty_MB"] = f["hwm_above_MB"];
   state.counters["records"] = f["records"];
 }
 BENCHMARK(BM_FirstLoadFreshProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -343,6 +344,7 @@ namespace kumipo::bench {
 int runChildMeasurement(const QString& kind, const QString& argument) {
   if (kind == QLatin1String("first-load")) {
     const long before = statusKb("VmRSS:");
+    const long hwmBefore = statusKb("VmHWM:");
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuMs();
@@ -351,8 +353,8 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     const double cpu = cpuMs() - cpu0;
     platform::releaseFreedMemory();
     const long after = statusKb("VmRSS:");
-    std::printf("load_ms=%.3f\nload_cpu_ms=%.3f\nrss_above_MB=%.3f\nrecords=%d\n", ms, cpu, (after - before) / 1024.0,
-                loaded.diary.size());
+    std::printf("load_ms=%.3f\nload_cpu_ms=%.3f\nrss_above_MB=%.3f\nhwm_above_MB=%.3f\nrecords=%d\n", ms, cpu,
+                (after - before) / 1024.0, (statusKb("VmHWM:") - hwmBefore) / 1024.0, loaded.diary.size());
     return 0;
   }
   if (kind == QLatin1String("startup")) {

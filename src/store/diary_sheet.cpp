@@ -203,20 +203,44 @@ void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
   s.setCell(row, col, std::move(v));
 }
 
-// The diary of a sheet's rows (const rows are copied from, others moved).
+// The records of a sheet's rows, taken in order: rows 0, 1, ... up to the
+// first that is missing or whose A cell is empty.
+class RecordCollector {
+ public:
+  // Const rows are copied from, others give up their texts.
+  template <typename Row>
+  bool take(Row& row) {
+    if (done_) return false;
+    if (row.index != next_ || row.cells.empty() || row.cells.front().col != 0 ||
+        cellFromValue(row.cells.front().value).isEmpty()) {
+      done_ = true;
+      return false;
+    }
+    records_.push_back(recordOf(row));
+    ++next_;
+    return true;
+  }
+  void expect(std::size_t rows) { records_.reserve(rows); }
+  SheetDiary finish() {
+    if (next_ >= kSheetRows) return {model::Diary(), true, {}};
+    return {model::Diary(std::move(records_)), false, {}};
+  }
+
+ private:
+  std::vector<model::DayRecord> records_;
+  int next_ = 0;
+  bool done_ = false;
+};
+
+// The diary of a sheet's rows.
 template <typename Rows>
 SheetDiary diaryFromRows(Rows& rows) {
-  std::vector<model::DayRecord> records;
-  records.reserve(rows.size());
-  int next = 0;
+  RecordCollector collect;
+  collect.expect(rows.size());
   for (auto& row : rows) {
-    if (row.index != next || row.cells.empty() || row.cells.front().col != 0) break;
-    if (cellFromValue(row.cells.front().value).isEmpty()) break;
-    records.push_back(recordOf(row));
-    ++next;
+    if (!collect.take(row)) break;
   }
-  if (next >= kSheetRows) return {model::Diary(), true, {}};
-  return {model::Diary(std::move(records)), false, {}};
+  return collect.finish();
 }
 
 }  // namespace
@@ -248,15 +272,17 @@ OpenWorkbook openBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+QByteArray readWorkbookFile(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+  if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+  return bytes;
+}
+
 OpenWorkbook openWorkbook(const QString& path) {
-  return openNamed(path, [&] {
-    QFile file(path);
-    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
-    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
-    return openBytes(path, bytes);
-  });
+  return openNamed(path, [&] { return openBytes(path, readWorkbookFile(path)); });
 }
 
 OpenWorkbook openWorkbookBytes(const QString& path, const QByteArray& bytes) {
@@ -277,11 +303,28 @@ SheetDiary diaryOf(const OpenWorkbook& open) {
 }
 
 SheetDiary readDiary(const QString& path) {
-  OpenWorkbook open = openWorkbook(path);
-  open.bytes = QByteArray();  // the records may take the file's memory
-  // The workbook is read for its diary alone: the records take its texts.
-  std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
-  SheetDiary out = diaryFromRows(rows);
+  // The rows become records as they are read, each row's cells freed once it
+  // is taken: the sheet's cells never stand all at once beside the file's
+  // bytes and the records.
+  RecordCollector collect;
+  xls::RowSink sink{diarySheetName(), [&collect](xls::Sheet::Row& row) { collect.take(row); },
+                    [&collect](std::size_t rows) { collect.expect(rows); }};
+  OpenWorkbook open = openNamed(path, [&] {
+    QByteArray bytes = readWorkbookFile(path);
+    OpenWorkbook read{xls::readWorkbookBytesWithSink(bytes, &sink), fileSignature(path, bytes), {}};
+    diarySheet(read.book, path);  // a workbook without the diary sheet is no diary
+    return read;
+  });
+  if (sink.broken) {
+    // Cells out of order settle only at the end: the sheet is read whole.
+    open = openWorkbook(path);
+    open.bytes = QByteArray();  // the records may take the file's memory
+    std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
+    SheetDiary out = diaryFromRows(rows);
+    out.signature = open.signature;
+    return out;
+  }
+  SheetDiary out = collect.finish();
   out.signature = open.signature;
   return out;
 }

@@ -387,6 +387,8 @@ void readGlobals(RecordStream& st, Globals& g) {
 // writes to one cell wins).
 class SheetBuilder {
  public:
+  explicit SheetBuilder(RowSink* sink = nullptr) : sink_(sink) {}
+
   void add(quint32 row, quint32 col, Value v) {
     if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return;
     const int r = static_cast<int>(row), c = static_cast<int>(col);
@@ -398,12 +400,18 @@ class SheetBuilder {
       current_.push_back(Sheet::Entry{c, std::move(v)});
       return;
     }
+    if (sink_) sink_->broken = true;
     late_.push_back(Flat{r, c, std::move(v)});
   }
 
   // Room for the rows the sheet says it holds (never more than a sheet has).
   void expectRows(quint32 count) {
-    if (rows_.empty()) rows_.reserve(std::min<quint32>(count, static_cast<quint32>(kMaxRows)));
+    const quint32 rows = std::min<quint32>(count, static_cast<quint32>(kMaxRows));
+    if (sink_) {
+      if (sink_->expectRows && row_ < 0) sink_->expectRows(rows);
+      return;
+    }
+    if (rows_.empty()) rows_.reserve(rows);
   }
 
   std::vector<Sheet::Row> finish() {
@@ -436,10 +444,16 @@ class SheetBuilder {
   // once it is complete: the sheet holds no unused room.
   void closeRow() {
     if (current_.empty()) return;
-    rows_.push_back(Sheet::Row{row_, std::vector<Sheet::Entry>(std::make_move_iterator(current_.begin()),
-                                                               std::make_move_iterator(current_.end()))});
+    Sheet::Row row{row_, std::vector<Sheet::Entry>(std::make_move_iterator(current_.begin()),
+                                                   std::make_move_iterator(current_.end()))};
     current_.clear();
+    if (sink_ && !sink_->broken) {
+      sink_->take(row);
+      return;
+    }
+    rows_.push_back(std::move(row));
   }
+  RowSink* sink_;
   std::vector<Sheet::Row> rows_;
   int row_ = -1;  // the row of current_
   std::vector<Sheet::Entry> current_;
@@ -452,12 +466,12 @@ Value numberCell(const Globals& g, quint16 xf, double v) {
 }
 
 // Reads one worksheet substream starting at the stream's position.
-Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
+Sheet readSheet(RecordStream& st, Globals& g, const QString& name, RowSink* sink) {
   const Record bof = st.next();
   if (bof.id != kBof) corrupt();
   Sheet sheet;
   sheet.name = name;
-  SheetBuilder cells;
+  SheetBuilder cells(sink);
   int nested = 0;
   // A formula whose text result follows in a STRING record.
   bool pending = false;
@@ -691,7 +705,9 @@ std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const
   }
 }
 
-Workbook readWorkbookStream(const QByteArray& stream) {
+Workbook readWorkbookStream(const QByteArray& stream) { return readWorkbookStreamWithSink(stream, nullptr); }
+
+Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink) {
   RecordStream st(stream);
   if (st.atEnd()) throw KumipoError(QStringLiteral("ブックのデータがありません。"));
   const Record bof = st.next();
@@ -721,12 +737,21 @@ Workbook readWorkbookStream(const QByteArray& stream) {
                    [&](std::size_t a, std::size_t b) { return g.sheets[a].pos < g.sheets[b].pos; });
   std::vector<std::optional<Sheet>> read(g.sheets.size());
   qsizetype minPos = st.position();
+  std::size_t sinkSheet = g.sheets.size();
+  for (std::size_t i = 0; sink && i < g.sheets.size(); ++i) {
+    if (g.sheets[i].worksheet && g.sheets[i].name.compare(sink->sheetName, Qt::CaseInsensitive) == 0) {
+      sinkSheet = i;
+      break;
+    }
+  }
   for (const std::size_t i : order) {
     const BoundSheet& b = g.sheets[i];
     if (!b.worksheet) continue;
     if (static_cast<qsizetype>(b.pos) < minPos) corrupt();
     st.seek(b.pos);
-    read[i] = readSheet(st, g, b.name);
+    // Only the first sheet of the sink's name (the one Workbook::sheet finds)
+    // goes to the sink.
+    read[i] = readSheet(st, g, b.name, i == sinkSheet ? sink : nullptr);
     minPos = st.position();
   }
 

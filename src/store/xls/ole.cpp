@@ -137,9 +137,11 @@ class WorkbookStream {
 
 }  // namespace
 
-Workbook readWorkbookBytes(const QByteArray& bytes) {
+Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookBytesWithSink(bytes, nullptr); }
+
+Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink) {
   const WorkbookStream stream(bytes);
-  return readWorkbookStream(stream.data());
+  return readWorkbookStreamWithSink(stream.data(), sink);
 }
 
 std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,6 +104,20 @@ struct Workbook {
 Workbook readWorkbookBytes(const QByteArray& bytes);
 Workbook readWorkbook(const QString& path);
 
+// Where the rows of one sheet go as they are read, instead of into the sheet
+// (which comes back without rows): take gets each row once it is complete,
+// in ascending order. When the sheet's cells are not in order the rows can
+// only be settled at the end: broken is set, and what take got is not the
+// sheet (read it again without a sink).
+struct RowSink {
+  QString sheetName;  // case-insensitive
+  std::function<void(Sheet::Row&)> take;
+  // How many rows the sheet says it holds, when it says so (before any row).
+  std::function<void(std::size_t)> expectRows = {};
+  bool broken = false;
+};
+Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink);
+
 // The BIFF8 records of a workbook stream without the OLE2 container (for
 // tests and fuzzing of the record layer).
 Workbook readWorkbookStream(const QByteArray& stream);
@@ -133,5 +148,8 @@ std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const
 QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare = {});
 // The Workbook stream alone.
 QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
+
+// readWorkbookStream with a sink for one sheet's rows (see RowSink).
+Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink);
 
 }  // namespace kumipo::xls

@@ -202,6 +202,28 @@ TEST(XlsReader, ColumnARunAgreesWithTheFullRead) {
   EXPECT_FALSE(readColumnARun(QByteArray("not a workbook"), QStringLiteral("S0")));
 }
 
+// A sink gets the rows of its sheet as the full read has them, and is told
+// when cells out of order leave the rows to be settled at the end.
+TEST(XlsReader, RowSinkTakesTheRowsOfItsSheetInOrder) {
+  const QByteArray inOrder = rec(0x0203, cellHead(0, 0) + f64(1)) + rec(0x0203, cellHead(0, 3) + f64(2)) +
+                             rec(0x0204, cellHead(2, 1) + StreamBuilder::wideString(QStringLiteral("メモ"))) +
+                             rec(0x0203, cellHead(3, 0) + f64(4));
+  const QByteArray outOfOrder = rec(0x0203, cellHead(3, 0) + f64(4)) + rec(0x0203, cellHead(0, 0) + f64(1));
+  for (const QByteArray& cells : {inOrder, outOfOrder}) {
+    const QByteArray stream = workbookStream({}, {rec(0x0203, cellHead(0, 0) + f64(9)), cells});
+    std::vector<Sheet::Row> taken;
+    RowSink sink{QStringLiteral("s1"), [&taken](Sheet::Row& row) { taken.push_back(row); }};
+    const Workbook streamed = readWorkbookStreamWithSink(stream, &sink);
+    const Workbook full = readWorkbookStream(stream);
+    ASSERT_EQ(streamed.sheets.size(), 2u);
+    EXPECT_EQ(streamed.sheets[0], full.sheets[0]);  // other sheets as ever
+    EXPECT_EQ(sink.broken, cells == outOfOrder);
+    if (sink.broken) continue;
+    EXPECT_TRUE(streamed.sheets[1].rows().empty());
+    EXPECT_EQ(taken, full.sheets[1].rows());
+  }
+}
+
 TEST(XlsReader, MalformedStreamsFailWithAMessage) {
   const QByteArray okCell = rec(0x0203, cellHead(0, 0) + f64(1));
   std::vector<std::pair<const char*, QByteArray>> cases = {
