@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "store/xls/workbook.h"
 
 namespace kumipo::bench {
@@ -8,5 +10,9 @@ namespace kumipo::bench {
 // comments as people write them and some photo names (the same for the same
 // count).
 xls::Workbook diaryBook(int records);
+
+// A program folder at `folder` (ending in "/") with the delivered settings,
+// Picture/, BoxingGame/ and the diary of diaryBook(records).
+void writeProgramFolder(const QString& folder, int records);
 
 }  // namespace kumipo::bench

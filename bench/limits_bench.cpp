@@ -70,35 +70,13 @@ double writeFloorMs(const QString& target, const QByteArray& bytes) {
   return msSince(t);
 }
 
-// A program folder holding the diary of `records` days (0: an empty diary)
-// and the delivered settings, for the program or the service to start on.
-void writeSettings(const QString& folder) {
-  QFile ini(folder + QStringLiteral("Kumipo.ini"));
-  ini.open(QIODevice::WriteOnly);
-  ini.write(
-      "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2078/01/01\r\n"
-      "EndD=2079/06/30\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=0\r\nKumipoVis=1\r\n"
-      "[Establish]\r\nDStartD=2078/01/01\r\nDStartW=65\r\nDStartF=25\r\nGoalW=60\r\nGoalF=20\r\n"
-      "FloatW=0\r\nFloatF=0\r\n");
-}
-
-void writeDiary(const QString& folder, int records) {
-  QDir(folder).mkpath(QStringLiteral("Picture"));
-  QDir(folder).mkpath(QStringLiteral("BoxingGame"));
-  writeSettings(folder);
-  xls::Workbook book = bench::diaryBook(records);
-  QFile xlsFile(folder + QStringLiteral("Bk_Kumipo.xls"));
-  xlsFile.open(QIODevice::WriteOnly);
-  xlsFile.write(xls::writeWorkbookBytes(book));
-}
-
 // The save of one new day into the largest diary through the service (check,
 // write, sort, backup, atomic save), beside its floor: writing the bytes the
 // save wrote, fsync and rename. Both measured in each repetition.
 void BM_SaveDayVsFloor(benchmark::State& state) {
   QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/");
-  writeDiary(folder, 65534);
+  bench::writeProgramFolder(folder, 65534);
   const QString xlsPath = folder + QStringLiteral("Bk_Kumipo.xls");
   QFile in(xlsPath);
   in.open(QIODevice::ReadOnly);
@@ -158,7 +136,7 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/");
-  writeDiary(folder, 65535);
+  bench::writeProgramFolder(folder, 65535);
   const QString xlsPath = folder + QStringLiteral("Bk_Kumipo.xls");
   const QString backups = store::backupFolder(xlsPath);
   QDir().mkpath(backups);
@@ -267,8 +245,8 @@ void BM_PeakMemoryAfterStartUp(benchmark::State& state) {
       !copyProgram(QStringLiteral(KUMIPO_PROGRAM_DIR), empty.folder())) {
     state.SkipWithError("the program folder could not be copied");
   }
-  writeDiary(full.folder(), 65535);
-  writeDiary(empty.folder(), 0);
+  bench::writeProgramFolder(full.folder(), 65535);
+  bench::writeProgramFolder(empty.folder(), 0);
   std::vector<double> fulls, empties;
   for (auto _ : state) {
     fulls.push_back(static_cast<double>(peakKbAfterStartUp(full.folder())) / 1024.0);
@@ -305,7 +283,7 @@ double firstPaintMs(const QStringList& args) {
 void BM_FirstWindowVsBareQt(benchmark::State& state) {
   QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/");
-  writeDiary(folder, 0);
+  bench::writeProgramFolder(folder, 0);
   std::vector<double> program, bare;
   for (auto _ : state) {
     for (int i = 0; i < 5; ++i) {

@@ -94,6 +94,21 @@ xls::Workbook diaryBook(int records) {
   return book;
 }
 
+void writeProgramFolder(const QString& folder, int records) {
+  QDir(folder).mkpath(QStringLiteral("Picture"));
+  QDir(folder).mkpath(QStringLiteral("BoxingGame"));
+  QFile ini(folder + QStringLiteral("Kumipo.ini"));
+  ini.open(QIODevice::WriteOnly);
+  ini.write(
+      "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2078/01/01\r\n"
+      "EndD=2079/06/30\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=0\r\nKumipoVis=1\r\n"
+      "[Establish]\r\nDStartD=2078/01/01\r\nDStartW=65\r\nDStartF=25\r\nGoalW=60\r\nGoalF=20\r\n"
+      "FloatW=0\r\nFloatF=0\r\n");
+  QFile xlsFile(folder + QStringLiteral("Bk_Kumipo.xls"));
+  xlsFile.open(QIODevice::WriteOnly);
+  xlsFile.write(xls::writeWorkbookBytes(diaryBook(records)));
+}
+
 }  // namespace kumipo::bench
 
 namespace {
@@ -151,18 +166,7 @@ ProgramFolder& programFolder(int records) {
   auto& f = folders[records];
   if (!f) {
     f = std::make_unique<ProgramFolder>();
-    QDir(f->dir.path()).mkpath(QStringLiteral("Picture"));
-    QDir(f->dir.path()).mkpath(QStringLiteral("BoxingGame"));
-    QFile ini(f->path() + QStringLiteral("Kumipo.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(
-        "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2078/01/01\r\n"
-        "EndD=2079/06/30\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=0\r\nKumipoVis=1\r\n"
-        "[Establish]\r\nDStartD=2078/01/01\r\nDStartW=65\r\nDStartF=25\r\nGoalW=60\r\nGoalF=20\r\n"
-        "FloatW=0\r\nFloatF=0\r\n");
-    QFile xlsFile(f->path() + QStringLiteral("Bk_Kumipo.xls"));
-    xlsFile.open(QIODevice::WriteOnly);
-    xlsFile.write(xls::writeWorkbookBytes(diaryBook(records)));
+    bench::writeProgramFolder(f->path(), records);
   }
   return *f;
 }
