@@ -9,4 +9,9 @@ namespace kumipo::bench {
 // returns the exit code.
 int runChildMeasurement(const QString& kind, const QString& argument);
 
+// The windows that BM_FirstWindowVsBareQt starts: "first-window" (the main
+// window on the program folder `folder`) or "bare-window"; each ends at its
+// first paint. Returns 2 for any other kind.
+int runWindowChild(const QString& kind, const QString& folder);
+
 }  // namespace kumipo::bench

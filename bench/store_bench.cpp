@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/diary_service.h"
+#include "bench/bench_diary.h"
 #include "bench/child_process.h"
 #include "core/date_text.h"
 #include "platform/error_boundary.h"
@@ -60,6 +61,10 @@ QString comment(QRandomGenerator& rng) {
   return s;
 }
 
+}  // namespace
+
+namespace kumipo::bench {
+
 xls::Workbook diaryBook(int records) {
   QRandomGenerator rng(records);
   xls::Sheet s;
@@ -88,6 +93,28 @@ xls::Workbook diaryBook(int records) {
   book.writtenByUs = true;
   return book;
 }
+
+void writeProgramFolder(const QString& folder, int records) {
+  QDir(folder).mkpath(QStringLiteral("Picture"));
+  QDir(folder).mkpath(QStringLiteral("BoxingGame"));
+  QFile ini(folder + QStringLiteral("Kumipo.ini"));
+  ini.open(QIODevice::WriteOnly);
+  ini.write(
+      "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2078/01/01\r\n"
+      "EndD=2079/06/30\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=0\r\nKumipoVis=1\r\n"
+      "[Establish]\r\nDStartD=2078/01/01\r\nDStartW=65\r\nDStartF=25\r\nGoalW=60\r\nGoalF=20\r\n"
+      "FloatW=0\r\nFloatF=0\r\n");
+  QFile xlsFile(folder + QStringLiteral("Bk_Kumipo.xls"));
+  xlsFile.open(QIODevice::WriteOnly);
+  xlsFile.write(xls::writeWorkbookBytes(diaryBook(records)));
+}
+
+}  // namespace kumipo::bench
+
+namespace {
+
+using namespace kumipo;
+using bench::diaryBook;
 
 // One diary file per size, written once.
 struct DiaryFile {
@@ -139,18 +166,7 @@ ProgramFolder& programFolder(int records) {
   auto& f = folders[records];
   if (!f) {
     f = std::make_unique<ProgramFolder>();
-    QDir(f->dir.path()).mkpath(QStringLiteral("Picture"));
-    QDir(f->dir.path()).mkpath(QStringLiteral("BoxingGame"));
-    QFile ini(f->path() + QStringLiteral("Kumipo.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(
-        "[Graph]\r\nWUpper=80\r\nWDown=50\r\nFUpper=40\r\nFDown=10\r\nGraphVis=2\r\nStartD=2078/01/01\r\n"
-        "EndD=2079/06/30\r\nLineClW=255\r\nLineClF=32768\r\nBckGrnd=0\r\nKumipoVis=1\r\n"
-        "[Establish]\r\nDStartD=2078/01/01\r\nDStartW=65\r\nDStartF=25\r\nGoalW=60\r\nGoalF=20\r\n"
-        "FloatW=0\r\nFloatF=0\r\n");
-    QFile xlsFile(f->path() + QStringLiteral("Bk_Kumipo.xls"));
-    xlsFile.open(QIODevice::WriteOnly);
-    xlsFile.write(xls::writeWorkbookBytes(diaryBook(records)));
+    bench::writeProgramFolder(f->path(), records);
   }
   return *f;
 }
@@ -182,6 +198,7 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
   state.counters["load_ms"] = f["load_ms"];
   state.counters["load_cpu_ms"] = f["load_cpu_ms"];
   state.counters["rss_above_empty_MB"] = f["rss_above_MB"];
+  state.counters["peak_above_empty_MB"] = f["hwm_above_MB"];
   state.counters["records"] = f["records"];
 }
 BENCHMARK(BM_FirstLoadFreshProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -331,6 +348,7 @@ namespace kumipo::bench {
 int runChildMeasurement(const QString& kind, const QString& argument) {
   if (kind == QLatin1String("first-load")) {
     const long before = statusKb("VmRSS:");
+    const long hwmBefore = statusKb("VmHWM:");
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuMs();
@@ -339,8 +357,8 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     const double cpu = cpuMs() - cpu0;
     platform::releaseFreedMemory();
     const long after = statusKb("VmRSS:");
-    std::printf("load_ms=%.3f\nload_cpu_ms=%.3f\nrss_above_MB=%.3f\nrecords=%d\n", ms, cpu, (after - before) / 1024.0,
-                loaded.diary.size());
+    std::printf("load_ms=%.3f\nload_cpu_ms=%.3f\nrss_above_MB=%.3f\nhwm_above_MB=%.3f\nrecords=%d\n", ms, cpu,
+                (after - before) / 1024.0, (statusKb("VmHWM:") - hwmBefore) / 1024.0, loaded.diary.size());
     return 0;
   }
   if (kind == QLatin1String("startup")) {
@@ -358,7 +376,7 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     std::printf("startup_ms=%.3f\nstartup_cpu_ms=%.3f\n", ms, cpu);
     return 0;
   }
-  return 2;
+  return runWindowChild(kind, argument);
 }
 
 }  // namespace kumipo::bench

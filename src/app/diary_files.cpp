@@ -23,14 +23,13 @@ store::DiaryImport planImport(const DiaryService& service, const imports::ReadFi
 
 std::vector<BackupListing> listBackups(const DiaryService& service) {
   std::vector<BackupListing> out;
+  std::vector<QString> paths;
   for (const store::BackupFile& b : store::listBackups(service.state().paths.XlsPath)) {
-    BackupListing listing{b, std::nullopt};
-    try {
-      listing.summary = store::summarizeDiaryFile(b.path);
-    } catch (const KumipoError&) {
-    }
-    out.push_back(std::move(listing));
+    out.push_back(BackupListing{b, std::nullopt});
+    paths.push_back(b.path);
   }
+  std::vector<std::optional<store::DiaryFileSummary>> summaries = store::summarizeDiaryFiles(paths);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].summary = summaries[i];
   return out;
 }
 

@@ -4,8 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <type_traits>
+#include <unordered_map>
 
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -198,20 +203,44 @@ void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
   s.setCell(row, col, std::move(v));
 }
 
-// The diary of a sheet's rows (const rows are copied from, others moved).
+// The records of a sheet's rows, taken in order: rows 0, 1, ... up to the
+// first that is missing or whose A cell is empty.
+class RecordCollector {
+ public:
+  // Const rows are copied from, others give up their texts.
+  template <typename Row>
+  bool take(Row& row) {
+    if (done_) return false;
+    if (row.index != next_ || row.cells.empty() || row.cells.front().col != 0 ||
+        cellFromValue(row.cells.front().value).isEmpty()) {
+      done_ = true;
+      return false;
+    }
+    records_.push_back(recordOf(row));
+    ++next_;
+    return true;
+  }
+  void expect(std::size_t rows) { records_.reserve(rows); }
+  SheetDiary finish() {
+    if (next_ >= kSheetRows) return {model::Diary(), true, {}};
+    return {model::Diary(std::move(records_)), false, {}};
+  }
+
+ private:
+  std::vector<model::DayRecord> records_;
+  int next_ = 0;
+  bool done_ = false;
+};
+
+// The diary of a sheet's rows.
 template <typename Rows>
 SheetDiary diaryFromRows(Rows& rows) {
-  std::vector<model::DayRecord> records;
-  records.reserve(rows.size());
-  int next = 0;
+  RecordCollector collect;
+  collect.expect(rows.size());
   for (auto& row : rows) {
-    if (row.index != next || row.cells.empty() || row.cells.front().col != 0) break;
-    if (cellFromValue(row.cells.front().value).isEmpty()) break;
-    records.push_back(recordOf(row));
-    ++next;
+    if (!collect.take(row)) break;
   }
-  if (next >= kSheetRows) return {model::Diary(), true, {}};
-  return {model::Diary(std::move(records)), false, {}};
+  return collect.finish();
 }
 
 }  // namespace
@@ -243,15 +272,17 @@ OpenWorkbook openBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+QByteArray readWorkbookFile(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+  if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+  return bytes;
+}
+
 OpenWorkbook openWorkbook(const QString& path) {
-  return openNamed(path, [&] {
-    QFile file(path);
-    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
-    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
-    return openBytes(path, bytes);
-  });
+  return openNamed(path, [&] { return openBytes(path, readWorkbookFile(path)); });
 }
 
 OpenWorkbook openWorkbookBytes(const QString& path, const QByteArray& bytes) {
@@ -272,16 +303,47 @@ SheetDiary diaryOf(const OpenWorkbook& open) {
 }
 
 SheetDiary readDiary(const QString& path) {
-  OpenWorkbook open = openWorkbook(path);
-  open.bytes = QByteArray();  // the records may take the file's memory
-  // The workbook is read for its diary alone: the records take its texts.
-  std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
-  SheetDiary out = diaryFromRows(rows);
+  // The rows become records as they are read, each row's cells freed once it
+  // is taken: the sheet's cells never stand all at once beside the file's
+  // bytes and the records.
+  RecordCollector collect;
+  xls::RowSink sink{diarySheetName(), [&collect](xls::Sheet::Row& row) { collect.take(row); },
+                    [&collect](std::size_t rows) { collect.expect(rows); }};
+  OpenWorkbook open = openNamed(path, [&] {
+    QByteArray bytes = readWorkbookFile(path);
+    OpenWorkbook read{xls::readWorkbookBytesWithSink(bytes, &sink), fileSignature(path, bytes), {}};
+    diarySheet(read.book, path);  // a workbook without the diary sheet is no diary
+    return read;
+  });
+  if (sink.broken) {
+    // Cells out of order settle only at the end: the sheet is read whole.
+    open = openWorkbook(path);
+    open.bytes = QByteArray();  // the records may take the file's memory
+    std::vector<xls::Sheet::Row> rows = diarySheet(open.book, path).takeRows();
+    SheetDiary out = diaryFromRows(rows);
+    out.signature = open.signature;
+    return out;
+  }
+  SheetDiary out = collect.finish();
   out.signature = open.signature;
   return out;
 }
 
 DiaryFileSummary summarizeDiaryFile(const QString& path) {
+  {
+    // Column A alone tells, for a sheet whose column A holds days: the file
+    // is mapped, and only the records' headers and the A cells are read.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
+      if (const uchar* mapped = file.map(0, file.size())) {
+        const QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(file.size()));
+        if (const std::optional<xls::ColumnARun> run = xls::readColumnARun(bytes, diarySheetName())) {
+          return DiaryFileSummary{run->rows, run->newest};
+        }
+      }
+    }
+  }
   const OpenWorkbook open = openWorkbook(path);
   const xls::Sheet& sheet = diarySheet(const_cast<xls::Workbook&>(open.book), path);
   DiaryFileSummary summary;
@@ -297,6 +359,74 @@ DiaryFileSummary summarizeDiaryFile(const QString& path) {
   }
   summary.records = expected;
   return summary;
+}
+
+namespace {
+
+// Summaries already read, by path, with the size and modification time of
+// the file they were read from (backups are never rewritten in place).
+struct SummaryCache {
+  struct Entry {
+    qint64 size = -1, modifiedMs = 0;
+    std::optional<DiaryFileSummary> summary;
+  };
+  std::mutex mutex;
+  std::unordered_map<QString, Entry> entries;
+  static constexpr std::size_t kMaxEntries = 256;
+};
+
+SummaryCache& summaryCache() {
+  static SummaryCache cache;
+  return cache;
+}
+
+std::optional<DiaryFileSummary> cachedSummary(const QString& path) {
+  const QFileInfo info(path);
+  const qint64 size = info.size(), modified = info.lastModified().toMSecsSinceEpoch();
+  SummaryCache& cache = summaryCache();
+  {
+    const std::lock_guard lock(cache.mutex);
+    const auto it = cache.entries.find(path);
+    if (it != cache.entries.end() && it->second.size == size && it->second.modifiedMs == modified) {
+      return it->second.summary;
+    }
+  }
+  std::optional<DiaryFileSummary> summary;
+  try {
+    summary = summarizeDiaryFile(path);
+  } catch (const KumipoError&) {
+  }
+  const std::lock_guard lock(cache.mutex);
+  if (cache.entries.size() >= SummaryCache::kMaxEntries) cache.entries.clear();
+  cache.entries[path] = SummaryCache::Entry{size, modified, summary};
+  return summary;
+}
+
+}  // namespace
+
+std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths) {
+  std::vector<std::optional<DiaryFileSummary>> out(paths.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++) {
+      try {
+        out[i] = cachedSummary(paths[i]);
+      } catch (...) {
+        const std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const std::size_t workers =
+      std::min<std::size_t>(paths.size(), std::max(1u, std::thread::hardware_concurrency())) - (paths.empty() ? 0 : 1);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return out;
 }
 
 std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::optional<int> sameRow,

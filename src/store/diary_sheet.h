@@ -114,6 +114,10 @@ struct DiaryFileSummary {
   double newestDay = -1;  // the latest date of column A; -1 when none
 };
 DiaryFileSummary summarizeDiaryFile(const QString& path);
+// The summaries of several files, read side by side on the machine's cores;
+// nothing for a file that does not read as a diary. A file read before in
+// this process with the same size and modification time is not read again.
+std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths);
 
 // The name of the copy of a foreign workbook kept before the first save.
 QString originalCopyPath(const QString& workbookPath);

@@ -131,6 +131,44 @@ TEST_F(DiarySheetTest, FailuresRaiseWithTheirReason) {
   EXPECT_EQ(readFile(path()), before);
 }
 
+// Summaries of diary files: the count and newest day of column A, whichever
+// way the file is read; a file rewritten is read again, one that is no diary
+// has none.
+TEST_F(DiarySheetTest, SummariesFollowTheFilesTheyDescribe) {
+  xls::Workbook book;
+  book.sheets.emplace_back();
+  book.sheets.back().name = diarySheetName();
+  book.sheets.back().setCell(0, 0, Value::date(day(2024, 1, 5)));
+  book.sheets.back().setCell(1, 0, Value::date(day(2024, 1, 3)));
+  book.sheets.back().setCell(1, 5, Value::str(QStringLiteral("朝はパン")));
+  const QString text = folder.file(QStringLiteral("text.xls"));
+  xls::Workbook withText = book;
+  withText.sheets.back().setCell(2, 0, Value::str(QStringLiteral("メモ")));  // read whole, still counted
+  withText.sheets.back().setCell(3, 0, Value::str(QString()));               // ends the diary
+  withText.sheets.back().setCell(4, 0, Value::date(day(2030, 1, 1)));
+  platform::writeFileAtomic(text, xls::writeWorkbookBytes(withText));
+  platform::writeFileAtomic(path(), xls::writeWorkbookBytes(book));
+  const QString junk = folder.file(QStringLiteral("junk.xls"));
+  platform::writeFileAtomic(junk, QByteArray("no workbook"));
+
+  auto summaries = summarizeDiaryFiles({path(), text, junk});
+  ASSERT_EQ(summaries.size(), 3u);
+  ASSERT_TRUE(summaries[0] && summaries[1]);
+  EXPECT_EQ(summaries[0]->records, 2);
+  EXPECT_EQ(summaries[0]->newestDay, day(2024, 1, 5));
+  EXPECT_EQ(summaries[1]->records, 3);
+  EXPECT_EQ(summaries[1]->newestDay, day(2024, 1, 5));
+  EXPECT_FALSE(summaries[2]);
+
+  book.sheets.back().setCell(2, 0, Value::date(day(2024, 2, 1)));
+  platform::writeFileAtomic(path(), xls::writeWorkbookBytes(book));
+  summaries = summarizeDiaryFiles({path()});
+  ASSERT_TRUE(summaries[0]);
+  EXPECT_EQ(summaries[0]->records, 3);
+  EXPECT_EQ(summaries[0]->newestDay, day(2024, 2, 1));
+  EXPECT_EQ(summarizeDiaryFile(text).records, 3);
+}
+
 // Rows 1..lastRow are ordered by column A: numbers and dates ascending (stable
 // among equals), then texts in their order, then empty cells; whole rows move
 // with every column; rows below lastRow stay.

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -282,6 +283,7 @@ struct Globals {
   std::unordered_map<int, bool> formatIsDate;
   std::vector<BoundSheet> sheets;
   bool writtenByUs = false;
+  bool readStrings = true;  // false: the shared strings are passed over, sst stays empty
 
   std::vector<char> xfIsDate;  // per cell format, settled once the globals are read
 
@@ -371,7 +373,7 @@ void readGlobals(RecordStream& st, Globals& g) {
         if (g.biff < 8) break;
         Segments in(r.data);
         st.takeContinues(in.list());
-        readSst(g, in);
+        if (g.readStrings) readSst(g, in);
         break;
       }
       default:
@@ -385,6 +387,8 @@ void readGlobals(RecordStream& st, Globals& g) {
 // writes to one cell wins).
 class SheetBuilder {
  public:
+  explicit SheetBuilder(RowSink* sink = nullptr) : sink_(sink) {}
+
   void add(quint32 row, quint32 col, Value v) {
     if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return;
     const int r = static_cast<int>(row), c = static_cast<int>(col);
@@ -396,12 +400,18 @@ class SheetBuilder {
       current_.push_back(Sheet::Entry{c, std::move(v)});
       return;
     }
+    if (sink_) sink_->broken = true;
     late_.push_back(Flat{r, c, std::move(v)});
   }
 
   // Room for the rows the sheet says it holds (never more than a sheet has).
   void expectRows(quint32 count) {
-    if (rows_.empty()) rows_.reserve(std::min<quint32>(count, static_cast<quint32>(kMaxRows)));
+    const quint32 rows = std::min<quint32>(count, static_cast<quint32>(kMaxRows));
+    if (sink_) {
+      if (sink_->expectRows && row_ < 0) sink_->expectRows(rows);
+      return;
+    }
+    if (rows_.empty()) rows_.reserve(rows);
   }
 
   std::vector<Sheet::Row> finish() {
@@ -434,10 +444,16 @@ class SheetBuilder {
   // once it is complete: the sheet holds no unused room.
   void closeRow() {
     if (current_.empty()) return;
-    rows_.push_back(Sheet::Row{row_, std::vector<Sheet::Entry>(std::make_move_iterator(current_.begin()),
-                                                               std::make_move_iterator(current_.end()))});
+    Sheet::Row row{row_, std::vector<Sheet::Entry>(std::make_move_iterator(current_.begin()),
+                                                   std::make_move_iterator(current_.end()))};
     current_.clear();
+    if (sink_ && !sink_->broken) {
+      sink_->take(row);
+      return;
+    }
+    rows_.push_back(std::move(row));
   }
+  RowSink* sink_;
   std::vector<Sheet::Row> rows_;
   int row_ = -1;  // the row of current_
   std::vector<Sheet::Entry> current_;
@@ -450,12 +466,12 @@ Value numberCell(const Globals& g, quint16 xf, double v) {
 }
 
 // Reads one worksheet substream starting at the stream's position.
-Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
+Sheet readSheet(RecordStream& st, Globals& g, const QString& name, RowSink* sink) {
   const Record bof = st.next();
   if (bof.id != kBof) corrupt();
   Sheet sheet;
   sheet.name = name;
-  SheetBuilder cells;
+  SheetBuilder cells(sink);
   int nested = 0;
   // A formula whose text result follows in a STRING record.
   bool pending = false;
@@ -582,9 +598,116 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name) {
   return sheet;
 }
 
+// Opens the globals of a BIFF8 stream; nothing for any other stream.
+bool readBiff8Globals(RecordStream& st, Globals& g) {
+  if (st.atEnd()) return false;
+  const Record bof = st.next();
+  if (bof.id != kBof || bof.data.n < 4 || bof.data.u16(0) != 0x0600 || bof.data.u16(2) != kBofGlobals) return false;
+  readGlobals(st, g);
+  g.settleDateFormats();
+  return true;
+}
+
+// The column A run of a sheet substream, read from the record headers and
+// the cells of column A alone; nothing when the sheet holds anything the
+// full read would have to settle (cells out of order, formulas, text or
+// other values in column A, embedded substreams).
+std::optional<ColumnARun> scanColumnA(RecordStream& st, const Globals& g) {
+  const Record bof = st.next();
+  if (bof.id != kBof) return std::nullopt;
+  ColumnARun run;
+  bool stopped = false;
+  int lastRow = -1, lastCol = -1;
+  // A cell at (row, col); v is its number when it is one, for column A.
+  auto cell = [&](quint32 row, quint32 col, const std::optional<double>& v) {
+    if (row >= static_cast<quint32>(kMaxRows) || col >= static_cast<quint32>(kMaxColumns)) return false;
+    const int r = static_cast<int>(row), c = static_cast<int>(col);
+    if (r < lastRow || (r == lastRow && c <= lastCol)) return false;  // the full read merges these
+    const bool firstOfRow = r != lastRow;
+    lastRow = r;
+    lastCol = c;
+    if (!firstOfRow || stopped) return true;
+    if (r != run.rows || c != 0) {
+      stopped = true;
+      return true;
+    }
+    if (!v) return false;
+    ++run.rows;
+    run.newest = std::max(run.newest, std::floor(*v));
+    return true;
+  };
+  for (;;) {
+    if (st.atEnd()) return std::nullopt;
+    const Record r = st.next();
+    const Span& d = r.data;
+    bool ok = true;
+    switch (r.id) {
+      case kEof:
+        return run;
+      case kBof:
+      case kFormula:
+      case kString:
+        return std::nullopt;
+      case kNumber: {
+        const quint16 col = d.u16(2);
+        ok = cell(d.u16(0), col, col == 0 ? std::optional(numberCell(g, d.u16(4), d.f64(6)).number) : std::nullopt);
+        break;
+      }
+      case kRk: {
+        const quint16 col = d.u16(2);
+        ok = cell(d.u16(0), col,
+                  col == 0 ? std::optional(numberCell(g, d.u16(4), decodeRk(d.u32(6))).number) : std::nullopt);
+        break;
+      }
+      case kMulRk: {
+        if (d.n < 6) return std::nullopt;
+        const quint32 row = d.u16(0), first = d.u16(2), count = (d.n - 6) / 6;
+        for (quint32 k = 0; k < count && ok; ++k) {
+          std::optional<double> v;
+          if (first + k == 0) v = numberCell(g, d.u16(4), decodeRk(d.u32(6))).number;
+          ok = cell(row, first + k, v);
+        }
+        break;
+      }
+      case kLabel:
+      case kRString:
+      case kLabelSst:
+      case kBoolErr:
+        ok = cell(d.u16(0), d.u16(2), std::nullopt);
+        break;
+      default:
+        break;
+    }
+    if (!ok) return std::nullopt;
+  }
+}
+
 }  // namespace
 
-Workbook readWorkbookStream(const QByteArray& stream) {
+std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const QString& sheetName) {
+  try {
+    RecordStream st(stream);
+    Globals g;
+    g.readStrings = false;
+    if (!readBiff8Globals(st, g)) return std::nullopt;
+    const BoundSheet* sheet = nullptr;
+    for (const BoundSheet& b : g.sheets) {
+      if (b.worksheet && b.name.compare(sheetName, Qt::CaseInsensitive) == 0) {
+        if (sheet) return std::nullopt;  // two of that name: the full read settles which
+        sheet = &b;
+      }
+    }
+    if (!sheet || static_cast<qsizetype>(sheet->pos) < st.position()) return std::nullopt;
+    st.seek(sheet->pos);
+    return scanColumnA(st, g);
+  } catch (const KumipoError&) {
+    return std::nullopt;
+  }
+}
+
+Workbook readWorkbookStream(const QByteArray& stream) { return readWorkbookStreamWithSink(stream, nullptr); }
+
+Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink) {
   RecordStream st(stream);
   if (st.atEnd()) throw KumipoError(QStringLiteral("ブックのデータがありません。"));
   const Record bof = st.next();
@@ -614,12 +737,21 @@ Workbook readWorkbookStream(const QByteArray& stream) {
                    [&](std::size_t a, std::size_t b) { return g.sheets[a].pos < g.sheets[b].pos; });
   std::vector<std::optional<Sheet>> read(g.sheets.size());
   qsizetype minPos = st.position();
+  std::size_t sinkSheet = g.sheets.size();
+  for (std::size_t i = 0; sink && i < g.sheets.size(); ++i) {
+    if (g.sheets[i].worksheet && g.sheets[i].name.compare(sink->sheetName, Qt::CaseInsensitive) == 0) {
+      sinkSheet = i;
+      break;
+    }
+  }
   for (const std::size_t i : order) {
     const BoundSheet& b = g.sheets[i];
     if (!b.worksheet) continue;
     if (static_cast<qsizetype>(b.pos) < minPos) corrupt();
     st.seek(b.pos);
-    read[i] = readSheet(st, g, b.name);
+    // Only the first sheet of the sink's name (the one Workbook::sheet finds)
+    // goes to the sink.
+    read[i] = readSheet(st, g, b.name, i == sinkSheet ? sink : nullptr);
     minPos = st.position();
   }
 

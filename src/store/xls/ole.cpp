@@ -137,9 +137,20 @@ class WorkbookStream {
 
 }  // namespace
 
-Workbook readWorkbookBytes(const QByteArray& bytes) {
+Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookBytesWithSink(bytes, nullptr); }
+
+Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink) {
   const WorkbookStream stream(bytes);
-  return readWorkbookStream(stream.data());
+  return readWorkbookStreamWithSink(stream.data(), sink);
+}
+
+std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName) {
+  try {
+    const WorkbookStream stream(bytes);
+    return readColumnARunOfStream(stream.data(), sheetName);
+  } catch (const KumipoError&) {
+    return std::nullopt;
+  }
 }
 
 Workbook readWorkbook(const QString& path) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 // Excel 97-2003 workbooks (.xls): an OLE2 compound file holding a BIFF8
@@ -102,9 +104,39 @@ struct Workbook {
 Workbook readWorkbookBytes(const QByteArray& bytes);
 Workbook readWorkbook(const QString& path);
 
+// Where the rows of one sheet go as they are read, instead of into the sheet
+// (which comes back without rows): take gets each row once it is complete,
+// in ascending order. When the sheet's cells are not in order the rows can
+// only be settled at the end: broken is set, and what take got is not the
+// sheet (read it again without a sink).
+struct RowSink {
+  QString sheetName;  // case-insensitive
+  std::function<void(Sheet::Row&)> take;
+  // How many rows the sheet says it holds, when it says so (before any row).
+  std::function<void(std::size_t)> expectRows = {};
+  bool broken = false;
+};
+Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink);
+
 // The BIFF8 records of a workbook stream without the OLE2 container (for
 // tests and fuzzing of the record layer).
 Workbook readWorkbookStream(const QByteArray& stream);
+
+// The leading run of rows of a sheet that start with a number or date in
+// column A: rows 0, 1, ... up to the first that is missing or starts
+// elsewhere, and the largest whole day among their A cells (-1: none).
+struct ColumnARun {
+  int rows = 0;
+  double newest = -1;
+};
+// That run of the named sheet, read from the record headers and the cells of
+// column A without the rest of the workbook. Returns nothing, rather than
+// guessing, when the bytes need the full read to tell: not a BIFF8 workbook,
+// no single sheet of that name, text, formulas or other values in column A,
+// cells out of order, damage.
+std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName);
+// The same for a bare Workbook stream.
+std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const QString& sheetName);
 
 // A complete .xls file of the workbook: the user name of the file is this
 // program's mark. Dates get the format yyyy/mm/dd. Raises KumipoError for
@@ -116,5 +148,8 @@ Workbook readWorkbookStream(const QByteArray& stream);
 QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare = {});
 // The Workbook stream alone.
 QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
+
+// readWorkbookStream with a sink for one sheet's rows (see RowSink).
+Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink);
 
 }  // namespace kumipo::xls

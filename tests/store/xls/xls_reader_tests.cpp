@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
 
 #include "core/errors.h"
 #include "store/xls/biff.h"
@@ -144,6 +146,82 @@ TEST(XlsReader, Biff5TextUsesTheCodePageAndDatesTheirFormat) {
   EXPECT_EQ(s.cell(0, 0), Value::str(QStringLiteral("日記")));
   EXPECT_EQ(s.cell(1, 0), Value::date(1562));
   EXPECT_EQ(s.cell(2, 0), Value::num(100));
+}
+
+// The run of column A read from the headers alone agrees with the full read
+// wherever it answers, and leaves to the full read what only it can settle.
+TEST(XlsReader, ColumnARunAgreesWithTheFullRead) {
+  // 1904 dates, and a date format on XF 1.
+  const QByteArray xf0 = u16(0) + u16(0) + QByteArray(16, '\0');
+  const QByteArray xf1 = u16(0) + u16(164) + QByteArray(16, '\0');
+  const QByteArray globals = rec(0x0022, u16(1)) +
+                             rec(0x041E, u16(164) + StreamBuilder::wideString(QStringLiteral("yyyy/mm/dd"))) +
+                             rec(0x00E0, xf0) + rec(0x00E0, xf1);
+  auto number = [](int row, int col, double v, int xf = 1) { return rec(0x0203, cellHead(row, col, xf) + f64(v)); };
+  auto label = [](int row, int col) {
+    return rec(0x0204, cellHead(row, col) + StreamBuilder::wideString(QStringLiteral("メモ")));
+  };
+  const QByteArray mulrk = rec(0x00BD, u16(2) + u16(0) + u16(1) + u32(0x408F4002u) + u16(0) + u32(0x0E) + u16(1));
+  struct Case {
+    const char* name;
+    QByteArray cells;
+    bool answered;  // false: the full read must settle it
+  };
+  const std::vector<Case> cases = {
+      {"days with other columns", number(0, 0, 40000.5) + label(0, 5) + number(1, 0, 40002) + number(1, 1, 60, 0),
+       true},
+      {"a missing row ends the run", number(0, 0, 40000) + number(1, 0, 40001) + number(3, 0, 40003), true},
+      {"a row starting in column B ends it", number(0, 0, 40000) + number(1, 1, 5) + number(2, 0, 40002), true},
+      {"a blank A cell ends it", number(0, 0, 40000) + rec(0x0201, cellHead(1, 0)) + number(1, 2, 1), true},
+      {"numbers without a date format", number(0, 0, 7, 0) + number(1, 0, 3.5, 0), true},
+      {"MULRK from column A", number(0, 0, 40000) + number(1, 0, 40001) + mulrk, true},
+      {"no cells", QByteArray(), true},
+      {"text in column A", number(0, 0, 40000) + label(1, 0), false},
+      {"cells out of order", number(1, 0, 40001) + number(0, 0, 40000), false},
+      {"a formula", number(0, 0, 40000) + rec(0x0006, cellHead(0, 1) + f64(1) + u16(0) + u32(0) + u16(0)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray stream = workbookStream(globals, {c.cells});
+    const std::optional<ColumnARun> run = readColumnARunOfStream(stream, QStringLiteral("s0"));
+    ASSERT_EQ(run.has_value(), c.answered);
+    if (!run) continue;
+    const Workbook book = readWorkbookStream(stream);
+    ColumnARun full;
+    for (const Sheet::Row& row : book.sheets[0].rows()) {
+      if (row.index != full.rows || row.cells.front().col != 0) break;
+      const Value& a = row.cells.front().value;
+      ASSERT_TRUE(a.kind == Value::Kind::Date || a.kind == Value::Kind::Number);
+      full.newest = std::max(full.newest, std::floor(a.number));
+      ++full.rows;
+    }
+    EXPECT_EQ(run->rows, full.rows);
+    EXPECT_EQ(run->newest, full.newest);
+  }
+  EXPECT_FALSE(readColumnARunOfStream(workbookStream(globals, {number(0, 0, 1)}), QStringLiteral("St_Kumipo")));
+  EXPECT_FALSE(readColumnARun(QByteArray("not a workbook"), QStringLiteral("S0")));
+}
+
+// A sink gets the rows of its sheet as the full read has them, and is told
+// when cells out of order leave the rows to be settled at the end.
+TEST(XlsReader, RowSinkTakesTheRowsOfItsSheetInOrder) {
+  const QByteArray inOrder = rec(0x0203, cellHead(0, 0) + f64(1)) + rec(0x0203, cellHead(0, 3) + f64(2)) +
+                             rec(0x0204, cellHead(2, 1) + StreamBuilder::wideString(QStringLiteral("メモ"))) +
+                             rec(0x0203, cellHead(3, 0) + f64(4));
+  const QByteArray outOfOrder = rec(0x0203, cellHead(3, 0) + f64(4)) + rec(0x0203, cellHead(0, 0) + f64(1));
+  for (const QByteArray& cells : {inOrder, outOfOrder}) {
+    const QByteArray stream = workbookStream({}, {rec(0x0203, cellHead(0, 0) + f64(9)), cells});
+    std::vector<Sheet::Row> taken;
+    RowSink sink{QStringLiteral("s1"), [&taken](Sheet::Row& row) { taken.push_back(row); }};
+    const Workbook streamed = readWorkbookStreamWithSink(stream, &sink);
+    const Workbook full = readWorkbookStream(stream);
+    ASSERT_EQ(streamed.sheets.size(), 2u);
+    EXPECT_EQ(streamed.sheets[0], full.sheets[0]);  // other sheets as ever
+    EXPECT_EQ(sink.broken, cells == outOfOrder);
+    if (sink.broken) continue;
+    EXPECT_TRUE(streamed.sheets[1].rows().empty());
+    EXPECT_EQ(taken, full.sheets[1].rows());
+  }
 }
 
 TEST(XlsReader, MalformedStreamsFailWithAMessage) {

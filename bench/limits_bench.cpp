@@ -1,0 +1,346 @@
+// The figures that are held against what the machine allows, each beside its
+// floor measured in the same run: the save of one day against writing the
+// same bytes with fsync and rename, the restore list of 40 backups against
+// reading their headers, the peak memory of the program started on the
+// largest diary against the same program on an empty one, and the first
+// painted main window against a bare Qt Widgets program.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/diary_service.h"
+#include "bench/bench_diary.h"
+#include "core/date_text.h"
+#include "platform/desktop_setup.h"
+#include "platform/program_folder.h"
+#include "store/backups.h"
+#include "store/diary_sheet.h"
+#include "test_doubles.h"
+#include "ui/main_window.h"
+#include "ui/restore_dialog.h"
+
+namespace {
+
+using namespace kumipo;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// The floor of a save: the same number of bytes written to a sibling file,
+// fsync'ed and renamed over the target, as an atomic save does at least.
+double writeFloorMs(const QString& target, const QByteArray& bytes) {
+  QElapsedTimer t;
+  t.start();
+  const QByteArray tmp = QFile::encodeName(target + QStringLiteral(".floor"));
+  const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n <= 0) break;
+    done += n;
+  }
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(tmp.constData(), QFile::encodeName(target).constData());
+  return msSince(t);
+}
+
+// The save of one new day into the largest diary through the service (check,
+// write, sort, backup, atomic save), beside its floor: writing the bytes the
+// save wrote, fsync and rename. Both measured in each repetition.
+void BM_SaveDayVsFloor(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/");
+  bench::writeProgramFolder(folder, 65534);
+  const QString xlsPath = folder + QStringLiteral("Bk_Kumipo.xls");
+  QFile in(xlsPath);
+  in.open(QIODevice::ReadOnly);
+  const QByteArray original = in.readAll();
+  in.close();
+  platform::ScriptedDialogs dialogs;
+  std::vector<double> saves, floors;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(xlsPath);
+    QDir(store::backupFolder(xlsPath)).removeRecursively();
+    {
+      QFile out(xlsPath);
+      out.open(QIODevice::WriteOnly);
+      out.write(original);
+    }
+    app::DiaryService service;
+    service.state().paths = Paths::fromFolder(folder);
+    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
+    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+    service.loadDiary();
+    app::DayInput day;
+    day.day = dayNumberFromDate(QDate(2080, 1, 1));
+    day.weight = QStringLiteral("60");
+    day.fat = QStringLiteral("20");
+    state.ResumeTiming();
+
+    QElapsedTimer t;
+    t.start();
+    const app::Outcome saved = service.saveDay(
+        day, [] { return true; },
+        [] {
+          return app::PhotoStep{app::PhotoStep::Kind::Nothing, {}};
+        });
+    saves.push_back(msSince(t));
+    if (!saved.isSaved()) state.SkipWithError(saved.message.toStdString().c_str());
+
+    state.PauseTiming();
+    QFile written(xlsPath);
+    written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = written.readAll();
+    written.close();
+    floors.push_back(writeFloorMs(folder + QStringLiteral("floor.xls"), bytes));
+    state.ResumeTiming();
+  }
+  state.counters["save_ms"] = median(saves);
+  state.counters["floor_ms"] = median(floors);
+  state.counters["save_per_floor"] = median(saves) / median(floors);
+}
+BENCHMARK(BM_SaveDayVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// The restore list of `backups` backups of the largest diary, from the click
+// (the backups described) to the list shown, beside reading the first 512
+// bytes of each backup. Each size gets backups of its own, so the first
+// listing of a size reads them all.
+void BM_RestoreListVsHeaders(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/");
+  bench::writeProgramFolder(folder, 65535);
+  const QString xlsPath = folder + QStringLiteral("Bk_Kumipo.xls");
+  const QString backups = store::backupFolder(xlsPath);
+  QDir().mkpath(backups);
+  const double now = serialFromYmd(std::chrono::year{2010} / 1 / 28) + 0.5;
+  for (int i = 0; i < count; ++i) {
+    // Copies, not links: each backup a file of its own, as after saves on
+    // different days.
+    QFile::copy(xlsPath, backups + store::backupFileName(xlsPath, now - i / 24.0));
+  }
+  app::DiaryService service;
+  service.state().paths = Paths::fromFolder(folder);
+  std::vector<double> lists, described, floors;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    {
+      const std::vector<ui::BackupEntry> entries = ui::describeBackups(service);
+      described.push_back(msSince(t));
+      ui::RestoreDialog dialog(entries);
+      dialog.show();
+      QCoreApplication::processEvents();
+      if (dialog.backupGrid->rowCount() != count) state.SkipWithError("not every backup listed");
+      lists.push_back(msSince(t));
+    }
+    state.PauseTiming();
+    QElapsedTimer f;
+    f.start();
+    for (const store::BackupFile& b : store::listBackups(xlsPath)) {
+      QFile file(b.path);
+      file.open(QIODevice::ReadOnly);
+      benchmark::DoNotOptimize(file.read(512));
+    }
+    floors.push_back(msSince(f));
+    state.ResumeTiming();
+  }
+  // The first listing reads every backup; later ones find them read.
+  state.counters["first_list_ms"] = lists.empty() ? 0 : lists.front();
+  state.counters["first_read_ms"] = described.empty() ? 0 : described.front();
+  state.counters["list_ms"] = median(lists);
+  state.counters["headers_ms"] = median(floors);
+  state.counters["list_ms_per_backup"] = median(lists) / count;
+}
+BENCHMARK(BM_RestoreListVsHeaders)->Arg(10)->Arg(40)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The program's folder, as the build lays it out (the executable and what
+// it reads beside it), copied once into a folder with the diary of `records`
+// days.
+struct InstalledProgram {
+  QTemporaryDir dir;
+  QString folder() const { return dir.path() + QStringLiteral("/"); }
+};
+
+bool copyProgram(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QString target = to + QDir(from).relativeFilePath(file);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(file, target)) return false;
+    QFile::setPermissions(target, QFileInfo(file).permissions());
+  }
+  return true;
+}
+
+long statusKbOf(qint64 pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  }
+  return -1;
+}
+
+// The peak resident memory (VmHWM) of the program started on the folder
+// (offscreen), once it has settled: no growth for half a second after at
+// least two seconds.
+long peakKbAfterStartUp(const QString& folder) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(folder + QStringLiteral("Kumipo"), {});
+  if (!p.waitForStarted()) return -1;
+  QElapsedTimer t;
+  t.start();
+  long peak = -1;
+  qint64 stableSince = 0;
+  while (t.elapsed() < 20000 && p.state() == QProcess::Running) {
+    QThread::msleep(50);
+    const long now = statusKbOf(p.processId(), "VmHWM:");
+    if (now != peak) {
+      peak = now;
+      stableSince = t.elapsed();
+    }
+    if (t.elapsed() >= 2000 && t.elapsed() - stableSince >= 500) break;
+  }
+  p.kill();
+  p.waitForFinished();
+  return peak;
+}
+
+void BM_PeakMemoryAfterStartUp(benchmark::State& state) {
+#ifdef KUMIPO_PROGRAM_DIR
+  InstalledProgram full, empty;
+  if (!copyProgram(QStringLiteral(KUMIPO_PROGRAM_DIR), full.folder()) ||
+      !copyProgram(QStringLiteral(KUMIPO_PROGRAM_DIR), empty.folder())) {
+    state.SkipWithError("the program folder could not be copied");
+  }
+  bench::writeProgramFolder(full.folder(), 65535);
+  bench::writeProgramFolder(empty.folder(), 0);
+  std::vector<double> fulls, empties;
+  for (auto _ : state) {
+    fulls.push_back(static_cast<double>(peakKbAfterStartUp(full.folder())) / 1024.0);
+    empties.push_back(static_cast<double>(peakKbAfterStartUp(empty.folder())) / 1024.0);
+  }
+  state.counters["peak_full_MiB"] = median(fulls);
+  state.counters["peak_empty_MiB"] = median(empties);
+  std::vector<double> above;
+  for (std::size_t i = 0; i < fulls.size(); ++i) above.push_back(fulls[i] - empties[i]);
+  state.counters["above_empty_MiB"] = median(above);
+#else
+  state.SkipWithError("the program is not built");
+  for (auto _ : state) {
+  }
+#endif
+}
+BENCHMARK(BM_PeakMemoryAfterStartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Runs this program as a child that shows a window and ends at its first
+// paint; returns the wall time from the start to the end of the process.
+double firstPaintMs(const QStringList& args) {
+  QElapsedTimer t;
+  QProcess p;
+  t.start();
+  p.start(QCoreApplication::applicationFilePath(), args);
+  p.waitForFinished(-1);
+  if (p.exitCode() != 0) return -1;
+  return msSince(t);
+}
+
+// The program (its main window, settings read, empty diary loaded, graph
+// drawn) to its first paint, beside a bare Qt Widgets program that shows one
+// plain window of the same size, each started afresh in turn.
+void BM_FirstWindowVsBareQt(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/");
+  bench::writeProgramFolder(folder, 0);
+  std::vector<double> program, bare;
+  for (auto _ : state) {
+    for (int i = 0; i < 5; ++i) {
+      program.push_back(firstPaintMs({QStringLiteral("--kumipo-child=first-window"), folder}));
+      bare.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-window"), folder}));
+    }
+    state.SetIterationTime(median(program) / 1000.0);
+  }
+  state.counters["program_ms"] = median(program);
+  state.counters["bare_ms"] = median(bare);
+  state.counters["program_per_bare"] = median(program) / median(bare);
+}
+BENCHMARK(BM_FirstWindowVsBareQt)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ends the process at the first paint of the window it watches.
+class EndAtFirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      // Let the paint happen, then stop.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [] { std::_Exit(0); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+namespace kumipo::bench {
+
+// The children of BM_FirstWindowVsBareQt; 2 for a kind that is not theirs.
+int runWindowChild(const QString& kind, const QString& folder) {
+  EndAtFirstPaint end;
+  if (kind == QLatin1String("bare-window")) {
+    QWidget window;
+    window.resize(872, 669);
+    window.installEventFilter(&end);
+    window.show();
+    return QApplication::exec();
+  }
+  if (kind == QLatin1String("first-window")) {
+    // As main() sets the program up.
+    QApplication::setApplicationName(QStringLiteral("Kumipo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
+    platform::loadLayoutFonts();
+    platform::installQtJapaneseTexts(QCoreApplication::instance());
+    platform::setProgramFolderForTesting(folder);
+    platform::ScriptedDialogs dialogs;
+    app::DiaryService service;
+    ui::MainWindow window(service);
+    window.installEventFilter(&end);
+    window.show();
+    return QApplication::exec();
+  }
+  return 2;
+}
+
+}  // namespace kumipo::bench
