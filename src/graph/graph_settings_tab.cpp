@@ -18,7 +18,6 @@
 #include <cmath>
 #include <optional>
 
-#include "app/diary_service.h"
 #include "core/day_number.h"
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
@@ -27,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
+#include "service/diary_service.h"
 #include "widgets/color_box.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
@@ -70,7 +70,7 @@ W* place(W* w, const char* name, int left, int top, int width, int height) {
 
 }  // namespace
 
-GraphSettingsTab::GraphSettingsTab(app::DiaryService& service, QWidget* parent)
+GraphSettingsTab::GraphSettingsTab(service::DiaryService& service, QWidget* parent)
     : QWidget(parent), service_(service), settings_(service.state().graph) {
   setObjectName(QStringLiteral("Tab_Grph_Estb"));
   setWindowTitle(QStringLiteral("グラフ設定"));
@@ -256,7 +256,7 @@ void GraphSettingsTab::showSettings() {
 }
 
 void GraphSettingsTab::loadBackground(int number) {
-  const QString path = backgroundPath(service_.state().paths.BkGrndDir, number);
+  const QString path = backgroundPath(service_.state().paths.bkGrndDir, number);
   if (!QFileInfo(path).isFile()) {
     platform::dialogs().showMessage(QStringLiteral("画像ファイルが存在しません。"));
     return;
@@ -455,7 +455,7 @@ void GraphSettingsTab::chooseBackground() {
 
 void GraphSettingsTab::save() {
   emit backgroundChosen(backgroundPicture_);
-  const app::Outcome saved = service_.saveGraphSettings();
+  const service::Outcome saved = service_.saveGraphSettings();
   if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
   emit redrawRequested();
 }

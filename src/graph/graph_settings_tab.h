@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "graph/graph_inputs.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ class ColorBox;
 class RadioGroup;
 }  // namespace kumipo::widgets
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -32,7 +32,7 @@ namespace kumipo::graph {
 class GraphSettingsTab : public QWidget {
   Q_OBJECT
  public:
-  explicit GraphSettingsTab(app::DiaryService& service, QWidget* parent = nullptr);
+  explicit GraphSettingsTab(service::DiaryService& service, QWidget* parent = nullptr);
   ~GraphSettingsTab() override;
 
   // Settings -> controls (start-up). Runs no handler.
@@ -108,7 +108,7 @@ class GraphSettingsTab : public QWidget {
   void connectHandlers();
   void showPicture(const QImage& picture);
 
-  app::DiaryService& service_;
+  service::DiaryService& service_;
   model::GraphSettings& settings_;
   QImage backgroundPicture_;
 };

@@ -132,29 +132,29 @@ QString tempPattern(const QStringList& names) {
   return QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(escaped.join(QLatin1Char('|')));
 }
 
-void removeLeftovers(const Paths& paths) {
-  const QFileInfo book(paths.XlsPath), ini(paths.IniPath), intent(intentFilePath(paths.XlsPath));
+void removeLeftovers(const platform::Paths& paths) {
+  const QFileInfo book(paths.xlsPath), ini(paths.iniPath), intent(intentFilePath(paths.xlsPath));
   removeTemporaries(
       book.absolutePath(),
-      QRegularExpression(tempPattern({book.fileName(), QFileInfo(originalCopyPath(paths.XlsPath)).fileName(),
+      QRegularExpression(tempPattern({book.fileName(), QFileInfo(originalCopyPath(paths.xlsPath)).fileName(),
                                       ini.fileName(), intent.fileName()})));
-  removeTemporaries(paths.BoxingDir,
+  removeTemporaries(paths.boxingDir,
                     QRegularExpression(tempPattern({QStringLiteral("data.txt"), QStringLiteral("Beforedata.txt")})));
-  removeTemporaries(paths.PictureDir,
+  removeTemporaries(paths.pictureDir,
                     QRegularExpression(QStringLiteral("^\\.?\\d{8}\\.bmp(?:\\.previous)?\\.[A-Za-z0-9]{6}$")));
   const QString backupBase = QRegularExpression::escape(book.completeBaseName());
   removeTemporaries(
-      backupFolder(paths.XlsPath),
+      backupFolder(paths.xlsPath),
       QRegularExpression(QStringLiteral("^%1_\\d{8}_\\d{6}(?:_\\d+)?\\.xls\\.[A-Za-z0-9]{6}$").arg(backupBase)));
 
   // A previous photo kept aside with no save left to decide about it: the
   // photo in place stays; where none is, the kept one goes back.
   const QRegularExpression aside(QStringLiteral("^\\.(\\d{8}\\.bmp)\\.previous$"));
-  const QDir pictures(paths.PictureDir);
+  const QDir pictures(paths.pictureDir);
   for (const QFileInfo& info : pictures.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
     const QRegularExpressionMatch m = aside.match(info.fileName());
     if (!m.hasMatch()) continue;
-    const QString target = paths.PictureDir + m.captured(1);
+    const QString target = paths.pictureDir + m.captured(1);
     if (QFileInfo::exists(target)) {
       QFile::remove(info.absoluteFilePath());
     } else {
@@ -191,9 +191,9 @@ SaveIntent::~SaveIntent() {
 
 bool looksLikeTemporaryName(const QString& fileName) { return randomSuffix(fileName); }
 
-Recovery recoverInterruptedSave(const Paths& paths) {
+Recovery recoverInterruptedSave(const platform::Paths& paths) {
   Recovery r;
-  const QString intentPath = intentFilePath(paths.XlsPath);
+  const QString intentPath = intentFilePath(paths.xlsPath);
   if (QFileInfo::exists(intentPath)) {
     r.hadIntent = true;
     QFile file(intentPath);
@@ -204,19 +204,19 @@ Recovery recoverInterruptedSave(const Paths& paths) {
       r.error = failed(QStringLiteral("保存の記録 \"%1\" を読み込めません。").arg(intentPath));
       return r;
     }
-    QFile book(paths.XlsPath);
+    QFile book(paths.xlsPath);
     if (!book.open(QIODevice::ReadOnly)) {
-      r.error = failed(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(paths.XlsPath, book.errorString()));
+      r.error = failed(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(paths.xlsPath, book.errorString()));
       return r;
     }
     const QByteArray bytes = book.readAll();
     if (book.error() != QFileDevice::NoError) {
-      r.error = failed(QStringLiteral("ブック \"%1\" を読み込めません。\r\n%2").arg(paths.XlsPath, book.errorString()));
+      r.error = failed(QStringLiteral("ブック \"%1\" を読み込めません。\r\n%2").arg(paths.xlsPath, book.errorString()));
       return r;
     }
     // The workbook is no longer the one the save opened: the save replaced it.
     r.completed = !isNamedWorkbook(bytes, intent->workbookChecksum);
-    if (const QString why = settlePhotos(*intent, paths.PictureDir, r.completed); !why.isEmpty()) {
+    if (const QString why = settlePhotos(*intent, paths.pictureDir, r.completed); !why.isEmpty()) {
       r.error = failed(why);
       return r;
     }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "model/main_state.h"
 #include "model/import_plan.h"
+#include "service/diary_state.h"
 #include "store/workbook_file.h"
 
 class QFileSystemWatcher;
@@ -18,7 +18,7 @@ struct DiaryImport;
 struct SheetDiary;
 }  // namespace kumipo::store
 
-namespace kumipo::app {
+namespace kumipo::service {
 
 class FolderLock;
 
@@ -102,9 +102,10 @@ class DiaryService : public QObject {
   explicit DiaryService(QObject* parent = nullptr);
   ~DiaryService() override;
 
-  MainState& state() { return state_; }
-  const MainState& state() const { return state_; }
+  DiaryState& state() { return state_; }
+  const DiaryState& state() const { return state_; }
   const model::Diary& diary() const { return state_.diary; }
+  const Paths& paths() const { return state_.paths; }
   DiaryStatus diaryStatus() const { return state_.diaryStatus; }
 
   // The start-up steps that need no window, in order: take the paths, stop
@@ -210,7 +211,7 @@ class DiaryService : public QObject {
   void rearmWatch();
   void tellFollowed(const QString& line, bool problem);
 
-  MainState state_;
+  DiaryState state_;
   store::FileSignature known_;  // the file the diary in memory came from
   bool backupWarned_ = false;
   std::unique_ptr<FolderLock> lock_;
@@ -236,4 +237,4 @@ QString fatNotNumberMessage();
 QString weightOutOfRangeMessage();
 QString fatOutOfRangeMessage();
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

@@ -5,8 +5,9 @@
 
 #include <QSignalSpy>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
+#include "service/diary_files.h"
+#include "service/diary_service.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -14,15 +15,20 @@
 #include "test_doubles.h"
 #include "test_support.h"
 
-namespace kumipo::app {
+namespace kumipo::service {
 namespace {
+
+// A file's bytes planned into the service's diary, weights in kilograms.
+store::DiaryImport importInto(const DiaryService& service, const QByteArray& bytes) {
+  return planImport(service, imports::readImportBytes(bytes, {}), {model::WeightUnit::Kg, std::nullopt});
+}
 
 using kumipo::testing::readFile;
 
 class DiaryServiceTest : public ::testing::Test {
  protected:
   DiaryServiceTest() {
-    service.state().paths = Paths::fromFolder(folder.path());
+    service.state().paths = platform::Paths::fromFolder(folder.path());
     service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("70");
     service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
   }
@@ -91,7 +97,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
       EXPECT_EQ(outcome.message, store::capacityMessageText());
     }
     if (c.kind == Outcome::Kind::Failed) {
-      EXPECT_TRUE(outcome.message.contains(service.state().paths.XlsPath));
+      EXPECT_TRUE(outcome.message.contains(service.state().paths.xlsPath));
     }
 
     // A save after that load: written, or refused with the reason.
@@ -126,7 +132,7 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   for (const auto& c : saves) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(save(day(c.date, c.weight)).isSaved());
-    EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary, service.diary());
+    EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
     ASSERT_EQ(service.diary().size(), c.records);
     EXPECT_EQ(service.diary().indexOf(day(c.date).day), c.row);
     EXPECT_EQ(service.diary()[c.row].weight, QString::fromLatin1(c.weight).toDouble());
@@ -146,7 +152,7 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   EXPECT_FALSE(outcome.message.isEmpty());
   EXPECT_EQ(changed.size(), 1);
   EXPECT_EQ(service.diary().size(), 2);
-  EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary, service.diary());
+  EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -155,9 +161,9 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
 TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSidesDays) {
   writeDiary(2);
   ASSERT_TRUE(service.loadDiary().isSaved());
-  const store::DiaryImport stale = testing::importOf(service.state(), "2000/01/20,65\n");
+  const store::DiaryImport stale = importInto(service, "2000/01/20,65\n");
   writeDiary(3);  // another program adds a third day while the diary is open
-  const QString xlsPath = service.state().paths.XlsPath;
+  const QString xlsPath = service.state().paths.xlsPath;
   const QByteArray theirs = readFile(xlsPath);
 
   const Outcome refused = service.importReadings(stale, model::OnConflict::Replace);
@@ -166,7 +172,7 @@ TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSid
   EXPECT_EQ(readFile(xlsPath), theirs);
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
 
-  const store::DiaryImport fresh = testing::importOf(service.state(), "2000/01/20,65\n");
+  const store::DiaryImport fresh = importInto(service, "2000/01/20,65\n");
   EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isSaved());
   const model::Diary saved = store::readDiary(xlsPath).diary;
   ASSERT_EQ(saved.size(), 4);
@@ -191,9 +197,9 @@ TEST_F(DiaryServiceTest, AFailingBackupLetsTheSaveThroughAndIsToldOncePerRun) {
       EXPECT_TRUE(saved.warning.isEmpty());
     }
   }
-  EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary.size(), 4);
+  EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary.size(), 4);
   EXPECT_TRUE(dialogs.shown.empty()) << "the service shows no box";
 }
 
 }  // namespace
-}  // namespace kumipo::app
+}  // namespace kumipo::service
