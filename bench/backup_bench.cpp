@@ -103,9 +103,10 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
       out.write(d.bytes);
     }
     service::DiaryService service;
-    service.state().paths = kumipo::platform::Paths::fromFolder(QFileInfo(d.book).absolutePath() + QStringLiteral("/"));
-    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
-    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+    service.stateForTesting().paths =
+        kumipo::platform::Paths::fromFolder(QFileInfo(d.book).absolutePath() + QStringLiteral("/"));
+    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
+    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
     service.loadDiary();
     state.ResumeTiming();
 

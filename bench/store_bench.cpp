@@ -211,11 +211,11 @@ void BM_SaveOneDay(benchmark::State& state) {
   platform::ScriptedDialogs dialogs;
   QTemporaryDir dir;
   service::DiaryService service;
-  service.state().paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
+  service.stateForTesting().paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
   const QString xlsPath = service.state().paths.xlsPath;
   // The diet plan the body-shape level of the save's tail is measured on.
-  service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
-  service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+  service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
+  service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
   const service::DayInput day{dayNumberFromDate(QDate(1900, 2, 28)),
                               QStringLiteral("64.2"),
                               QStringLiteral("20.1"),

@@ -263,8 +263,8 @@ int runCommandLine(const QStringList& args) {
   }
 
   service::DiaryService service;
-  service::DiaryState& state = service.state();
-  state.paths = platform::Paths::fromFolder(platform::programFolder());
+  service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
+  const service::DiaryState& state = service.state();
   if (!platform::fileExists(state.paths.iniPath)) {
     platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
     return kFailed;

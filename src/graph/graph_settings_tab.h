@@ -98,6 +98,8 @@ class GraphSettingsTab : public QWidget {
   void chooseGoalLines();
   void choosePeriod();
   void save();
+  // Hands the settings as changed to the service.
+  void edited();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,7 +111,9 @@ class GraphSettingsTab : public QWidget {
   void showPicture(const QImage& picture);
 
   service::DiaryService& service_;
-  model::GraphSettings& settings_;
+  // The settings as the tab shows and changes them; every change is handed
+  // to the service (edited()), which writes them at the save.
+  model::GraphSettings settings_;
   QImage backgroundPicture_;
 };
 

@@ -405,7 +405,8 @@ Outcome settingsOutcome(const std::optional<QString>& failure) {
 }
 }  // namespace
 
-Outcome DiaryService::saveGraphSettings() {
+Outcome DiaryService::saveGraphSettings(const model::GraphSettings& graph) {
+  state_.graph = graph;
   Outcome outcome;
   {
     FolderHold hold(*this);

@@ -102,8 +102,9 @@ class DiaryService : public QObject {
   explicit DiaryService(QObject* parent = nullptr);
   ~DiaryService() override;
 
-  DiaryState& state() { return state_; }
   const DiaryState& state() const { return state_; }
+  // Tests and tools lay out a state without the files behind it.
+  DiaryState& stateForTesting() { return state_; }
   const model::Diary& diary() const { return state_.diary; }
   const Paths& paths() const { return state_.paths; }
   DiaryStatus diaryStatus() const { return state_.diaryStatus; }
@@ -114,6 +115,9 @@ class DiaryService : public QObject {
   // keeps it, that save is its own and is left to it), load the diary, then
   // follow the workbook (followWorkbook()).
   Startup start(const Paths& paths);
+  // The program folder to work on, for a run that takes only some of the
+  // start-up steps (the command line).
+  void setPaths(const Paths& paths) { state_.paths = paths; }
 
   // Watches the workbook from now on. When another program replaces, changes,
   // removes or restores it, checkWorkbook() runs a moment later.
@@ -171,13 +175,15 @@ class DiaryService : public QObject {
   // be read; the state is then unchanged.
   void loadSettings();
 
-  // Writes section Graph from the graph settings of the state, which the
-  // graph-settings tab keeps up to date / makes plan the diet plan in effect
-  // and writes section Establish from it. settingsChanged follows either
-  // way: the settings hold until the program ends even when the file cannot
-  // be written. A failure leaves the file as it was and carries the message
-  // that says so and why (shown in a plain box).
-  Outcome saveGraphSettings();
+  // The graph settings in effect while the graph-settings tab changes them;
+  // the file is written only by saveGraphSettings.
+  void setGraphSettings(const model::GraphSettings& graph) { state_.graph = graph; }
+  // Makes graph / plan the settings in effect and writes section Graph /
+  // Establish from them. settingsChanged follows either way: the settings
+  // hold until the program ends even when the file cannot be written. A
+  // failure leaves the file as it was and carries the message that says so
+  // and why (shown in a plain box).
+  Outcome saveGraphSettings(const model::GraphSettings& graph);
   Outcome saveDietPlan(const model::DietPlan& plan);
   // Makes body the body settings in effect and writes section Body from them;
   // settingsChanged follows either way, as for the other sections.

@@ -43,7 +43,7 @@ class MainWindow : public QWidget {
   bool startupComplete() const { return startupComplete_; }
 
   service::DiaryService& service;
-  service::DiaryState& state;
+  const service::DiaryState& state;
 
   QTabWidget* pageControl = nullptr;
   entry::EntryTab* entryTab = nullptr;

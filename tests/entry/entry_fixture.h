@@ -51,7 +51,7 @@ class EntryTabFixture : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{today() + 0.4375};
   service::DiaryService service;
-  service::DiaryState& state = service.state();
+  service::DiaryState& state = service.stateForTesting();
   std::unique_ptr<EntryTab> tab;
   int saves = 0;  // changes of the diary after start-up
   QMetaObject::Connection counting;

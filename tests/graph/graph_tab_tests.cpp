@@ -124,7 +124,7 @@ class GraphTab : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{serial(2010, 2, 1) + 0.5};
   service::DiaryService service;
-  service::DiaryState& state = service.state();
+  service::DiaryState& state = service.stateForTesting();
   std::unique_ptr<GraphSettingsTab> tab;
 };
 

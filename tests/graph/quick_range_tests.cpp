@@ -72,7 +72,7 @@ class PeriodChoice : public ::testing::Test {
         QStringLiteral("Kumipo.ini"),
         "[Graph]\r\nWUpper=80\r\nWDown=50\r\nStartD=2010/01/01\r\nEndD=2010/01/20\r\n[Establish]\r\nGoalW=55\r\n");
     service.start(platform::Paths::fromFolder(folder.path()));
-    service.state().diary = diaryOn({day(2009, 6, 1), day(2010, 1, 15)});
+    service.stateForTesting().diary = diaryOn({day(2009, 6, 1), day(2010, 1, 15)});
     tab = std::make_unique<GraphSettingsTab>(service);
     tab->showSettings();
     tab->show();
@@ -135,7 +135,7 @@ TEST_F(PeriodChoice, AChoiceSetsBothPickersAndIsSavedLikeTypedDates) {
 }
 
 TEST_F(PeriodChoice, AnEmptyDiaryGetsTheShortestRangeEndingToday) {
-  service.state().diary = model::Diary();
+  service.stateForTesting().diary = model::Diary();
   choose(4);
   EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 25));
   EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));

@@ -28,9 +28,9 @@ using kumipo::testing::readFile;
 class DiaryServiceTest : public ::testing::Test {
  protected:
   DiaryServiceTest() {
-    service.state().paths = platform::Paths::fromFolder(folder.path());
-    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("70");
-    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+    service.stateForTesting().paths = platform::Paths::fromFolder(folder.path());
+    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("70");
+    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
   }
 
   // A diary sheet of n records on consecutive days from 2000/01/01.
@@ -144,7 +144,7 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
 TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   writeDiary(1);
   ASSERT_TRUE(service.loadDiary().isSaved());
-  service.state().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
+  service.stateForTesting().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
   QSignalSpy changed(&service, &DiaryService::diaryChanged);
   const Outcome outcome = save(day("2010/01/05"));
   EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);

@@ -54,7 +54,7 @@ class CsvActions : public ::testing::Test {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   service::DiaryService service;
-  service::DiaryState& state = service.state();
+  service::DiaryState& state = service.stateForTesting();
   int redraws = 0;  // changes of the diary the service told
 };
 

@@ -76,7 +76,7 @@ class EstablishDialog : public ::testing::Test {
   ScriptedDialogs dialogs;
   FixedClock clock;
   kumipo::service::DiaryService service;
-  DiaryState& s = service.state();
+  DiaryState& s = service.stateForTesting();
   std::unique_ptr<DietPlanDialog> dlg;
 };
 

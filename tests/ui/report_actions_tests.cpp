@@ -65,7 +65,7 @@ graph::GraphInputs graphRange(DayNumber first, DayNumber last) {
 
 class ReportActions : public ::testing::Test {
  protected:
-  void SetUp() override { fillDiary(service.state()); }
+  void SetUp() override { fillDiary(service.stateForTesting()); }
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   QTemporaryDir dir;

@@ -78,7 +78,7 @@ class RestoreTest : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{day(2010, 1, 28) + 0.5};
   service::DiaryService service;
-  service::DiaryState& state = service.state();
+  service::DiaryState& state = service.stateForTesting();
   int shownRows = -1;
   int redraws = 0;  // changes of the diary the service told
 };
