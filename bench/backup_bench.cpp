@@ -119,7 +119,7 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
         [] {
           return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });
-    if (!saved.isSaved()) state.SkipWithError(saved.message.toStdString().c_str());
+    if (!saved.isOk()) state.SkipWithError(saved.message.toStdString().c_str());
 
     state.PauseTiming();
     for (const store::BackupFile& b : store::listBackups(d.book)) {

@@ -239,7 +239,7 @@ void BM_SaveOneDay(benchmark::State& state) {
         [] {
           return service::PhotoStep{service::PhotoStep::Kind::Remove, {}};
         });
-    if (!outcome.isSaved()) state.SkipWithError(outcome.message.toStdString().c_str());
+    if (!outcome.isOk()) state.SkipWithError(outcome.message.toStdString().c_str());
   }
 }
 BENCHMARK(BM_SaveOneDay)->Arg(8000)->Arg(65534)->Unit(benchmark::kMillisecond);

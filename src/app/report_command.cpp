@@ -77,7 +77,7 @@ int runReportCommand(const QStringList& args) {
   try {
     service.loadSettings();
     const service::Outcome loaded = service.loadDiary();
-    if (loaded.kind != service::Outcome::Kind::Saved) throw KumipoError(loaded.message);
+    if (loaded.kind != service::Outcome::Kind::Ok) throw KumipoError(loaded.message);
     // Without a day given, the period runs from the oldest to the newest record.
     const std::optional<report::Period> whole = report::wholeDiary(state.diary);
     if ((!options.from || !options.to) && !whole) {

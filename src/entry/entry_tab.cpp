@@ -387,7 +387,7 @@ void EntryTab::saveDay() {
     case service::Outcome::Kind::Failed:
       dialogs.showError(outcome.message);
       break;
-    case service::Outcome::Kind::Saved:
+    case service::Outcome::Kind::Ok:
     case service::Outcome::Kind::Cancelled:
       break;
   }

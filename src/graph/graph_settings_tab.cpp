@@ -469,7 +469,7 @@ void GraphSettingsTab::chooseBackground() {
 void GraphSettingsTab::save() {
   emit backgroundChosen(backgroundPicture_);
   const service::Outcome saved = service_.saveGraphSettings(settings_);
-  if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+  if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
   emit redrawRequested();
 }
 

@@ -27,7 +27,7 @@ namespace kumipo::graph {
 
 // The page "グラフ設定" of the main window's page control: limits, date range,
 // series choice, line colours, background and mascot choice. The handlers
-// check each change and store it in the graph settings of the state; only the
+// check each change and hand the settings to the diary service; only the
 // save button has the settings file written and asks for a redraw.
 class GraphSettingsTab : public QWidget {
   Q_OBJECT
@@ -41,8 +41,8 @@ class GraphSettingsTab : public QWidget {
   // "画像ファイルが存在しません。" and keeps the preview as it was.
   void loadBackground(int number);
 
-  // What a redraw reads: the limit edits' current texts, the pickers' dates as
-  // midnight serials, the preview's picture.
+  // What a redraw reads: the limit edits' current texts, the pickers' days,
+  // the preview's picture.
   GraphInputs graphInputs() const;
   // The preview's picture (null until one is loaded).
   const QImage& backgroundPicture() const { return backgroundPicture_; }

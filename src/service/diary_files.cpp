@@ -16,7 +16,7 @@ Outcome exportDiaryCsv(const DiaryService& service, const QString& path, std::op
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
-  return Outcome::saved();
+  return Outcome::ok();
 }
 
 imports::ReadFile readImport(const QString& path) { return imports::readImportFile(path, {xls::kMaxTextLength}); }

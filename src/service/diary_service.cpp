@@ -209,7 +209,7 @@ Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
-  return Outcome::saved();
+  return Outcome::ok();
 }
 
 void DiaryService::takeDiary(store::SheetDiary read) {
@@ -227,7 +227,7 @@ Outcome DiaryService::loadDiary() {
     const bool full = loaded.full;
     takeDiary(std::move(loaded));
     emit diaryChanged();
-    return full ? Outcome::refused(store::capacityMessageText()) : Outcome::saved();
+    return full ? Outcome::refused(store::capacityMessageText()) : Outcome::ok();
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
@@ -310,7 +310,7 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
 
     // The day is saved. The windows redraw, then the exchange file tells the
     // companions the new level; a failure there is reported, the day stays.
-    Outcome outcome = Outcome::saved();
+    Outcome outcome = Outcome::ok();
     try {
       emit diaryChanged();
       SaveTail(state_, input.weight, input.fat, input.day);
@@ -387,7 +387,7 @@ Outcome DiaryService::importReadings(const store::DiaryImport& import, model::On
     return Outcome::failed(errorText(e));
   }
   emit diaryChanged();
-  Outcome outcome = Outcome::saved();
+  Outcome outcome = Outcome::ok();
   outcome.warning = takeBackupWarning(replaced);
   return outcome;
 }
@@ -401,7 +401,7 @@ void DiaryService::loadSettings() {
 
 namespace {
 Outcome settingsOutcome(const std::optional<QString>& failure) {
-  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::saved();
+  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::ok();
 }
 }  // namespace
 

@@ -23,10 +23,11 @@ namespace kumipo::service {
 class FolderLock;
 
 // How an operation of the diary service ended. The window shows the message:
-// a refusal in a plain box, a failure in the standard error box.
+// a refusal in a plain box, a failure in the standard error box. A day's save
+// also tells what it produced (the photo name, the warning after it).
 struct Outcome {
-  enum class Kind { Saved, Cancelled, Refused, Failed };
-  Kind kind = Kind::Saved;
+  enum class Kind { Ok, Cancelled, Refused, Failed };
+  Kind kind = Kind::Ok;
   QString message;          // Refused: the text to show; Failed: the error's text
   QString photoName;        // a saved day: the photo name its record holds
   bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
@@ -35,11 +36,11 @@ struct Outcome {
   // (shown in the standard error box before the failure itself).
   QString photoNotRestored;
 
-  static Outcome saved() { return {}; }
+  static Outcome ok() { return {}; }
   static Outcome cancelled() { return with(Kind::Cancelled, {}); }
   static Outcome refused(const QString& text) { return with(Kind::Refused, text); }
   static Outcome failed(const QString& text) { return with(Kind::Failed, text); }
-  bool isSaved() const { return kind == Kind::Saved; }
+  bool isOk() const { return kind == Kind::Ok; }
 
  private:
   static Outcome with(Kind kind, const QString& text) {
@@ -136,7 +137,7 @@ class DiaryService : public QObject {
   // cannot be worked out (an empty diet plan, for one).
   Outcome noteStartLevel(const QString& weightText, DayNumber day);
 
-  // The start-up load of the workbook: Saved when the diary was read,
+  // The start-up load of the workbook: Ok when the diary was read,
   // Refused with the capacity message when the sheet is full (the diary then
   // shows empty and takes no save), Failed with the error when the workbook
   // cannot be read.

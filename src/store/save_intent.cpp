@@ -102,25 +102,11 @@ QString settlePhotos(const Intent& intent, const QString& pictureDir, bool compl
   return {};
 }
 
-// The six random characters an atomic write puts after its target's name mix
-// upper and lower case. A name a person gives a copy ("Kumipo.ini.backup",
-// ".Backup", ".BACKUP") does not, and is never taken for a leftover.
-bool randomSuffix(const QString& fileName) {
-  const QString suffix = fileName.right(6);
-  bool upper = false, lower = false;
-  for (const QChar c : suffix) {
-    upper = upper || (c >= u'A' && c <= u'Z');
-    lower = lower || (c >= u'a' && c <= u'z');
-  }
-  static const QRegularExpression word(QStringLiteral("^[A-Z][a-z]{5}$"));
-  return upper && lower && !word.match(suffix).hasMatch();
-}
-
 // Temporary files of atomic writes: "<name>.XXXXXX" beside their target.
 void removeTemporaries(const QString& folder, const QRegularExpression& names) {
   const QDir dir(folder);
   for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-    if (names.match(info.fileName()).hasMatch() && randomSuffix(info.fileName())) {
+    if (names.match(info.fileName()).hasMatch() && looksLikeTemporaryName(info.fileName())) {
       QFile::remove(info.absoluteFilePath());
     }
   }
@@ -189,7 +175,19 @@ SaveIntent::~SaveIntent() {
   platform::faultPoint("intent-removed");
 }
 
-bool looksLikeTemporaryName(const QString& fileName) { return randomSuffix(fileName); }
+// The six random characters an atomic write puts after its target's name mix
+// upper and lower case. A name a person gives a copy ("Kumipo.ini.backup",
+// ".Backup", ".BACKUP") does not, and is never taken for a leftover.
+bool looksLikeTemporaryName(const QString& fileName) {
+  const QString suffix = fileName.right(6);
+  bool upper = false, lower = false;
+  for (const QChar c : suffix) {
+    upper = upper || (c >= u'A' && c <= u'Z');
+    lower = lower || (c >= u'a' && c <= u'z');
+  }
+  static const QRegularExpression word(QStringLiteral("^[A-Z][a-z]{5}$"));
+  return upper && lower && !word.match(suffix).hasMatch();
+}
 
 Recovery recoverInterruptedSave(const platform::Paths& paths) {
   Recovery r;

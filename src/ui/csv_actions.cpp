@@ -54,7 +54,7 @@ bool importFile(service::DiaryService& service, const QString& path, const Impor
   // A failure ends the action in the standard error box, as every failure does.
   if (saved.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.message);
   if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
-  return saved.isSaved();
+  return saved.isOk();
 }
 
 bool importClicked(service::DiaryService& service, const ImportPreview& preview) {

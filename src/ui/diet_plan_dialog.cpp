@@ -267,7 +267,7 @@ void DietPlanDialog::saveAndClose() {
   plan.weightDecimals = weightDecimalsGroup->itemIndex();
   plan.fatDecimals = fatDecimalsGroup->itemIndex();
   const service::Outcome saved = service_.saveDietPlan(plan);
-  if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+  if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
   accept();
 }
 

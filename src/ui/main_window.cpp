@@ -367,7 +367,7 @@ void MainWindow::wireReportAndPictures() {
       model::BodySettings body = state.body;
       body.height = model::NumberSetting(text);
       const Outcome saved = this->service.saveBodySettings(body);
-      if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+      if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
     });
   });
 

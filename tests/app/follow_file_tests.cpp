@@ -186,7 +186,7 @@ TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
   ASSERT_TRUE(service
                   .saveDay(
                       day, [] { return true; }, [] { return service::PhotoStep{}; })
-                  .isSaved());
+                  .isOk());
   EXPECT_FALSE(said.wait(1500));
   replaceWorkbook(original);
   ASSERT_TRUE(said.wait(30000));
@@ -208,7 +208,7 @@ TEST_F(FollowTheFile, ADietPlanSaveMovesTheGoalLineWithLettersLeftInALimitEdit) 
   w.graphSettingsTab->upperWeightLimitEdit->setText(QStringLiteral("8o"));
   model::DietPlan plan = service.state().dietPlan;
   plan.goalWeight = QStringLiteral("60");
-  ASSERT_TRUE(service.saveDietPlan(plan).isSaved());
+  ASSERT_TRUE(service.saveDietPlan(plan).isOk());
   EXPECT_EQ(plotPicture().pixel(0, after), red);
   EXPECT_NE(plotPicture().pixel(0, before), red);
   EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();

@@ -162,7 +162,7 @@ TEST_F(OneWindow, StartUpSettlesACutShortSaveOnlyWhileHoldingTheLock) {
     const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));
     EXPECT_TRUE(started.recoveryError.isEmpty());
     EXPECT_TRUE(QFile::exists(intent));
-    EXPECT_TRUE(started.load.isSaved());
+    EXPECT_TRUE(started.load.isOk());
   }
   service::DiaryService service;
   const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));

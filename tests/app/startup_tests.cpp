@@ -379,9 +379,9 @@ TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
     bool recoveryError;
     service::Outcome::Kind load;
   } cases[] = {
-      {"no settings file", nullptr, "not a workbook", "Not Found \"Kumipo.ini\"", false, service::Outcome::Kind::Saved},
+      {"no settings file", nullptr, "not a workbook", "Not Found \"Kumipo.ini\"", false, service::Outcome::Kind::Ok},
       {"settings and an unreadable diary", "", "not a workbook", "", true, service::Outcome::Kind::Failed},
-      {"settings and a diary", "", "", "", true, service::Outcome::Kind::Saved},
+      {"settings and a diary", "", "", "", true, service::Outcome::Kind::Ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -406,6 +406,6 @@ TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
     EXPECT_EQ(service.state().graph.upperWeightLimit.text(), "80");
     EXPECT_EQ(started.load.kind, c.load);
     EXPECT_EQ(service.diaryStatus(),
-              c.load == service::Outcome::Kind::Saved ? DiaryStatus::Loaded : DiaryStatus::LoadFailed);
+              c.load == service::Outcome::Kind::Ok ? DiaryStatus::Loaded : DiaryStatus::LoadFailed);
   }
 }

@@ -79,7 +79,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
     DiaryStatus status;
     int size;
   } cases[] = {
-      {"two records", 2, Outcome::Kind::Saved, DiaryStatus::Loaded, 2},
+      {"two records", 2, Outcome::Kind::Ok, DiaryStatus::Loaded, 2},
       {"a full sheet", store::kSheetRows, Outcome::Kind::Refused, DiaryStatus::Full, 0},
       {"no workbook", -1, Outcome::Kind::Failed, DiaryStatus::LoadFailed, 0},
   };
@@ -102,7 +102,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
 
     // A save after that load: written, or refused with the reason.
     const Outcome saved = save(day("2010/01/05"));
-    EXPECT_EQ(saved.kind, c.kind == Outcome::Kind::Saved ? Outcome::Kind::Saved : Outcome::Kind::Refused);
+    EXPECT_EQ(saved.kind, c.kind == Outcome::Kind::Ok ? Outcome::Kind::Ok : Outcome::Kind::Refused);
     if (c.kind == Outcome::Kind::Refused) {
       EXPECT_EQ(saved.message, store::capacityMessageText());
     }
@@ -117,7 +117,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
 // file gives, wherever the day's row ends up.
 TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   writeDiary(4);  // 2000/01/01 .. 2000/01/04
-  ASSERT_TRUE(service.loadDiary().isSaved());
+  ASSERT_TRUE(service.loadDiary().isOk());
   const struct {
     const char* what;
     const char* date;
@@ -131,7 +131,7 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   };
   for (const auto& c : saves) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(save(day(c.date, c.weight)).isSaved());
+    ASSERT_TRUE(save(day(c.date, c.weight)).isOk());
     EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
     ASSERT_EQ(service.diary().size(), c.records);
     EXPECT_EQ(service.diary().indexOf(day(c.date).day), c.row);
@@ -143,7 +143,7 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
 // stays saved and the outcome says both.
 TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   writeDiary(1);
-  ASSERT_TRUE(service.loadDiary().isSaved());
+  ASSERT_TRUE(service.loadDiary().isOk());
   service.stateForTesting().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
   QSignalSpy changed(&service, &DiaryService::diaryChanged);
   const Outcome outcome = save(day("2010/01/05"));
@@ -160,7 +160,7 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
 // workbook: refused, the diary read again, and a new import keeps both sides.
 TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSidesDays) {
   writeDiary(2);
-  ASSERT_TRUE(service.loadDiary().isSaved());
+  ASSERT_TRUE(service.loadDiary().isOk());
   const store::DiaryImport stale = importInto(service, "2000/01/20,65\n");
   writeDiary(3);  // another program adds a third day while the diary is open
   const QString xlsPath = service.state().paths.xlsPath;
@@ -173,7 +173,7 @@ TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSid
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
 
   const store::DiaryImport fresh = importInto(service, "2000/01/20,65\n");
-  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isSaved());
+  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isOk());
   const model::Diary saved = store::readDiary(xlsPath).diary;
   ASSERT_EQ(saved.size(), 4);
   EXPECT_EQ(saved[2].day, static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/03"))));
@@ -184,11 +184,11 @@ TEST_F(DiaryServiceTest, AFailingBackupLetsTheSaveThroughAndIsToldOncePerRun) {
   // A file where the backup folder should be: no backup can be made.
   folder.write(QStringLiteral("Backup"), "in the way");
   writeDiary(2);
-  ASSERT_TRUE(service.loadDiary().isSaved());
+  ASSERT_TRUE(service.loadDiary().isOk());
   for (const char* date : {"2001/01/01", "2001/01/02"}) {
     SCOPED_TRACE(date);
     const Outcome saved = save(day(date));
-    EXPECT_TRUE(saved.isSaved()) << saved.message.toStdString();
+    EXPECT_TRUE(saved.isOk()) << saved.message.toStdString();
     if (QLatin1String(date) == QLatin1String("2001/01/01")) {
       EXPECT_TRUE(saved.warning.startsWith(QStringLiteral("バックアップを作成できませんでした。")))
           << saved.warning.toStdString();
