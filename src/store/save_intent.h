@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "service/diary_state.h"
+#include "platform/program_folder.h"
 
 // A save that changes a day's photo and then the workbook spans two files. It
 // first leaves an intent file naming the photo files it is about to change and
