@@ -249,7 +249,6 @@ QString commandLineHelp() {
 }
 
 int runCommandLine(const QStringList& args) {
-  platform::ConsoleDialogs console;
   Options options;
   if (const QString complaint = parseOptions(args, options); !complaint.isEmpty()) {
     platform::printError(complaint);

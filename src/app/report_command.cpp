@@ -59,7 +59,6 @@ QString reportCommandHelp() {
 }
 
 int runReportCommand(const QStringList& args) {
-  platform::ConsoleDialogs console;
   ReportOptions options;
   if (const QString complaint = parseReportOptions(args, options); !complaint.isEmpty()) {
     platform::printError(complaint);

@@ -9,31 +9,12 @@ namespace kumipo::platform {
 
 namespace {
 
-// Until a window's dialogs are installed, boxes go to standard error,
-// questions are answered No and file dialogs cancelled.
-class NoWindowDialogs final : public Dialogs {
- public:
-  void showMessage(const QString& text) override { printError(text); }
-  bool confirm(const QString& text) override {
-    printError(text);
-    return false;
-  }
-  void showError(const QString& text) override { printError(text); }
-  QString openPictureFile(const QString&) override { return {}; }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-  int choose(const QString& text, const QStringList&) override {
-    printError(text);
-    return -1;
-  }
-};
-
 Dialogs* g_installed = nullptr;
 
 }  // namespace
 
 Dialogs& dialogs() {
-  static NoWindowDialogs noWindow;
+  static ConsoleDialogs noWindow;
   return g_installed ? *g_installed : noWindow;
 }
 

@@ -405,26 +405,21 @@ Outcome settingsOutcome(const std::optional<QString>& failure) {
 }
 }  // namespace
 
+Outcome DiaryService::writeSettings(const std::function<std::optional<QString>()>& write) {
+  FolderHold hold(*this);
+  return settingsOutcome(hold.held() ? write() : folderBusyMessage());
+}
+
 Outcome DiaryService::saveGraphSettings(const model::GraphSettings& graph) {
   state_.graph = graph;
-  Outcome outcome;
-  {
-    FolderHold hold(*this);
-    outcome = hold.held() ? settingsOutcome(settings::writeGraphSettings(state_.graph, state_.paths.iniPath))
-                          : settingsOutcome(folderBusyMessage());
-  }
+  const Outcome outcome = writeSettings([&] { return settings::writeGraphSettings(graph, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }
 
 Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
   state_.dietPlan = plan;
-  Outcome outcome;
-  {
-    FolderHold hold(*this);
-    outcome = hold.held() ? settingsOutcome(settings::writeDietPlan(plan, state_.paths.iniPath))
-                          : settingsOutcome(folderBusyMessage());
-  }
+  const Outcome outcome = writeSettings([&] { return settings::writeDietPlan(plan, state_.paths.iniPath); });
   emit dietPlanChanged();
   emit settingsChanged();
   return outcome;
@@ -432,12 +427,7 @@ Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
 
 Outcome DiaryService::saveBodySettings(const model::BodySettings& body) {
   state_.body = body;
-  Outcome outcome;
-  {
-    FolderHold hold(*this);
-    outcome = hold.held() ? settingsOutcome(settings::writeBodySettings(body, state_.paths.iniPath))
-                          : settingsOutcome(folderBusyMessage());
-  }
+  const Outcome outcome = writeSettings([&] { return settings::writeBodySettings(body, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/import_plan.h"
 #include "service/diary_state.h"
@@ -216,6 +217,9 @@ class DiaryService : public QObject {
   // Puts the workbook and its folder back under the watcher (an atomic
   // replacement gives the path a new file, which the watcher drops).
   void rearmWatch();
+  // A settings section written under the folder's lock: write's failure (or
+  // the busy folder) as the outcome.
+  Outcome writeSettings(const std::function<std::optional<QString>()>& write);
   void tellFollowed(const QString& line, bool problem);
 
   DiaryState state_;
