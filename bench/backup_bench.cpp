@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
-#include "model/main_state.h"
+#include "service/diary_service.h"
+#include "service/diary_state.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -102,23 +102,24 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
       out.open(QIODevice::WriteOnly | QIODevice::Truncate);
       out.write(d.bytes);
     }
-    app::DiaryService service;
-    service.state().paths = Paths::fromFolder(QFileInfo(d.book).absolutePath() + QStringLiteral("/"));
-    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
-    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+    service::DiaryService service;
+    service.stateForTesting().paths =
+        kumipo::platform::Paths::fromFolder(QFileInfo(d.book).absolutePath() + QStringLiteral("/"));
+    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
+    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
     service.loadDiary();
     state.ResumeTiming();
 
-    app::DayInput day;
+    service::DayInput day;
     day.day = dayNumberFromDate(QDate(2080, 1, 1));
     day.weight = QStringLiteral("60");
     day.fat = QStringLiteral("20");
-    const app::Outcome saved = service.saveDay(
+    const service::Outcome saved = service.saveDay(
         day, [] { return true; },
         [] {
-          return app::PhotoStep{app::PhotoStep::Kind::Nothing, {}};
+          return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });
-    if (!saved.isSaved()) state.SkipWithError(saved.message.toStdString().c_str());
+    if (!saved.isOk()) state.SkipWithError(saved.message.toStdString().c_str());
 
     state.PauseTiming();
     for (const store::BackupFile& b : store::listBackups(d.book)) {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/date_text.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -33,7 +33,7 @@ QString someComment(QRandomGenerator& rng) {
 const double kFirstDay = serialFromYmd(std::chrono::year{1900} / 3 / 1);
 
 // A loaded diary of n records on consecutive days, as the start-up load leaves it.
-void fillDiary(MainState& state, int n) {
+void fillDiary(kumipo::service::DiaryState& state, int n) {
   QRandomGenerator rng(n);
   std::vector<model::DayRecord> records;
   records.reserve(static_cast<std::size_t>(n));
@@ -54,11 +54,11 @@ void fillDiary(MainState& state, int n) {
 
 void BM_ExportCsv(benchmark::State& bench) {
   const int records = static_cast<int>(bench.range(0));
-  MainState state;
+  kumipo::service::DiaryState state;
   fillDiary(state, records);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("out.csv"));
-  for (auto _ : bench) store::exportDiaryCsv(state, path);
+  for (auto _ : bench) store::exportDiaryCsv(state.diary, path);
   bench.counters["records"] = records;
   bench.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
 }
@@ -74,7 +74,7 @@ void BM_ImportCsv(benchmark::State& bench) {
   QTemporaryDir dir;
   platform::ScriptedDialogs dialogs;
 
-  MainState seed;
+  kumipo::service::DiaryState seed;
   fillDiary(seed, kDiary);
   xls::Workbook book;
   xls::Sheet sheet;
@@ -112,22 +112,24 @@ void BM_ImportCsv(benchmark::State& bench) {
     f.write(QByteArray("\xEF\xBB\xBF") + csv.toUtf8());
   }
 
-  MainState state;
-  state.paths = Paths::fromFolder(dir.path() + u'/');
+  kumipo::service::DiaryState state;
+  state.paths = kumipo::platform::Paths::fromFolder(dir.path() + u'/');
   for (auto _ : bench) {
     bench.PauseTiming();
     {
-      QFile f(state.paths.XlsPath);
+      QFile f(state.paths.xlsPath);
       f.open(QIODevice::WriteOnly);
       f.write(workbook);
     }
-    store::SheetDiary loaded = store::readDiary(state.paths.XlsPath);
+    store::SheetDiary loaded = store::readDiary(state.paths.xlsPath);
     state.diary = std::move(loaded.diary);
     state.diaryStatus = DiaryStatus::Loaded;
     bench.ResumeTiming();
 
     const imports::ReadFile file = imports::readImportFile(csvPath);
-    const auto plan = [&](const model::ImportChoice& choice) { return store::planDiaryImport(state, file, choice); };
+    const auto plan = [&](const model::ImportChoice& choice) {
+      return store::planDiaryImport(state.diary, false, file, choice);
+    };
     store::DiaryImport import;
     {
       ui::ImportPreviewDialog preview(file, plan, model::WeightUnit::Kg);
@@ -135,8 +137,10 @@ void BM_ImportCsv(benchmark::State& bench) {
       QApplication::processEvents();
       import = preview.import();
     }
-    store::OpenWorkbook open = store::openWorkbook(state.paths.XlsPath);
-    const int written = store::saveImport(state, open, import, model::OnConflict::Replace);
+    store::OpenWorkbook open = store::openWorkbook(state.paths.xlsPath);
+    const int written =
+        store::saveImport(state.diary, state.diaryStatus, state.paths.xlsPath, open, import, model::OnConflict::Replace)
+            .records;
     if (written != lines) bench.SkipWithError("not every line was imported");
   }
   bench.counters["lines"] = lines;

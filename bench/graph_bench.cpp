@@ -8,13 +8,13 @@
 #include "core/date_text.h"
 #include "graph/axis_ticks.h"
 #include "graph/graph_view.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 namespace {
 
-using kumipo::MainState;
 using kumipo::graph::GraphInputs;
 using kumipo::graph::GraphView;
+using kumipo::service::DiaryState;
 
 double day(int y, unsigned m, unsigned d) {
   return kumipo::serialFromYmd(kumipo::Ymd{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}});
@@ -22,7 +22,7 @@ double day(int y, unsigned m, unsigned d) {
 
 // A diary of `days` consecutive days from 2000/01/01, every day with weight,
 // body fat and both levels.
-void fillDiary(MainState& state, int days) {
+void fillDiary(kumipo::service::DiaryState& state, int days) {
   std::vector<kumipo::model::DayRecord> records;
   const double start = day(2000, 1, 1);
   for (int i = 0; i < days; ++i) {
@@ -39,7 +39,7 @@ void fillDiary(MainState& state, int days) {
 
 struct Fixture {
   QWidget window;
-  MainState state;
+  kumipo::service::DiaryState state;
   GraphInputs inputs;
   GraphView view{state, &window, [this] { return inputs; }};
 

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "model/main_state.h"
+#include "service/diary_state.h"
 #include "store/diary_csv.h"
 #include "store/imports/import_file.h"
 #include "ui/import_preview_dialog.h"
@@ -190,8 +190,8 @@ const std::vector<Layout>& layouts() {
 }
 
 // A loaded diary of a year of days before the readings start.
-MainState diaryState() {
-  MainState state;
+kumipo::service::DiaryState diaryState() {
+  kumipo::service::DiaryState state;
   std::vector<model::DayRecord> records;
   for (int i = -365; i < 0; ++i) {
     model::DayRecord r;
@@ -205,10 +205,11 @@ MainState diaryState() {
 }
 
 // Reads the file, plans it and shows the preview, as the 読み込み button does.
-std::size_t toPreview(const MainState& state, const QString& path, const model::ImportChoice& choice) {
+std::size_t toPreview(const kumipo::service::DiaryState& state, const QString& path,
+                      const model::ImportChoice& choice) {
   const imports::ReadFile file = imports::readImportFile(path);
   ui::ImportPreviewDialog preview(
-      file, [&](const model::ImportChoice& c) { return store::planDiaryImport(state, file, c); },
+      file, [&](const model::ImportChoice& c) { return store::planDiaryImport(state.diary, false, file, c); },
       model::WeightUnit::Kg);
   preview.show();
   QApplication::processEvents();
@@ -226,7 +227,7 @@ void BM_ImportToPreview(benchmark::State& bench) {
     f.open(QIODevice::WriteOnly);
     f.write(layout.make(kReadings));
   }
-  const MainState state = diaryState();
+  const kumipo::service::DiaryState state = diaryState();
   for (auto _ : bench) {
     const std::size_t days = toPreview(state, path, layout.choice);
     if (days != static_cast<std::size_t>(kReadings)) bench.SkipWithError("not every reading became a new day");
@@ -254,7 +255,7 @@ void BM_AppleHealthImportInThisProcess(benchmark::State& bench) {
     bench.SkipWithError("run by BM_ImportAppleHealthMillion");
     return;
   }
-  const MainState state = diaryState();
+  const kumipo::service::DiaryState state = diaryState();
   for (auto _ : bench) {
     // The peak from here on: the kernel's high-water mark starts again at the resident size.
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -304,6 +305,7 @@ void BM_ImportAppleHealthMillion(benchmark::State& bench) {
     f.write(chunk + "</HealthData>\n");
     bench.counters["file_MB"] = static_cast<double>(f.size()) / (1 << 20);
   }
+  const kumipo::service::DiaryState state = diaryState();
   for (auto _ : bench) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

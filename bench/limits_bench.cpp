@@ -27,11 +27,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/diary_service.h"
 #include "bench/bench_diary.h"
 #include "core/date_text.h"
 #include "platform/desktop_setup.h"
 #include "platform/program_folder.h"
+#include "service/diary_service.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "test_doubles.h"
@@ -93,12 +93,12 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
       out.open(QIODevice::WriteOnly);
       out.write(original);
     }
-    app::DiaryService service;
-    service.state().paths = Paths::fromFolder(folder);
-    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
-    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+    service::DiaryService service;
+    service.stateForTesting().paths = platform::Paths::fromFolder(folder);
+    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
+    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
     service.loadDiary();
-    app::DayInput day;
+    service::DayInput day;
     day.day = dayNumberFromDate(QDate(2080, 1, 1));
     day.weight = QStringLiteral("60");
     day.fat = QStringLiteral("20");
@@ -106,13 +106,13 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
 
     QElapsedTimer t;
     t.start();
-    const app::Outcome saved = service.saveDay(
+    const service::Outcome saved = service.saveDay(
         day, [] { return true; },
         [] {
-          return app::PhotoStep{app::PhotoStep::Kind::Nothing, {}};
+          return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });
     saves.push_back(msSince(t));
-    if (!saved.isSaved()) state.SkipWithError(saved.message.toStdString().c_str());
+    if (!saved.isOk()) state.SkipWithError(saved.message.toStdString().c_str());
 
     state.PauseTiming();
     QFile written(xlsPath);
@@ -146,8 +146,8 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
     // different days.
     QFile::copy(xlsPath, backups + store::backupFileName(xlsPath, now - i / 24.0));
   }
-  app::DiaryService service;
-  service.state().paths = Paths::fromFolder(folder);
+  service::DiaryService service;
+  service.stateForTesting().paths = platform::Paths::fromFolder(folder);
   std::vector<double> lists, described, floors;
   for (auto _ : state) {
     QElapsedTimer t;
@@ -334,7 +334,7 @@ int runWindowChild(const QString& kind, const QString& folder) {
     platform::installQtJapaneseTexts(QCoreApplication::instance());
     platform::setProgramFolderForTesting(folder);
     platform::ScriptedDialogs dialogs;
-    app::DiaryService service;
+    service::DiaryService service;
     ui::MainWindow window(service);
     window.installEventFilter(&end);
     window.show();

@@ -11,24 +11,24 @@
 
 #include "core/date_text.h"
 #include "list/record_list_window.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 namespace {
 
-using kumipo::MainState;
 using kumipo::list::RecordListWindow;
+using kumipo::service::DiaryState;
 
 constexpr int kRecords = 3650;
 constexpr int kPhotos = 40;  // the first days have photos of 640 x 480
 
 struct Diary {
   QTemporaryDir dir;
-  MainState state;
+  kumipo::service::DiaryState state;
   double start = 0;
   double end = 0;
 
   Diary() {
-    state.paths = kumipo::Paths::fromFolder(dir.path() + QStringLiteral("/"));
+    state.paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
     QDir(dir.path()).mkpath(QStringLiteral("Picture"));
     start = kumipo::strToDate(QStringLiteral("2015/01/01"));
     end = start + kRecords - 1;
@@ -48,7 +48,7 @@ struct Diary {
         const QString name = kumipo::formatDate(day, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp");
         photo.fill(QColor::fromHsv((r * 37) % 360, 160, 220));
         QPainter(&photo).drawEllipse(200, 120, 240, 240);
-        photo.save(state.paths.PictureDir + name, "BMP");
+        photo.save(state.paths.pictureDir + name, "BMP");
         record.photoName = name;
       }
       records.push_back(std::move(record));

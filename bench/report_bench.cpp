@@ -4,18 +4,18 @@
 #include <cmath>
 
 #include "graph/graph_picture.h"
-#include "model/main_state.h"
 #include "report/report.h"
+#include "service/diary_state.h"
 
 namespace {
 
 using kumipo::DayNumber;
-using kumipo::MainState;
+using kumipo::service::DiaryState;
 
 // Ten years of days from 2015/01/01 with every measure and a comment on each
 // side, every fifth one long enough to wrap over three lines.
-MainState tenYears(int days) {
-  MainState state;
+kumipo::service::DiaryState tenYears(int days) {
+  kumipo::service::DiaryState state;
   std::vector<kumipo::model::DayRecord> records;
   const DayNumber start = kumipo::dayNumberFromDate(QDate(2015, 1, 1));
   for (int i = 0; i < days; ++i) {
@@ -47,7 +47,7 @@ MainState tenYears(int days) {
 
 // The report of 3,650 days (about a hundred pages) as a PDF document.
 void BM_ReportPdfTenYears(benchmark::State& s) {
-  const MainState state = tenYears(3650);
+  const kumipo::service::DiaryState state = tenYears(3650);
   const DayNumber first = state.diary.records().front().day, last = state.diary.records().back().day;
   const kumipo::report::ReportRequest request = kumipo::report::reportRequest(state, first, last);
   QByteArray pdf;
@@ -62,7 +62,7 @@ BENCHMARK(BM_ReportPdfTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The graph's picture at twice its size on screen, a year of days shown.
 void BM_GraphPictureTwiceTheSize(benchmark::State& s) {
-  const MainState state = tenYears(3650);
+  const kumipo::service::DiaryState state = tenYears(3650);
   kumipo::graph::GraphInputs in;
   in.upperWeightText = QStringLiteral("75");
   in.lowerWeightText = QStringLiteral("55");

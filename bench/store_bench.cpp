@@ -20,13 +20,13 @@
 #include <map>
 #include <string>
 
-#include "app/diary_service.h"
 #include "bench/bench_diary.h"
 #include "bench/child_process.h"
 #include "core/date_text.h"
 #include "platform/error_boundary.h"
 #include "platform/memory.h"
 #include "platform/program_folder.h"
+#include "service/diary_service.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
@@ -227,19 +227,19 @@ void BM_SaveOneDay(benchmark::State& state) {
   DiaryFile& file = diaryFile(static_cast<int>(state.range(0)));
   platform::ScriptedDialogs dialogs;
   QTemporaryDir dir;
-  app::DiaryService service;
-  service.state().paths = Paths::fromFolder(dir.path() + QStringLiteral("/"));
-  const QString xlsPath = service.state().paths.XlsPath;
+  service::DiaryService service;
+  service.stateForTesting().paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
+  const QString xlsPath = service.state().paths.xlsPath;
   // The diet plan the body-shape level of the save's tail is measured on.
-  service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("65");
-  service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
-  const app::DayInput day{dayNumberFromDate(QDate(1900, 2, 28)),
-                          QStringLiteral("64.2"),
-                          QStringLiteral("20.1"),
-                          model::Level::Normal,
-                          model::Level::Normal,
-                          QStringLiteral("朝はパン\r\n夜は鍋"),
-                          QStringLiteral("散歩")};
+  service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
+  service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
+  const service::DayInput day{dayNumberFromDate(QDate(1900, 2, 28)),
+                              QStringLiteral("64.2"),
+                              QStringLiteral("20.1"),
+                              model::Level::Normal,
+                              model::Level::Normal,
+                              QStringLiteral("朝はパン\r\n夜は鍋"),
+                              QStringLiteral("散歩")};
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -251,12 +251,12 @@ void BM_SaveOneDay(benchmark::State& state) {
     service.loadDiary();
     state.ResumeTiming();
 
-    const app::Outcome outcome = service.saveDay(
+    const service::Outcome outcome = service.saveDay(
         day, [] { return true; },
         [] {
-          return app::PhotoStep{app::PhotoStep::Kind::Remove, {}};
+          return service::PhotoStep{service::PhotoStep::Kind::Remove, {}};
         });
-    if (!outcome.isSaved()) state.SkipWithError(outcome.message.toStdString().c_str());
+    if (!outcome.isOk()) state.SkipWithError(outcome.message.toStdString().c_str());
   }
 }
 BENCHMARK(BM_SaveOneDay)->Arg(8000)->Arg(65534)->Unit(benchmark::kMillisecond);
@@ -367,7 +367,7 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuMs();
-    app::DiaryService service;
+    service::DiaryService service;
     ui::MainWindow window(service);
     window.startUp();
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;

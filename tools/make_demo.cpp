@@ -27,9 +27,9 @@
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "model/main_state.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "service/diary_state.h"
 #include "settings/settings_file.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -346,27 +346,27 @@ void writeEmptyWorkbook(const QString& path) {
 
 void writeDemo(const QString& folder, double last) {
   const double first = last - (kDays - 1);
-  kumipo::MainState state;
-  state.paths = kumipo::Paths::fromFolder(folder);
-  if (!QDir().mkpath(state.paths.PictureDir)) {
-    throw kumipo::KumipoError(QStringLiteral("フォルダ %1 を作れません。").arg(state.paths.PictureDir));
+  kumipo::service::DiaryState state;
+  state.paths = kumipo::platform::Paths::fromFolder(folder);
+  if (!QDir().mkpath(state.paths.pictureDir)) {
+    throw kumipo::KumipoError(QStringLiteral("フォルダ %1 を作れません。").arg(state.paths.pictureDir));
   }
   const std::vector<DemoDay> days = makeDays(first);
 
   // Photos first, so every name in column H has its file.
   for (const DemoDay& day : days) {
     if (day.photo.isNull()) continue;
-    kumipo::platform::writeFileAtomic(state.paths.PictureDir + day.record.photoName, bmpBytes(day.photo));
+    kumipo::platform::writeFileAtomic(state.paths.pictureDir + day.record.photoName, bmpBytes(day.photo));
   }
 
   // The diary, saved through the store as a day's save does it.
-  writeEmptyWorkbook(state.paths.XlsPath);
+  writeEmptyWorkbook(state.paths.xlsPath);
   int lastRow = 0;
   for (const DemoDay& day : days) {
     const auto target =
-        kumipo::store::chooseTargetRow(kumipo::model::DiaryStatus::Loaded, lastRow, std::nullopt, state.paths.XlsPath);
+        kumipo::store::chooseTargetRow(kumipo::model::DiaryStatus::Loaded, lastRow, std::nullopt, state.paths.xlsPath);
     if (!target) throw kumipo::KumipoError(QStringLiteral("日記に行を追加できません。"));
-    kumipo::store::writeDay(state.paths.XlsPath, *target, day.record);
+    kumipo::store::writeDay(state.paths.xlsPath, *target, day.record);
     lastRow = target->lastRow;
   }
 
@@ -393,11 +393,11 @@ void writeDemo(const QString& folder, double last) {
   plan.weightDecimals = 0;
   plan.fatDecimals = 0;
   // A fresh file, so no key of an older demo survives; the writers fill it.
-  kumipo::platform::writeFileAtomic(state.paths.IniPath, QByteArray());
-  for (const auto& failure : {kumipo::settings::writeGraphSettings(graph, state.paths.IniPath),
-                              kumipo::settings::writeDietPlan(plan, state.paths.IniPath)}) {
+  kumipo::platform::writeFileAtomic(state.paths.iniPath, QByteArray());
+  for (const auto& failure : {kumipo::settings::writeGraphSettings(graph, state.paths.iniPath),
+                              kumipo::settings::writeDietPlan(plan, state.paths.iniPath)}) {
     if (failure)
-      throw kumipo::KumipoError(QStringLiteral("%1 を書けません。\r\n%2").arg(state.paths.IniPath, *failure));
+      throw kumipo::KumipoError(QStringLiteral("%1 を書けません。\r\n%2").arg(state.paths.iniPath, *failure));
   }
   std::printf("%d days, %s to %s\n", static_cast<int>(days.size()), qPrintable(graph.firstDay.text()),
               qPrintable(graph.lastDay.text()));

@@ -4,14 +4,14 @@
 #include <climits>
 #include <optional>
 
-#include "app/diary_files.h"
-#include "app/diary_service.h"
 #include "app/report_command.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/console_dialogs.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
+#include "service/diary_files.h"
+#include "service/diary_service.h"
 #include "store/diary_csv.h"
 
 namespace kumipo::app {
@@ -99,11 +99,11 @@ QString parseOptions(const QStringList& args, Options& o) {
   return {};
 }
 
-int runExport(const DiaryService& service, const Options& o) {
+int runExport(const service::DiaryService& service, const Options& o) {
   std::optional<store::DayRange> range;
   if (o.from || o.to) range = store::DayRange{o.from.value_or(INT_MIN), o.to.value_or(INT_MAX)};
-  const Outcome written = exportDiaryCsv(service, QFileInfo(o.exportFile).absoluteFilePath(), range);
-  if (written.kind == Outcome::Kind::Failed) throw KumipoError(written.message);
+  const service::Outcome written = service::exportDiaryCsv(service, QFileInfo(o.exportFile).absoluteFilePath(), range);
+  if (written.kind == service::Outcome::Kind::Failed) throw KumipoError(written.message);
   return kDone;
 }
 
@@ -132,8 +132,8 @@ std::optional<int> chosenMember(const imports::ReadFile& file, const Options& o,
   return static_cast<int>(index);
 }
 
-int runImport(DiaryService& service, const Options& o) {
-  const imports::ReadFile file = readImport(QFileInfo(o.importFile).absoluteFilePath());
+int runImport(service::DiaryService& service, const Options& o) {
+  const imports::ReadFile file = service::readImport(QFileInfo(o.importFile).absoluteFilePath());
   if (!file.refusal.isEmpty()) {
     platform::printError(file.refusal);
     return kRefused;
@@ -148,7 +148,7 @@ int runImport(DiaryService& service, const Options& o) {
   const std::optional<int> member = chosenMember(file, o, memberRefused);
   if (memberRefused) return kRefused;
 
-  const store::DiaryImport import = planImport(service, file, model::ImportChoice{o.unit, member});
+  const store::DiaryImport import = service::planImport(service, file, model::ImportChoice{o.unit, member});
   if (!import.refusal.isEmpty()) {
     platform::printError(import.refusal);
     return kRefused;
@@ -164,8 +164,8 @@ int runImport(DiaryService& service, const Options& o) {
     return kRefused;
   }
   const model::OnConflict onConflict = o.onConflict.value_or(model::OnConflict::Keep);
-  const Outcome saved = service.importReadings(import, onConflict);
-  if (saved.kind == Outcome::Kind::Failed) throw KumipoError(saved.message);
+  const service::Outcome saved = service.importReadings(import, onConflict);
+  if (saved.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.message);
   const bool replace = onConflict == model::OnConflict::Replace;
   QString summary = QStringLiteral("%1：新しい日 %2、同じ日 %3、違う日 %4（%5）")
                         .arg(file.layout)
@@ -249,7 +249,6 @@ QString commandLineHelp() {
 }
 
 int runCommandLine(const QStringList& args) {
-  platform::ConsoleDialogs console;
   Options options;
   if (const QString complaint = parseOptions(args, options); !complaint.isEmpty()) {
     platform::printError(complaint);
@@ -262,16 +261,16 @@ int runCommandLine(const QStringList& args) {
     return kDone;
   }
 
-  DiaryService service;
-  MainState& state = service.state();
-  state.paths = Paths::fromFolder(platform::programFolder());
-  if (!platform::fileExists(state.paths.IniPath)) {
+  service::DiaryService service;
+  service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
+  const service::DiaryState& state = service.state();
+  if (!platform::fileExists(state.paths.iniPath)) {
     platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
     return kFailed;
   }
   try {
-    const Outcome loaded = service.loadDiary();
-    if (loaded.kind == Outcome::Kind::Failed) throw KumipoError(loaded.message);
+    const service::Outcome loaded = service.loadDiary();
+    if (loaded.kind == service::Outcome::Kind::Failed) throw KumipoError(loaded.message);
     return options.exportFile.isEmpty() ? runImport(service, options) : runExport(service, options);
   } catch (const std::exception& e) {
     platform::printError(errorText(e));

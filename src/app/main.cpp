@@ -5,9 +5,8 @@
 #include <exception>
 
 #include "app/command_line.h"
-#include "app/diary_service.h"
-#include "app/single_instance.h"
 #include "app/report_command.h"
+#include "app/single_instance.h"
 #include "core/errors.h"
 #include "graph/axis_backgrounds.h"
 #include "platform/desktop_setup.h"
@@ -15,6 +14,8 @@
 #include "platform/error_boundary.h"
 #include "platform/memory.h"
 #include "platform/program_folder.h"
+#include "platform/widgets/widget_dialogs.h"
+#include "service/diary_service.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   }
 
   KumipoApplication app(argc, argv);
+  kumipo::platform::WidgetDialogs boxes;
   QApplication::setApplicationName(QStringLiteral("Kumipo"));
   QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kumipo"));
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
   }
 
   // The diary's owner comes first and outlives every window.
-  kumipo::app::DiaryService service;
+  kumipo::service::DiaryService service;
   kumipo::ui::MainWindow Frm_Main(service);
   QObject::connect(&instance, &kumipo::app::SingleInstance::raiseRequested, &Frm_Main,
                    &kumipo::ui::MainWindow::bringToFront);

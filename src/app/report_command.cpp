@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <optional>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/console_dialogs.h"
@@ -12,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "report/report.h"
+#include "service/diary_service.h"
 
 namespace kumipo::app {
 
@@ -59,7 +59,6 @@ QString reportCommandHelp() {
 }
 
 int runReportCommand(const QStringList& args) {
-  platform::ConsoleDialogs console;
   ReportOptions options;
   if (const QString complaint = parseReportOptions(args, options); !complaint.isEmpty()) {
     platform::printError(complaint);
@@ -67,17 +66,17 @@ int runReportCommand(const QStringList& args) {
     return kFailed;
   }
 
-  DiaryService service;
-  MainState& state = service.state();
-  state.paths = Paths::fromFolder(platform::programFolder());
-  if (!platform::fileExists(state.paths.IniPath)) {
+  service::DiaryService service;
+  service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
+  const service::DiaryState& state = service.state();
+  if (!platform::fileExists(state.paths.iniPath)) {
     platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
     return kFailed;
   }
   try {
     service.loadSettings();
-    const Outcome loaded = service.loadDiary();
-    if (loaded.kind != Outcome::Kind::Saved) throw KumipoError(loaded.message);
+    const service::Outcome loaded = service.loadDiary();
+    if (loaded.kind != service::Outcome::Kind::Ok) throw KumipoError(loaded.message);
     // Without a day given, the period runs from the oldest to the newest record.
     const std::optional<report::Period> whole = report::wholeDiary(state.diary);
     if ((!options.from || !options.to) && !whole) {

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include "app/folder_lock.h"
+#include "service/folder_lock.h"
 
 namespace kumipo::app {
 
@@ -81,7 +81,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds wait) {
     // A folder where no lock file can be made (read only) has no window to
     // ask: this one runs, its saves tell their own failures.
     if (lock_.error() != QLockFile::LockFailedError) return Claim::First;
-    removeCutShortLock(lock_, lockPath_);
+    service::removeCutShortLock(lock_, lockPath_);
 
     QLocalSocket socket;
     socket.connectToServer(serverName_);

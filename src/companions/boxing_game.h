@@ -101,7 +101,6 @@ class BoxingGame {
   int level() const { return level_; }
   int round() const { return round_; }
   int roundStepsLeft() const { return roundStepsLeft_; }
-  int phaseStepsLeft() const { return phaseStepsLeft_; }
   const Fighter& player() const { return player_; }
   const Fighter& opponent() const { return opponent_; }
   double distance() const { return player_.x - opponent_.x; }

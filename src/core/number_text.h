@@ -3,9 +3,9 @@
 #include <QString>
 #include <optional>
 
-// The number text forms of the diary. Numbers travel as text and are
-// converted where they are used; "." is the decimal point whatever the
-// machine's locale.
+// The number text forms of the diary: numbers are read from text where they
+// enter (a file, an edit) and written back as text; "." is the decimal point
+// whatever the machine's locale.
 namespace kumipo {
 
 // A decimal number: optional blanks, optional sign, digits with at most one

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/day_number.h"
 #include "core/errors.h"
@@ -26,6 +25,7 @@
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
 #include "platform/ui_style.h"
+#include "service/diary_service.h"
 #include "store/day_photo.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
@@ -62,7 +62,7 @@ QString commentForDiary(const QString& edited) {
 
 }  // namespace
 
-EntryTab::EntryTab(app::DiaryService& service, QWidget* parent) : QWidget(parent), service_(service) {
+EntryTab::EntryTab(service::DiaryService& service, QWidget* parent) : QWidget(parent), service_(service) {
   setObjectName(QStringLiteral("Tab_Enter"));
   setWindowTitle(QStringLiteral("入力"));
   setFont(pixelFont(13));
@@ -303,7 +303,7 @@ void EntryTab::loadDay() {
 }
 
 void EntryTab::loadDayPhoto(const QString& name) {
-  const QString path = service_.state().paths.PictureDir + name;
+  const QString path = service_.state().paths.pictureDir + name;
   if (isPlainFileName(name) && platform::fileExists(path)) {
     try {
       setPhoto(store::loadPicture(path));
@@ -344,8 +344,8 @@ void EntryTab::pickPhoto() {
   photoSource_ = path;
 }
 
-app::PhotoStep EntryTab::photoStep() {
-  using Kind = app::PhotoStep::Kind;
+service::PhotoStep EntryTab::photoStep() {
+  using Kind = service::PhotoStep::Kind;
   if (!hasPhoto()) return {Kind::Remove, {}};
   switch (store::photoSourceKind(photoSource_)) {
     case store::PhotoSource::Shown:
@@ -365,14 +365,14 @@ app::PhotoStep EntryTab::photoStep() {
 
 void EntryTab::saveDay() {
   auto& dialogs = platform::dialogs();
-  const app::DayInput input{dayNumberFromDate(dayPicker->date()),
-                            weightEdit->text(),
-                            fatEdit->text(),
-                            static_cast<model::Level>(intakeLevelGroup->itemIndex()),
-                            static_cast<model::Level>(expenditureLevelGroup->itemIndex()),
-                            commentForDiary(intakeCommentEdit->toPlainText()),
-                            commentForDiary(expenditureCommentEdit->toPlainText())};
-  const app::Outcome outcome = service_.saveDay(
+  const service::DayInput input{dayNumberFromDate(dayPicker->date()),
+                                weightEdit->text(),
+                                fatEdit->text(),
+                                static_cast<model::Level>(intakeLevelGroup->itemIndex()),
+                                static_cast<model::Level>(expenditureLevelGroup->itemIndex()),
+                                commentForDiary(intakeCommentEdit->toPlainText()),
+                                commentForDiary(expenditureCommentEdit->toPlainText())};
+  const service::Outcome outcome = service_.saveDay(
       input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return photoStep(); },
       [&dialogs](const QString& text) { dialogs.showMessage(text); });
   if (outcome.dayWritten) {
@@ -381,14 +381,14 @@ void EntryTab::saveDay() {
   }
   if (!outcome.photoNotRestored.isEmpty()) dialogs.showError(outcome.photoNotRestored);
   switch (outcome.kind) {
-    case app::Outcome::Kind::Refused:
+    case service::Outcome::Kind::Refused:
       dialogs.showMessage(outcome.message);
       break;
-    case app::Outcome::Kind::Failed:
+    case service::Outcome::Kind::Failed:
       dialogs.showError(outcome.message);
       break;
-    case app::Outcome::Kind::Saved:
-    case app::Outcome::Kind::Cancelled:
+    case service::Outcome::Kind::Ok:
+    case service::Outcome::Kind::Cancelled:
       break;
   }
   if (!outcome.warning.isEmpty()) dialogs.showMessage(outcome.warning);

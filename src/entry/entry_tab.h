@@ -13,10 +13,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 struct PhotoStep;
-}  // namespace kumipo::app
+}  // namespace kumipo::service
 namespace kumipo::widgets {
 class RadioGroup;
 }
@@ -31,7 +31,7 @@ class EntryTab : public QWidget {
   Q_OBJECT
 
  public:
-  explicit EntryTab(app::DiaryService& service, QWidget* parent = nullptr);
+  explicit EntryTab(service::DiaryService& service, QWidget* parent = nullptr);
   ~EntryTab() override;
 
   // Entry reset: today, picker disabled, levels "ふつう", comments and photo
@@ -81,7 +81,7 @@ class EntryTab : public QWidget {
 
   // The photo step of a save: the shown picture as the day's bitmap, or the
   // day's bitmap removed when the photo box is empty.
-  app::PhotoStep photoStep();
+  service::PhotoStep photoStep();
 
  public slots:
   // Handlers of user actions (each runs inside the error boundary when a
@@ -108,7 +108,7 @@ class EntryTab : public QWidget {
   void showRecord(int index);
   void setEnterDate(double serial);
 
-  app::DiaryService& service_;
+  service::DiaryService& service_;
   QString photoSource_;
   QImage photo_;
 };

@@ -45,7 +45,7 @@ QFont labelFont(int pixels) {
 QColor lighter(const QColor& c) { return QColor((c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2); }
 
 // The plot's day line, goal and trend of one measure, in plot coordinates.
-void paintMeasure(QPainter& p, const MainState& state, model::Measure measure, const DateScale& dates,
+void paintMeasure(QPainter& p, const service::DiaryState& state, model::Measure measure, const DateScale& dates,
                   const ValueScale& values, std::span<const model::DayRecord> trendRecords) {
   const bool weight = measure == model::Measure::Weight;
   const std::vector<ValuePoint> points = selectValues(state.diary, measure, dates.start, dates.end);
@@ -127,7 +127,7 @@ void paintBars(QPainter& p, const std::vector<LevelMark>& marks, const DateScale
 
 QRect graphPictureRect() { return QRect(0, 0, 866, 391); }
 
-void paintGraph(QPainter& p, const MainState& state, const GraphInputs& in, GraphLook look) {
+void paintGraph(QPainter& p, const service::DiaryState& state, const GraphInputs& in, GraphLook look) {
   const bool screen = look == GraphLook::Screen;
   // The scales are read first: a limit that is not a number stops the
   // picture before anything is drawn.
@@ -217,7 +217,7 @@ void paintGraph(QPainter& p, const MainState& state, const GraphInputs& in, Grap
   p.restore();
 }
 
-QImage graphPicture(const MainState& state, const GraphInputs& in, qreal scale) {
+QImage graphPicture(const service::DiaryState& state, const GraphInputs& in, qreal scale) {
   const QSize size = graphPictureRect().size();
   QImage image(qRound(size.width() * scale), qRound(size.height() * scale), QImage::Format_RGB32);
   image.setDevicePixelRatio(scale);

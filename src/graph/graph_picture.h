@@ -5,7 +5,7 @@
 #include <QSize>
 
 #include "graph/graph_inputs.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 class QPainter;
 
@@ -28,10 +28,10 @@ QRect graphPictureRect();
 // the rectangle graphPictureRect() of the painter's coordinates. Raises
 // ConversionError when a limit text or a diary cell cannot be converted, as
 // the redraw does.
-void paintGraph(QPainter& painter, const MainState& state, const GraphInputs& in, GraphLook look);
+void paintGraph(QPainter& painter, const service::DiaryState& state, const GraphInputs& in, GraphLook look);
 
 // The graph as a picture of graphPictureRect()'s size times scale, drawn at
 // that size (its device pixel ratio is scale).
-QImage graphPicture(const MainState& state, const GraphInputs& in, qreal scale);
+QImage graphPicture(const service::DiaryState& state, const GraphInputs& in, qreal scale);
 
 }  // namespace kumipo::graph

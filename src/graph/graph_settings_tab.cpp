@@ -18,7 +18,6 @@
 #include <cmath>
 #include <optional>
 
-#include "app/diary_service.h"
 #include "core/day_number.h"
 #include "core/number_text.h"
 #include "graph/backgrounds.h"
@@ -27,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
+#include "service/diary_service.h"
 #include "widgets/color_box.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
@@ -70,7 +70,7 @@ W* place(W* w, const char* name, int left, int top, int width, int height) {
 
 }  // namespace
 
-GraphSettingsTab::GraphSettingsTab(app::DiaryService& service, QWidget* parent)
+GraphSettingsTab::GraphSettingsTab(service::DiaryService& service, QWidget* parent)
     : QWidget(parent), service_(service), settings_(service.state().graph) {
   setObjectName(QStringLiteral("Tab_Grph_Estb"));
   setWindowTitle(QStringLiteral("グラフ設定"));
@@ -189,8 +189,15 @@ void GraphSettingsTab::connectHandlers() {
     w->installEventFilter(this);
   }
   using platform::connectGuarded;
-  const auto onClick = [this](QToolButton* button, void (GraphSettingsTab::*slot)()) {
-    connectGuarded(button, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+  // Each handler hands what it changed to the service.
+  const auto handled = [this](void (GraphSettingsTab::*slot)()) {
+    return [this, slot] {
+      (this->*slot)();
+      edited();
+    };
+  };
+  const auto onClick = [this, handled](QToolButton* button, void (GraphSettingsTab::*slot)()) {
+    connectGuarded(button, &QToolButton::clicked, this, handled(slot));
   };
   onClick(upperWeightUpButton, &GraphSettingsTab::raiseUpperWeightLimit);
   onClick(upperWeightDownButton, &GraphSettingsTab::lowerUpperWeightLimit);
@@ -200,15 +207,15 @@ void GraphSettingsTab::connectHandlers() {
   onClick(upperFatDownButton, &GraphSettingsTab::lowerUpperFatLimit);
   onClick(lowerFatUpButton, &GraphSettingsTab::raiseLowerFatLimit);
   onClick(lowerFatDownButton, &GraphSettingsTab::lowerLowerFatLimit);
-  connectGuarded(seriesGroup, &widgets::RadioGroup::clicked, this, [this] { chooseSeries(); });
-  connectGuarded(mascotGroup, &widgets::RadioGroup::clicked, this, [this] { chooseMascot(); });
-  connectGuarded(weightColorBox, &QComboBox::activated, this, [this] { chooseWeightColor(); });
-  connectGuarded(fatColorBox, &QComboBox::activated, this, [this] { chooseFatColor(); });
-  connectGuarded(backgroundCombo, &QComboBox::activated, this, [this] { chooseBackground(); });
-  connectGuarded(trendLinesCheck, &QCheckBox::clicked, this, [this] { chooseTrendLines(); });
-  connectGuarded(goalLinesCheck, &QCheckBox::clicked, this, [this] { chooseGoalLines(); });
+  connectGuarded(seriesGroup, &widgets::RadioGroup::clicked, this, handled(&GraphSettingsTab::chooseSeries));
+  connectGuarded(mascotGroup, &widgets::RadioGroup::clicked, this, handled(&GraphSettingsTab::chooseMascot));
+  connectGuarded(weightColorBox, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseWeightColor));
+  connectGuarded(fatColorBox, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseFatColor));
+  connectGuarded(backgroundCombo, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseBackground));
+  connectGuarded(trendLinesCheck, &QCheckBox::clicked, this, handled(&GraphSettingsTab::chooseTrendLines));
+  connectGuarded(goalLinesCheck, &QCheckBox::clicked, this, handled(&GraphSettingsTab::chooseGoalLines));
   connectGuarded(saveButton, &QPushButton::clicked, this, [this] { save(); });
-  connectGuarded(periodCombo, &QComboBox::activated, this, [this] { choosePeriod(); });
+  connectGuarded(periodCombo, &QComboBox::activated, this, handled(&GraphSettingsTab::choosePeriod));
 }
 
 // Exit checks run when a control loses the focus to another control. Losing
@@ -230,13 +237,19 @@ bool GraphSettingsTab::eventFilter(QObject* watched, QEvent* event) {
   for (const auto& [control, check] : checks) {
     if (watched != control) continue;
     watched->event(event);
-    platform::runGuarded([this, check = check] { (this->*check)(); });
+    platform::runGuarded([this, check = check] {
+      (this->*check)();
+      edited();
+    });
     return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
+void GraphSettingsTab::edited() { service_.setGraphSettings(settings_); }
+
 void GraphSettingsTab::showSettings() {
+  settings_ = service_.state().graph;
   setEditText(upperWeightLimitEdit, settings_.upperWeightLimit.text());
   setEditText(lowerWeightLimitEdit, settings_.lowerWeightLimit.text());
   setEditText(upperFatLimitEdit, settings_.upperFatLimit.text());
@@ -256,7 +269,7 @@ void GraphSettingsTab::showSettings() {
 }
 
 void GraphSettingsTab::loadBackground(int number) {
-  const QString path = backgroundPath(service_.state().paths.BkGrndDir, number);
+  const QString path = backgroundPath(service_.paths().bkGrndDir, number);
   if (!QFileInfo(path).isFile()) {
     platform::dialogs().showMessage(QStringLiteral("画像ファイルが存在しません。"));
     return;
@@ -428,7 +441,7 @@ void GraphSettingsTab::choosePeriod() {
   const int index = periodCombo->currentIndex();
   if (index < 0) return;
   const DayRange range = quickRange(static_cast<QuickRange>(index),
-                                    static_cast<DayNumber>(std::floor(platform::today())), service_.state().diary);
+                                    static_cast<DayNumber>(std::floor(platform::today())), service_.diary());
   const QDate first = dateFromDayNumber(range.first), last = dateFromDayNumber(range.last);
   if (first < kPickerMin || last > kPickerMax) return;
   setPickerDate(firstDayPicker, first);
@@ -455,8 +468,8 @@ void GraphSettingsTab::chooseBackground() {
 
 void GraphSettingsTab::save() {
   emit backgroundChosen(backgroundPicture_);
-  const app::Outcome saved = service_.saveGraphSettings();
-  if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+  const service::Outcome saved = service_.saveGraphSettings(settings_);
+  if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
   emit redrawRequested();
 }
 

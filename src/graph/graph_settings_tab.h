@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "graph/graph_inputs.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ class ColorBox;
 class RadioGroup;
 }  // namespace kumipo::widgets
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -27,12 +27,12 @@ namespace kumipo::graph {
 
 // The page "グラフ設定" of the main window's page control: limits, date range,
 // series choice, line colours, background and mascot choice. The handlers
-// check each change and store it in the graph settings of the state; only the
+// check each change and hand the settings to the diary service; only the
 // save button has the settings file written and asks for a redraw.
 class GraphSettingsTab : public QWidget {
   Q_OBJECT
  public:
-  explicit GraphSettingsTab(app::DiaryService& service, QWidget* parent = nullptr);
+  explicit GraphSettingsTab(service::DiaryService& service, QWidget* parent = nullptr);
   ~GraphSettingsTab() override;
 
   // Settings -> controls (start-up). Runs no handler.
@@ -41,8 +41,8 @@ class GraphSettingsTab : public QWidget {
   // "画像ファイルが存在しません。" and keeps the preview as it was.
   void loadBackground(int number);
 
-  // What a redraw reads: the limit edits' current texts, the pickers' dates as
-  // midnight serials, the preview's picture.
+  // What a redraw reads: the limit edits' current texts, the pickers' days,
+  // the preview's picture.
   GraphInputs graphInputs() const;
   // The preview's picture (null until one is loaded).
   const QImage& backgroundPicture() const { return backgroundPicture_; }
@@ -98,6 +98,8 @@ class GraphSettingsTab : public QWidget {
   void chooseGoalLines();
   void choosePeriod();
   void save();
+  // Hands the settings as changed to the service.
+  void edited();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,8 +110,10 @@ class GraphSettingsTab : public QWidget {
   void connectHandlers();
   void showPicture(const QImage& picture);
 
-  app::DiaryService& service_;
-  model::GraphSettings& settings_;
+  service::DiaryService& service_;
+  // The settings as the tab shows and changes them; every change is handed
+  // to the service (edited()), which writes them at the save.
+  model::GraphSettings settings_;
   QImage backgroundPicture_;
 };
 

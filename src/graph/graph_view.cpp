@@ -54,7 +54,7 @@ void fillClipped(QPainter& painter, const QImage& canvas, long long l, long long
 
 }  // namespace
 
-GraphView::GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
+GraphView::GraphView(const service::DiaryState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
                      std::function<qreal()> pixelRatio)
     : state_(state), inputs_(std::move(inputs)), pixelRatio_(std::move(pixelRatio)) {
   plotImage = new QLabel(mainWindow);

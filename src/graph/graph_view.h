@@ -14,8 +14,8 @@
 #include "graph/graph_inputs.h"
 #include "graph/scale.h"
 #include "graph/series.h"
-#include "model/main_state.h"
 #include "model/trend.h"
+#include "service/diary_state.h"
 
 namespace kumipo::graph {
 
@@ -36,7 +36,7 @@ class GraphView : public QObject {
   // The pictures are painted at pixelRatio device pixels per pixel (the
   // screen's device pixel ratio when none is given), in the same coordinates
   // whatever the ratio.
-  GraphView(MainState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
+  GraphView(const service::DiaryState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
             std::function<qreal()> pixelRatio = {});
   ~GraphView() override;
 
@@ -99,7 +99,7 @@ class GraphView : public QObject {
   // pixels (the same picture at ratio 1).
   QImage atRatio(const QImage& picture) const;
 
-  MainState& state_;
+  const service::DiaryState& state_;
   std::function<GraphInputs()> inputs_;
   std::function<qreal()> pixelRatio_;
   qreal ratio_ = 1.0;  // of the redraw running or last run

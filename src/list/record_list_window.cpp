@@ -86,7 +86,7 @@ using widgets::placed;
 
 }  // namespace
 
-RecordListWindow::RecordListWindow(const MainState& main, double startDay, double endDay, QWidget* parent)
+RecordListWindow::RecordListWindow(const service::DiaryState& main, double startDay, double endDay, QWidget* parent)
     : QDialog(parent), main_(main), start_(startDay), end_(endDay), photos_(std::make_unique<PhotoCache>()) {
   setObjectName(QStringLiteral("Frm_StrGrid"));
   setWindowTitle(QStringLiteral("一覧"));
@@ -320,11 +320,11 @@ Wrapped RecordListWindow::wrapComment(const QString& text, int columnWidth) cons
   });
 }
 
-QString RecordListWindow::photoPath(const QString& name) const { return main_.paths.PictureDir + name; }
+QString RecordListWindow::photoPath(const QString& name) const { return main_.paths.pictureDir + name; }
 
 PictureFit RecordListWindow::fitPhoto(const QString& name) {
   // Only a plain file name inside the picture folder names a photo.
-  if (!isPlainFileName(name) || main_.paths.PictureDir.isEmpty()) return {};
+  if (!isPlainFileName(name) || main_.paths.pictureDir.isEmpty()) return {};
   const std::optional<QSize> size = photos_->pixelSize(photoPath(name));
   if (!size) return {};
   return fitPicture(*size);

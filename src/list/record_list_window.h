@@ -7,7 +7,7 @@
 
 #include "list/list_rules.h"
 #include "list/string_grid.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,7 +26,7 @@ class RecordListWindow : public QDialog {
 
  public:
   // startDay and endDay: the dates of the graph-settings pickers (serials).
-  RecordListWindow(const MainState& main, double startDay, double endDay, QWidget* parent = nullptr);
+  RecordListWindow(const service::DiaryState& main, double startDay, double endDay, QWidget* parent = nullptr);
   ~RecordListWindow() override;
 
   // 0 one-line rows; 1 comments wrapped; 2 comments wrapped and every photo
@@ -93,7 +93,7 @@ class RecordListWindow : public QDialog {
   void queueRowHeight(int row, int height);
   QString photoPath(const QString& name) const;
 
-  const MainState& main_;
+  const service::DiaryState& main_;
   double start_;
   double end_;
   std::unique_ptr<PhotoCache> photos_;

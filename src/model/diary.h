@@ -44,3 +44,7 @@ class Diary {
 };
 
 }  // namespace kumipo::model
+
+namespace kumipo {
+using model::DiaryStatus;
+}  // namespace kumipo

@@ -19,9 +19,6 @@ void print(std::FILE* stream, const QString& text) {
 void printError(const QString& text) { print(stderr, text); }
 void printOutput(const QString& text) { print(stdout, text); }
 
-ConsoleDialogs::ConsoleDialogs() { setDialogs(this); }
-ConsoleDialogs::~ConsoleDialogs() { setDialogs(nullptr); }
-
 void ConsoleDialogs::showMessage(const QString& text) { printError(text); }
 bool ConsoleDialogs::confirm(const QString& text) {
   printError(text);

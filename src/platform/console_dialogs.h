@@ -6,14 +6,9 @@ namespace kumipo::platform {
 
 // The dialogs of a run without a window: messages and errors go to standard
 // error as UTF-8 lines, questions are answered No and file dialogs cancelled.
-// Installs itself while alive.
+// They serve whenever no other dialogs are installed (dialogs.h).
 class ConsoleDialogs final : public Dialogs {
  public:
-  ConsoleDialogs();
-  ~ConsoleDialogs() override;
-  ConsoleDialogs(const ConsoleDialogs&) = delete;
-  ConsoleDialogs& operator=(const ConsoleDialogs&) = delete;
-
   void showMessage(const QString& text) override;
   bool confirm(const QString& text) override;
   void showError(const QString& text) override;

@@ -5,8 +5,10 @@
 
 namespace kumipo::platform {
 
-// The boxes and file dialogs the program shows. The real one uses Qt; tests
-// install a scripted double (test_doubles.h) that answers and records.
+// The boxes and file dialogs the program shows. The windowed program installs
+// Qt's (platform/widgets/widget_dialogs.h), a run without a window the
+// console's; tests install a scripted double (test_doubles.h) that answers and
+// records.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -32,9 +34,10 @@ class Dialogs {
   virtual int choose(const QString& text, const QStringList& buttons) = 0;
 };
 
-// The dialogs in use. Until one is installed, the Qt implementation serves.
+// The dialogs in use. Until one is installed, boxes go to standard error,
+// questions are answered No and file dialogs cancelled.
 Dialogs& dialogs();
-// Installs d (not owned; nullptr restores the Qt implementation).
+// Installs d (not owned; nullptr uninstalls).
 void setDialogs(Dialogs* d);
 
 // The folder the picture-open dialog starts in: the folder of the picture

@@ -97,7 +97,7 @@ int textFlags(int column) {
 
 class ReportPainter {
  public:
-  ReportPainter(QPagedPaintDevice& device, const MainState& state, const ReportRequest& request)
+  ReportPainter(QPagedPaintDevice& device, const service::DiaryState& state, const ReportRequest& request)
       : device_(device), state_(state), request_(request) {}
 
   int run() {
@@ -235,7 +235,7 @@ class ReportPainter {
   }
 
   std::vector<TableRow> tableRows() {
-    store::DiaryDays days = store::diaryDays(state_);
+    store::DiaryDays days = store::diaryDays(state_.diary);
     std::erase_if(days.records,
                   [&](const model::DayRecord& r) { return r.day < request_.from || r.day > request_.to; });
     std::stable_sort(days.records.begin(), days.records.end(),
@@ -318,7 +318,7 @@ class ReportPainter {
   }
 
   QPagedPaintDevice& device_;
-  const MainState& state_;
+  const service::DiaryState& state_;
   const ReportRequest& request_;
   QPainter* p_ = nullptr;
   int pages_ = 1;
@@ -343,7 +343,7 @@ ReportRequest reportRequest(const graph::GraphInputs& limits, DayNumber from, Da
   return r;
 }
 
-ReportRequest reportRequest(const MainState& state, DayNumber from, DayNumber to) {
+ReportRequest reportRequest(const service::DiaryState& state, DayNumber from, DayNumber to) {
   graph::GraphInputs limits;
   limits.upperWeightText = state.graph.upperWeightLimit.text();
   limits.lowerWeightText = state.graph.lowerWeightLimit.text();
@@ -371,12 +371,12 @@ QRectF graphAreaMm() {
   return QRectF(kMargin / 10, kGraphTop / 10, area.width() * graphScale() / 10, area.height() * graphScale() / 10);
 }
 
-int paintReport(QPagedPaintDevice& device, const MainState& state, const ReportRequest& request) {
+int paintReport(QPagedPaintDevice& device, const service::DiaryState& state, const ReportRequest& request) {
   makeA4(device);
   return ReportPainter(device, state, request).run();
 }
 
-QByteArray reportPdf(const MainState& state, const ReportRequest& request) {
+QByteArray reportPdf(const service::DiaryState& state, const ReportRequest& request) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -391,11 +391,11 @@ QByteArray reportPdf(const MainState& state, const ReportRequest& request) {
   return bytes;
 }
 
-void writeReportPdf(const QString& path, const MainState& state, const ReportRequest& request) {
+void writeReportPdf(const QString& path, const service::DiaryState& state, const ReportRequest& request) {
   platform::writeFileAtomic(path, reportPdf(state, request));
 }
 
-int printReport(QPrinter& printer, const MainState& state, const ReportRequest& request) {
+int printReport(QPrinter& printer, const service::DiaryState& state, const ReportRequest& request) {
   printer.setFullPage(true);
   return paintReport(printer, state, request);
 }

@@ -7,7 +7,7 @@
 
 #include "core/day_number.h"
 #include "graph/graph_inputs.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -32,7 +32,7 @@ struct ReportRequest {
 // and today as the day it is made.
 ReportRequest reportRequest(const graph::GraphInputs& limits, DayNumber from, DayNumber to);
 // The same with the limits of the stored graph settings.
-ReportRequest reportRequest(const MainState& state, DayNumber from, DayNumber to);
+ReportRequest reportRequest(const service::DiaryState& state, DayNumber from, DayNumber to);
 
 // The days from the oldest to the newest record, or nothing for an empty diary.
 struct Period {
@@ -43,18 +43,18 @@ std::optional<Period> wholeDiary(const model::Diary& diary);
 // Paints the report on device, one page after another (the device is made
 // A4 portrait without margins first); returns the number of pages. Raises
 // ConversionError when a limit text or a diary cell cannot be converted.
-int paintReport(QPagedPaintDevice& device, const MainState& state, const ReportRequest& request);
+int paintReport(QPagedPaintDevice& device, const service::DiaryState& state, const ReportRequest& request);
 
 // The report as a PDF document, and the same written atomically to path
 // (KumipoError when it can't be).
-QByteArray reportPdf(const MainState& state, const ReportRequest& request);
-void writeReportPdf(const QString& path, const MainState& state, const ReportRequest& request);
+QByteArray reportPdf(const service::DiaryState& state, const ReportRequest& request);
+void writeReportPdf(const QString& path, const service::DiaryState& state, const ReportRequest& request);
 
 // Where page 1 shows the graph (graph::graphPictureRect() scaled to the
 // width of the text), in millimetres from the paper's top-left corner.
 QRectF graphAreaMm();
 
 // Prints the report on printer; returns the number of pages.
-int printReport(QPrinter& printer, const MainState& state, const ReportRequest& request);
+int printReport(QPrinter& printer, const service::DiaryState& state, const ReportRequest& request);
 
 }  // namespace kumipo::report

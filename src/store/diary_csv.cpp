@@ -16,9 +16,9 @@ QString measureText(const std::optional<double>& v) { return v ? floatToStr(*v) 
 
 }  // namespace
 
-DiaryDays diaryDays(const MainState& state) {
+DiaryDays diaryDays(const model::Diary& diary) {
   DiaryDays out;
-  const auto& records = state.diary.records();
+  const auto& records = diary.records();
   out.records.reserve(records.size());
   out.rows.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -42,21 +42,16 @@ DayEntry dayEntryFor(const model::DayRecord& record) {
                   record.photoName};
 }
 
-QByteArray diaryCsv(const MainState& state, std::optional<DayRange> range) {
-  DiaryDays days = diaryDays(state);
+QByteArray diaryCsv(const model::Diary& diary, std::optional<DayRange> range) {
+  DiaryDays days = diaryDays(diary);
   if (range) {
     std::erase_if(days.records, [&](const model::DayRecord& r) { return r.day < range->from || r.day > range->to; });
   }
   return csv::exportCsv(days.records);
 }
 
-void exportDiaryCsv(const MainState& state, const QString& path, std::optional<DayRange> range) {
-  if (state.diaryStatus != DiaryStatus::Loaded) {
-    throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、書き出せません。\r\n"
-                                     "ブック \"%1\" を確かめてから、起動し直してください。")
-                          .arg(state.paths.XlsPath));
-  }
-  platform::writeFileAtomic(path, diaryCsv(state, range));
+void exportDiaryCsv(const model::Diary& diary, const QString& path, std::optional<DayRange> range) {
+  platform::writeFileAtomic(path, diaryCsv(diary, range));
 }
 
 QString unitMissingText() {
@@ -69,13 +64,9 @@ QString memberMissingText(const QStringList& members) {
       .arg(members.join(QStringLiteral("、")));
 }
 
-DiaryImport planDiaryImport(const MainState& state, const imports::ReadFile& file, const model::ImportChoice& choice) {
+DiaryImport planDiaryImport(const model::Diary& diary, bool sheetFull, const imports::ReadFile& file,
+                            const model::ImportChoice& choice) {
   DiaryImport out;
-  if (state.diaryStatus == DiaryStatus::NotLoaded || state.diaryStatus == DiaryStatus::LoadFailed) {
-    throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、読み込みできません。\r\n"
-                                     "ブック \"%1\" を確かめてから、起動し直してください。")
-                          .arg(state.paths.XlsPath));
-  }
   if (!file.refusal.isEmpty()) {
     out.refusal = file.refusal;
     return out;
@@ -88,10 +79,9 @@ DiaryImport planDiaryImport(const MainState& state, const imports::ReadFile& fil
     out.refusal = memberMissingText(file.members);
     return out;
   }
-  out.days = diaryDays(state);
-  const int used = state.diary.size();
-  const std::size_t freeRows =
-      state.diaryStatus == DiaryStatus::Full ? 0 : static_cast<std::size_t>(std::max(kSheetRows - used, 0));
+  out.days = diaryDays(diary);
+  const int used = diary.size();
+  const std::size_t freeRows = sheetFull ? 0 : static_cast<std::size_t>(std::max(kSheetRows - used, 0));
   out.plan = model::planImport(file.readings, choice, out.days.records, freeRows);
   out.plan.refused = file.refused;
   out.plan.linesWithoutValues = file.linesWithoutValues;
@@ -104,14 +94,14 @@ QString changedElsewhereBeforeImportText() {
       "日記のファイルがほかのプログラムで変更されています。\r\n読み込み直しました。もう一度CSVを読み込んでください。");
 }
 
-int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, model::OnConflict onConflict,
-               WorkbookReplaced* replaced) {
+ImportSaved saveImport(const model::Diary& diary, model::DiaryStatus status, const QString& xlsPath, OpenWorkbook& open,
+                       const DiaryImport& import, model::OnConflict onConflict, WorkbookReplaced* replaced) {
   if (!import.refusal.isEmpty()) throw KumipoError(import.refusal);
   const std::vector<model::RecordChange> changes = model::importChanges(import.plan, onConflict);
-  if (changes.empty()) return 0;
+  if (changes.empty()) return {};
 
   // One save, as a day's save runs it: nothing changes unless all of it succeeds.
-  int lastRow = state.diary.lastRow();
+  int lastRow = diary.lastRow();
   std::vector<RowEntry> rows;
   rows.reserve(changes.size());
   for (const model::RecordChange& change : changes) {
@@ -119,16 +109,14 @@ int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, 
     if (change.diaryIndex) {
       row = import.days.rows.at(*change.diaryIndex);
     } else {
-      const std::optional<TargetRow> target =
-          chooseTargetRow(state.diaryStatus, lastRow, std::nullopt, state.paths.XlsPath);
+      const std::optional<TargetRow> target = chooseTargetRow(status, lastRow, std::nullopt, xlsPath);
       if (!target) throw KumipoError(capacityMessageText());
       row = target->row;
       lastRow = target->lastRow;
     }
     rows.push_back(RowEntry{row, dayEntryFor(change.record)});
   }
-  state.diary = writeDays(open, state.paths.XlsPath, rows, lastRow, {}, replaced);
-  return static_cast<int>(changes.size());
+  return ImportSaved{static_cast<int>(changes.size()), writeDays(open, xlsPath, rows, lastRow, {}, replaced)};
 }
 
 }  // namespace kumipo::store

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/day_record.h"
+#include "model/diary.h"
 #include "model/import_plan.h"
-#include "model/main_state.h"
 #include "store/diary_sheet.h"
 #include "store/imports/import_file.h"
 
@@ -19,7 +19,7 @@ struct DiaryDays {
   std::vector<model::DayRecord> records;
   std::vector<int> rows;  // sheet row of records[i]
 };
-DiaryDays diaryDays(const MainState& state);
+DiaryDays diaryDays(const model::Diary& diary);
 
 // The entry the save writes for a day record.
 struct DayEntry;
@@ -32,10 +32,9 @@ struct DayRange {
 };
 
 // The diary (or the days of range) as a CSV file.
-QByteArray diaryCsv(const MainState& state, std::optional<DayRange> range = std::nullopt);
-// Writes diaryCsv to path atomically; raises KumipoError when it can't, or
-// when the diary was not loaded (a full sheet included).
-void exportDiaryCsv(const MainState& state, const QString& path, std::optional<DayRange> range = std::nullopt);
+QByteArray diaryCsv(const model::Diary& diary, std::optional<DayRange> range = std::nullopt);
+// Writes diaryCsv to path atomically; raises KumipoError when it can't.
+void exportDiaryCsv(const model::Diary& diary, const QString& path, std::optional<DayRange> range = std::nullopt);
 
 // An import read and compared with the diary. When refusal is not empty the
 // file is refused with that text and nothing may be written.
@@ -48,9 +47,9 @@ struct DiaryImport {
 // Plans the import of a file read for it into the loaded diary, with what the
 // person chose for what the file leaves open (the unit of its weights, whose
 // readings). A refused file, a choice still missing, or more new days than
-// the sheet can take is refused; a diary that was not loaded raises
-// KumipoError.
-DiaryImport planDiaryImport(const MainState& state, const imports::ReadFile& file, const model::ImportChoice& choice);
+// the sheet can take (none when the sheet is full) is refused.
+DiaryImport planDiaryImport(const model::Diary& diary, bool sheetFull, const imports::ReadFile& file,
+                            const model::ImportChoice& choice);
 
 // The refusals of a file that leaves the unit or the person open.
 QString unitMissingText();
@@ -60,13 +59,19 @@ QString memberMissingText(const QStringList& members);
 // diary was loaded; the diary has been read again by then.
 QString changedElsewhereBeforeImportText();
 
-// Writes the import as one save of the workbook (the same save a day's record
-// goes through) into the workbook opened for it, and puts the saved diary
-// into state. Photos are not touched. Nothing is written when the import
-// changes nothing. Raises like a day's save; the diary is then as it was.
-// Returns the number of records written; replaced tells what the
+// What an import's save wrote: the number of records and the diary as saved
+// (empty when the import changed nothing and nothing was written).
+struct ImportSaved {
+  int records = 0;
+  std::optional<model::Diary> diary;
+};
+
+// Writes the import into diary (loaded with status from the workbook at
+// xlsPath) as one save of the workbook, the same save a day's record goes
+// through, into the workbook opened for it. Photos are not touched. Raises
+// like a day's save; nothing is written then. replaced tells what the
 // replacement of the file did.
-int saveImport(MainState& state, OpenWorkbook& open, const DiaryImport& import, model::OnConflict onConflict,
-               WorkbookReplaced* replaced = nullptr);
+ImportSaved saveImport(const model::Diary& diary, model::DiaryStatus status, const QString& xlsPath, OpenWorkbook& open,
+                       const DiaryImport& import, model::OnConflict onConflict, WorkbookReplaced* replaced = nullptr);
 
 }  // namespace kumipo::store

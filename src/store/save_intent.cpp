@@ -102,25 +102,11 @@ QString settlePhotos(const Intent& intent, const QString& pictureDir, bool compl
   return {};
 }
 
-// The six random characters an atomic write puts after its target's name mix
-// upper and lower case. A name a person gives a copy ("Kumipo.ini.backup",
-// ".Backup", ".BACKUP") does not, and is never taken for a leftover.
-bool randomSuffix(const QString& fileName) {
-  const QString suffix = fileName.right(6);
-  bool upper = false, lower = false;
-  for (const QChar c : suffix) {
-    upper = upper || (c >= u'A' && c <= u'Z');
-    lower = lower || (c >= u'a' && c <= u'z');
-  }
-  static const QRegularExpression word(QStringLiteral("^[A-Z][a-z]{5}$"));
-  return upper && lower && !word.match(suffix).hasMatch();
-}
-
 // Temporary files of atomic writes: "<name>.XXXXXX" beside their target.
 void removeTemporaries(const QString& folder, const QRegularExpression& names) {
   const QDir dir(folder);
   for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-    if (names.match(info.fileName()).hasMatch() && randomSuffix(info.fileName())) {
+    if (names.match(info.fileName()).hasMatch() && looksLikeTemporaryName(info.fileName())) {
       QFile::remove(info.absoluteFilePath());
     }
   }
@@ -132,29 +118,29 @@ QString tempPattern(const QStringList& names) {
   return QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(escaped.join(QLatin1Char('|')));
 }
 
-void removeLeftovers(const Paths& paths) {
-  const QFileInfo book(paths.XlsPath), ini(paths.IniPath), intent(intentFilePath(paths.XlsPath));
+void removeLeftovers(const platform::Paths& paths) {
+  const QFileInfo book(paths.xlsPath), ini(paths.iniPath), intent(intentFilePath(paths.xlsPath));
   removeTemporaries(
       book.absolutePath(),
-      QRegularExpression(tempPattern({book.fileName(), QFileInfo(originalCopyPath(paths.XlsPath)).fileName(),
+      QRegularExpression(tempPattern({book.fileName(), QFileInfo(originalCopyPath(paths.xlsPath)).fileName(),
                                       ini.fileName(), intent.fileName()})));
-  removeTemporaries(paths.BoxingDir,
+  removeTemporaries(paths.boxingDir,
                     QRegularExpression(tempPattern({QStringLiteral("data.txt"), QStringLiteral("Beforedata.txt")})));
-  removeTemporaries(paths.PictureDir,
+  removeTemporaries(paths.pictureDir,
                     QRegularExpression(QStringLiteral("^\\.?\\d{8}\\.bmp(?:\\.previous)?\\.[A-Za-z0-9]{6}$")));
   const QString backupBase = QRegularExpression::escape(book.completeBaseName());
   removeTemporaries(
-      backupFolder(paths.XlsPath),
+      backupFolder(paths.xlsPath),
       QRegularExpression(QStringLiteral("^%1_\\d{8}_\\d{6}(?:_\\d+)?\\.xls\\.[A-Za-z0-9]{6}$").arg(backupBase)));
 
   // A previous photo kept aside with no save left to decide about it: the
   // photo in place stays; where none is, the kept one goes back.
   const QRegularExpression aside(QStringLiteral("^\\.(\\d{8}\\.bmp)\\.previous$"));
-  const QDir pictures(paths.PictureDir);
+  const QDir pictures(paths.pictureDir);
   for (const QFileInfo& info : pictures.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
     const QRegularExpressionMatch m = aside.match(info.fileName());
     if (!m.hasMatch()) continue;
-    const QString target = paths.PictureDir + m.captured(1);
+    const QString target = paths.pictureDir + m.captured(1);
     if (QFileInfo::exists(target)) {
       QFile::remove(info.absoluteFilePath());
     } else {
@@ -189,11 +175,23 @@ SaveIntent::~SaveIntent() {
   platform::faultPoint("intent-removed");
 }
 
-bool looksLikeTemporaryName(const QString& fileName) { return randomSuffix(fileName); }
+// The six random characters an atomic write puts after its target's name mix
+// upper and lower case. A name a person gives a copy ("Kumipo.ini.backup",
+// ".Backup", ".BACKUP") does not, and is never taken for a leftover.
+bool looksLikeTemporaryName(const QString& fileName) {
+  const QString suffix = fileName.right(6);
+  bool upper = false, lower = false;
+  for (const QChar c : suffix) {
+    upper = upper || (c >= u'A' && c <= u'Z');
+    lower = lower || (c >= u'a' && c <= u'z');
+  }
+  static const QRegularExpression word(QStringLiteral("^[A-Z][a-z]{5}$"));
+  return upper && lower && !word.match(suffix).hasMatch();
+}
 
-Recovery recoverInterruptedSave(const Paths& paths) {
+Recovery recoverInterruptedSave(const platform::Paths& paths) {
   Recovery r;
-  const QString intentPath = intentFilePath(paths.XlsPath);
+  const QString intentPath = intentFilePath(paths.xlsPath);
   if (QFileInfo::exists(intentPath)) {
     r.hadIntent = true;
     QFile file(intentPath);
@@ -204,19 +202,19 @@ Recovery recoverInterruptedSave(const Paths& paths) {
       r.error = failed(QStringLiteral("保存の記録 \"%1\" を読み込めません。").arg(intentPath));
       return r;
     }
-    QFile book(paths.XlsPath);
+    QFile book(paths.xlsPath);
     if (!book.open(QIODevice::ReadOnly)) {
-      r.error = failed(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(paths.XlsPath, book.errorString()));
+      r.error = failed(QStringLiteral("ブック \"%1\" を開けません。\r\n%2").arg(paths.xlsPath, book.errorString()));
       return r;
     }
     const QByteArray bytes = book.readAll();
     if (book.error() != QFileDevice::NoError) {
-      r.error = failed(QStringLiteral("ブック \"%1\" を読み込めません。\r\n%2").arg(paths.XlsPath, book.errorString()));
+      r.error = failed(QStringLiteral("ブック \"%1\" を読み込めません。\r\n%2").arg(paths.xlsPath, book.errorString()));
       return r;
     }
     // The workbook is no longer the one the save opened: the save replaced it.
     r.completed = !isNamedWorkbook(bytes, intent->workbookChecksum);
-    if (const QString why = settlePhotos(*intent, paths.PictureDir, r.completed); !why.isEmpty()) {
+    if (const QString why = settlePhotos(*intent, paths.pictureDir, r.completed); !why.isEmpty()) {
       r.error = failed(why);
       return r;
     }

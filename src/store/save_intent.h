@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/main_state.h"
+#include "platform/program_folder.h"
 
 // A save that changes a day's photo and then the workbook spans two files. It
 // first leaves an intent file naming the photo files it is about to change and
@@ -54,7 +54,7 @@ struct Recovery {
 // of atomic writes, ".YYYYMMDD.bmp.previous"). When the interrupted save
 // cannot be finished, nothing further is changed and the error says why.
 // Never raises.
-Recovery recoverInterruptedSave(const Paths& paths);
+Recovery recoverInterruptedSave(const platform::Paths& paths);
 
 // True when the name ends in the random part an atomic write gives its
 // temporary file (six letters of mixed case); the start-up removes only such

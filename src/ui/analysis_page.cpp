@@ -70,7 +70,7 @@ AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
   setFont(platform::tahomaPixels(13));
   buildControls();
   buildReportAndBodyControls();
-  refresh(MainState{}, 0.0, 0.0);  // nothing loaded yet
+  refresh(service::DiaryState{}, 0.0, 0.0);  // nothing loaded yet
 }
 
 AnalysisPage::~AnalysisPage() = default;
@@ -146,7 +146,7 @@ void AnalysisPage::buildControls() {
   connect(restoreButton, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
 }
 
-void AnalysisPage::refresh(const MainState& state, DayNumber firstDay, DayNumber lastDay) {
+void AnalysisPage::refresh(const service::DiaryState& state, DayNumber firstDay, DayNumber lastDay) {
   const model::Measures measures(state.diary);
   const std::span<const model::DayRecord> records = measures.records();
   const model::DietPlan& plan = state.dietPlan;
@@ -276,7 +276,7 @@ void AnalysisPage::checkHeight() {
   emit heightEntered(text);
 }
 
-void AnalysisPage::showBody(const MainState& state) {
+void AnalysisPage::showBody(const service::DiaryState& state) {
   storedHeight_ = state.body.heightCm() ? state.body.height.text() : QString();
   if (!heightEdit->hasFocus()) {
     const QSignalBlocker block(heightEdit);

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "model/main_state.h"
 #include "model/statistics.h"
+#include "service/diary_state.h"
 
 class QGroupBox;
 class QLabel;
@@ -29,7 +29,7 @@ class AnalysisPage : public QWidget {
 
   // Recomputes everything from the diary and the diet plan of state, for the
   // days from firstDay to lastDay (both included).
-  void refresh(const MainState& state, DayNumber firstDay, DayNumber lastDay);
+  void refresh(const service::DiaryState& state, DayNumber firstDay, DayNumber lastDay);
 
   // The figures last shown.
   const model::Analysis& analysis() const { return analysis_; }
@@ -68,7 +68,7 @@ class AnalysisPage : public QWidget {
   void buildControls();
   void buildReportAndBodyControls();
   void checkHeight();
-  void showBody(const MainState& state);
+  void showBody(const service::DiaryState& state);
   void showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int decimalsW, int decimalsF);
   void showAverages(const std::vector<model::PeriodAverage>& periods, QTableWidget* grid, bool weekly, int decimalsW,
                     int decimalsF);

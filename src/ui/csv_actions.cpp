@@ -1,10 +1,10 @@
 #include "ui/csv_actions.h"
 
-#include "app/diary_files.h"
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/dialogs.h"
+#include "service/diary_files.h"
+#include "service/diary_service.h"
 #include "ui/import_preview_dialog.h"
 
 namespace kumipo::ui {
@@ -15,7 +15,7 @@ QString csvFilter() { return QStringLiteral("CSVファイル (*.csv);;すべて�
 
 }  // namespace
 
-bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRange) {
+bool exportCsvClicked(const service::DiaryService& service, store::DayRange graphRange) {
   auto& dialogs = platform::dialogs();
   const QString path = dialogs.saveFile(QStringLiteral("CSV書き出し"), csvFilter(), QStringLiteral("Kumipo.csv"));
   if (path.isEmpty()) return false;
@@ -25,38 +25,38 @@ bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRan
   const int answer =
       dialogs.choose(QStringLiteral("書き出す範囲を選んでください。"), {QStringLiteral("日記全体"), range});
   if (answer < 0) return false;
-  const app::Outcome written =
-      app::exportDiaryCsv(service, path, answer == 1 ? std::optional(graphRange) : std::nullopt);
+  const service::Outcome written =
+      service::exportDiaryCsv(service, path, answer == 1 ? std::optional(graphRange) : std::nullopt);
   // A failure ends the action in the standard error box, as every failure does.
-  if (written.kind == app::Outcome::Kind::Failed) throw KumipoError(written.message);
+  if (written.kind == service::Outcome::Kind::Failed) throw KumipoError(written.message);
   return true;
 }
 
-std::optional<ImportAnswer> showImportPreview(const app::DiaryService& service, const imports::ReadFile& file) {
+std::optional<ImportAnswer> showImportPreview(const service::DiaryService& service, const imports::ReadFile& file) {
   ImportPreviewDialog dialog(
-      file, [&](const model::ImportChoice& choice) { return app::planImport(service, file, choice); },
-      model::suggestedUnit(file.readings, service.state().diary.records()));
+      file, [&](const model::ImportChoice& choice) { return service::planImport(service, file, choice); },
+      model::suggestedUnit(file.readings, service.diary().records()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ImportAnswer{dialog.import(), dialog.onConflict()};
 }
 
-bool importFile(app::DiaryService& service, const QString& path, const ImportPreview& preview) {
+bool importFile(service::DiaryService& service, const QString& path, const ImportPreview& preview) {
   auto& dialogs = platform::dialogs();
-  const imports::ReadFile file = app::readImport(path);
+  const imports::ReadFile file = service::readImport(path);
   if (!file.refusal.isEmpty()) {
     dialogs.showMessage(file.refusal);
     return false;
   }
   const std::optional<ImportAnswer> answer = preview(service, file);
   if (!answer) return false;
-  const app::Outcome saved = service.importReadings(answer->import, answer->onConflict);
+  const service::Outcome saved = service.importReadings(answer->import, answer->onConflict);
   // A failure ends the action in the standard error box, as every failure does.
-  if (saved.kind == app::Outcome::Kind::Failed) throw KumipoError(saved.message);
+  if (saved.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.message);
   if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
-  return saved.isSaved();
+  return saved.isOk();
 }
 
-bool importClicked(app::DiaryService& service, const ImportPreview& preview) {
+bool importClicked(service::DiaryService& service, const ImportPreview& preview) {
   const QString path = platform::dialogs().openFile(
       QStringLiteral("読み込み"),
       QStringLiteral("記録のファイル (*.csv *.txt *.tsv *.json *.xml *.zip);;すべてのファイル (*)"));

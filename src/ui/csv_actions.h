@@ -4,11 +4,11 @@
 #include <functional>
 #include <optional>
 
-#include "model/main_state.h"
+#include "service/diary_state.h"
 #include "store/diary_csv.h"
 #include "store/imports/import_file.h"
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -17,7 +17,7 @@ namespace kumipo::ui {
 // 「CSV書き出し」: asks for the file, then whether the whole diary or only the
 // graph's range goes into it, and writes it atomically. True when a file was
 // written.
-bool exportCsvClicked(const app::DiaryService& service, store::DayRange graphRange);
+bool exportCsvClicked(const service::DiaryService& service, store::DayRange graphRange);
 
 // The user's go for an import: the import as planned with their choices, and
 // what becomes of differing days.
@@ -29,15 +29,16 @@ struct ImportAnswer {
 // Shows the preview of a file read for import (asking for the unit or the
 // person where the file leaves them open) and returns the user's answer, or
 // nothing (cancelled).
-using ImportPreview = std::function<std::optional<ImportAnswer>(const app::DiaryService&, const imports::ReadFile&)>;
-std::optional<ImportAnswer> showImportPreview(const app::DiaryService& service, const imports::ReadFile& file);
+using ImportPreview =
+    std::function<std::optional<ImportAnswer>(const service::DiaryService&, const imports::ReadFile&)>;
+std::optional<ImportAnswer> showImportPreview(const service::DiaryService& service, const imports::ReadFile& file);
 
 // Reads the file at path, shows the preview, and on the user's go writes the
 // import as one save through the diary service, which tells the windows the
 // diary changed. True when the diary changed. A dropped file comes here.
-bool importFile(app::DiaryService& service, const QString& path, const ImportPreview& preview = showImportPreview);
+bool importFile(service::DiaryService& service, const QString& path, const ImportPreview& preview = showImportPreview);
 
 // 「読み込み」: asks for the file, then as importFile.
-bool importClicked(app::DiaryService& service, const ImportPreview& preview = showImportPreview);
+bool importClicked(service::DiaryService& service, const ImportPreview& preview = showImportPreview);
 
 }  // namespace kumipo::ui

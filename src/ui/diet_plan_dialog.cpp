@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/diary_service.h"
 #include "core/day_number.h"
 #include "core/number_text.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
+#include "service/diary_service.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
 
@@ -53,7 +53,7 @@ const QString kFatGoalMessage =
 
 }  // namespace
 
-DietPlanDialog::DietPlanDialog(app::DiaryService& service, QWidget* parent)
+DietPlanDialog::DietPlanDialog(service::DiaryService& service, QWidget* parent)
     : QDialog(parent), service_(service), stored_(service.state().dietPlan) {
   setObjectName(QStringLiteral("Frm_Establishment"));
   setWindowTitle(QStringLiteral("設定"));
@@ -266,8 +266,8 @@ void DietPlanDialog::saveAndClose() {
   plan.goalFat = goalFatEdit->text();
   plan.weightDecimals = weightDecimalsGroup->itemIndex();
   plan.fatDecimals = fatDecimalsGroup->itemIndex();
-  const app::Outcome saved = service_.saveDietPlan(plan);
-  if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+  const service::Outcome saved = service_.saveDietPlan(plan);
+  if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
   accept();
 }
 

@@ -14,7 +14,7 @@ namespace kumipo::widgets {
 class RadioGroup;
 }
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -33,7 +33,7 @@ class DietPlanDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit DietPlanDialog(app::DiaryService& service, QWidget* parent = nullptr);
+  explicit DietPlanDialog(service::DiaryService& service, QWidget* parent = nullptr);
   ~DietPlanDialog() override;
 
   // Controls; each keeps its objectName (given beside it in the constructor).
@@ -76,7 +76,7 @@ class DietPlanDialog : public QDialog {
   void checkStart(QLineEdit* edit, const QString& stored);
   void checkGoal(QLineEdit* goal, QLineEdit* start, const QString& message);
 
-  app::DiaryService& service_;
+  service::DiaryService& service_;
   const model::DietPlan& stored_;  // the plan in effect
   // Set when an exit check showed a message: the button press that moved the
   // focus is then dropped, so the user sees the corrected field first.

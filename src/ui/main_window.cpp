@@ -5,16 +5,14 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 
-#include "app/companions.h"
-#include "app/diary_service.h"
 #include "core/errors.h"
 #include "entry/entry_tab.h"
 #include "graph/graph_picture.h"
@@ -25,6 +23,8 @@
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
 #include "platform/ui_style.h"
+#include "service/companions.h"
+#include "service/diary_service.h"
 #include "ui/analysis_page.h"
 #include "ui/csv_actions.h"
 #include "ui/diet_plan_dialog.h"
@@ -36,8 +36,8 @@
 
 namespace kumipo::ui {
 
-using app::DiaryService;
-using app::Outcome;
+using service::DiaryService;
+using service::Outcome;
 
 namespace {
 
@@ -251,7 +251,7 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::runStartUpSteps() {
-  const app::Startup started = service.start(Paths::fromFolder(platform::programFolder()));
+  const service::Startup started = service.start(platform::Paths::fromFolder(platform::programFolder()));
   if (!started.fatal.isEmpty()) platform::AplStop(started.fatal, 2);
   graphSettingsTab->showSettings();
   if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
@@ -313,9 +313,11 @@ void MainWindow::bringToFront() {
   }
 }
 
-void MainWindow::startBoxingGame() { app::OpenCompanion(state.paths.BoxingDir + QStringLiteral("Kumipo_flash.exe")); }
+void MainWindow::startBoxingGame() {
+  service::OpenCompanion(state.paths.boxingDir + QStringLiteral("Kumipo_flash.exe"));
+}
 
-void MainWindow::openHelp() { app::OpenCompanion(state.paths.HelpDir + QStringLiteral("KumipoMovie.html")); }
+void MainWindow::openHelp() { service::OpenCompanion(state.paths.helpDir + QStringLiteral("KumipoMovie.html")); }
 
 void MainWindow::editDietPlan() {
   ui::DietPlanDialog dlg(service, this);
@@ -365,13 +367,13 @@ void MainWindow::wireReportAndPictures() {
       model::BodySettings body = state.body;
       body.height = model::NumberSetting(text);
       const Outcome saved = this->service.saveBodySettings(body);
-      if (!saved.isSaved()) platform::dialogs().showMessage(saved.message);
+      if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
     });
   });
 
   graphMenu = makeGraphPictureMenu(this, [this](qreal scale) {
     // The graph as the screen shows it: drawn from what its last redraw read.
-    MainState shown = state;
+    service::DiaryState shown = state;
     if (shownGraphInputs_) shown.graph = shownGraphSettings_;
     return graph::graphPicture(shown, shownGraphInputs_.value_or(graphSettingsTab->graphInputs()), scale);
   });

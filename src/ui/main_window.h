@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "graph/graph_inputs.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 class QLabel;
 class QMenu;
@@ -19,7 +19,7 @@ class GraphSettingsTab;
 namespace kumipo::entry {
 class EntryTab;
 }
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -34,7 +34,7 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(app::DiaryService& service, QWidget* parent = nullptr);
+  explicit MainWindow(service::DiaryService& service, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The start-up sequence (runs once, on the first showing).
@@ -42,8 +42,8 @@ class MainWindow : public QWidget {
   // True when the start-up sequence ran to its end.
   bool startupComplete() const { return startupComplete_; }
 
-  app::DiaryService& service;
-  MainState& state;
+  service::DiaryService& service;
+  const service::DiaryState& state;
 
   QTabWidget* pageControl = nullptr;
   entry::EntryTab* entryTab = nullptr;

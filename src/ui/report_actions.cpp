@@ -4,10 +4,10 @@
 #include <QPrinter>
 #include <optional>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "platform/dialogs.h"
 #include "report/report.h"
+#include "service/diary_service.h"
 
 namespace kumipo::ui {
 
@@ -15,7 +15,7 @@ namespace {
 
 // Asks for the report's period: the whole diary or the graph's range. An
 // empty diary has no whole to speak of; its report covers the graph's range.
-std::optional<report::ReportRequest> askPeriod(const app::DiaryService& service, const graph::GraphInputs& graph) {
+std::optional<report::ReportRequest> askPeriod(const service::DiaryService& service, const graph::GraphInputs& graph) {
   const QString range =
       QStringLiteral("グラフの期間（%1～%2）")
           .arg(formatDateText(static_cast<double>(graph.firstDay)), formatDateText(static_cast<double>(graph.lastDay)));
@@ -37,7 +37,7 @@ bool showPrintDialog(QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool saveReportPdfClicked(const app::DiaryService& service, const graph::GraphInputs& graph) {
+bool saveReportPdfClicked(const service::DiaryService& service, const graph::GraphInputs& graph) {
   const QString path = platform::dialogs().saveFile(QStringLiteral("PDF保存"), QStringLiteral("PDFファイル (*.pdf)"),
                                                     QStringLiteral("Kumipo_report.pdf"));
   if (path.isEmpty()) return false;
@@ -48,7 +48,7 @@ bool saveReportPdfClicked(const app::DiaryService& service, const graph::GraphIn
   return true;
 }
 
-bool printReportClicked(const app::DiaryService& service, const graph::GraphInputs& graph,
+bool printReportClicked(const service::DiaryService& service, const graph::GraphInputs& graph,
                         const AskPrinter& askPrinter) {
   const std::optional<report::ReportRequest> request = askPeriod(service, graph);
   if (!request) return false;

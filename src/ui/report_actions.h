@@ -6,7 +6,7 @@
 
 class QPrinter;
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -20,11 +20,11 @@ bool showPrintDialog(QPrinter& printer);
 // diary or the graph's range (as for the CSV export), and writes the PDF
 // atomically. graph gives the limits and the range. True when a file was
 // written.
-bool saveReportPdfClicked(const app::DiaryService& service, const graph::GraphInputs& graph);
+bool saveReportPdfClicked(const service::DiaryService& service, const graph::GraphInputs& graph);
 
 // 「印刷」: asks for the period, then shows the print dialog and prints the
 // report. True when it was printed.
-bool printReportClicked(const app::DiaryService& service, const graph::GraphInputs& graph,
+bool printReportClicked(const service::DiaryService& service, const graph::GraphInputs& graph,
                         const AskPrinter& askPrinter = showPrintDialog);
 
 }  // namespace kumipo::ui

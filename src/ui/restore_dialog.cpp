@@ -7,11 +7,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/diary_files.h"
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/dialogs.h"
+#include "service/diary_files.h"
+#include "service/diary_service.h"
 
 namespace kumipo::ui {
 
@@ -31,9 +31,9 @@ QString stampText(const store::BackupStamp& s) {
 
 }  // namespace
 
-std::vector<BackupEntry> describeBackups(const app::DiaryService& service) {
+std::vector<BackupEntry> describeBackups(const service::DiaryService& service) {
   std::vector<BackupEntry> out;
-  for (const app::BackupListing& b : app::listBackups(service)) {
+  for (const service::BackupListing& b : service::listBackups(service)) {
     BackupEntry e;
     e.path = b.file.path;
     e.when = stampText(b.file.stamp);
@@ -121,7 +121,7 @@ QString RestoreDialog::chosenPath() const {
 
 void RestoreDialog::updateButtons() { restoreButton->setEnabled(!chosenPath().isEmpty()); }
 
-bool restoreFromBackup(QWidget* parent, app::DiaryService& service) {
+bool restoreFromBackup(QWidget* parent, service::DiaryService& service) {
   std::vector<BackupEntry> backups;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -135,9 +135,9 @@ bool restoreFromBackup(QWidget* parent, app::DiaryService& service) {
   const QString chosen = dialog.chosenPath();
   if (chosen.isEmpty()) return false;
   // The diary service reloads the restored diary and tells the windows.
-  const app::Outcome restored = service.restoreBackup(chosen);
-  if (restored.kind == app::Outcome::Kind::Failed) throw KumipoError(restored.message);
-  if (restored.kind == app::Outcome::Kind::Refused) platform::dialogs().showMessage(restored.message);
+  const service::Outcome restored = service.restoreBackup(chosen);
+  if (restored.kind == service::Outcome::Kind::Failed) throw KumipoError(restored.message);
+  if (restored.kind == service::Outcome::Kind::Refused) platform::dialogs().showMessage(restored.message);
   if (!restored.warning.isEmpty()) platform::dialogs().showMessage(restored.warning);
   return true;
 }

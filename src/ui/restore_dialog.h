@@ -8,7 +8,7 @@
 class QPushButton;
 class QTableWidget;
 
-namespace kumipo::app {
+namespace kumipo::service {
 class DiaryService;
 }
 
@@ -24,7 +24,7 @@ struct BackupEntry {
 };
 
 // The backups of a workbook, newest first, each read to tell what it holds.
-std::vector<BackupEntry> describeBackups(const app::DiaryService& service);
+std::vector<BackupEntry> describeBackups(const service::DiaryService& service);
 
 // The list of backups to restore from: date and time, record count and newest
 // record date; a backup that does not read as a diary is marked and cannot be
@@ -50,6 +50,6 @@ class RestoreDialog : public QDialog {
 // loaded again and the windows redraw. Cancel changes nothing. Returns true when a
 // backup was restored. Raises KumipoError (for the error box) when the restore
 // fails; the workbook is then as it was.
-bool restoreFromBackup(QWidget* parent, app::DiaryService& service);
+bool restoreFromBackup(QWidget* parent, service::DiaryService& service);
 
 }  // namespace kumipo::ui

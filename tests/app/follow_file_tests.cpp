@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "entry/entry_tab.h"
 #include "graph/graph_settings_tab.h"
@@ -25,6 +24,7 @@
 #include "list/record_list_window.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
+#include "service/diary_service.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -95,10 +95,10 @@ class FollowTheFile : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
   platform::RecordingShell shell;
   platform::FixedClock clock{*parseDateText("2010/01/28") + 0.5};
-  app::DiaryService service;
+  service::DiaryService service;
   std::unique_ptr<ui::MainWindow> window;
   QStringList startUpMessages;
-  QSignalSpy said{&service, &app::DiaryService::workbookFollowed};
+  QSignalSpy said{&service, &service::DiaryService::workbookFollowed};
 };
 
 TEST_F(FollowTheFile, AChangeByAnotherProcessIsReadDrawnAndSaidWhileTypingStays) {
@@ -132,8 +132,8 @@ TEST_F(FollowTheFile, AChangeByAnotherProcessIsReadDrawnAndSaidWhileTypingStays)
   w.showRecordList();
 
   ASSERT_EQ(said.count(), 1);
-  EXPECT_EQ(said.at(0).at(0).toString(), app::workbookReloadedLine());
-  EXPECT_EQ(w.fileStatusLabel->toolTip(), app::workbookReloadedLine());
+  EXPECT_EQ(said.at(0).at(0).toString(), service::workbookReloadedLine());
+  EXPECT_EQ(w.fileStatusLabel->toolTip(), service::workbookReloadedLine());
   EXPECT_FALSE(w.fileStatusLabel->text().isEmpty());
   EXPECT_EQ(weights(service.diary()), (std::vector<double>{78, 76, 74.5}));
   EXPECT_EQ(listWeights, (std::vector<QString>{"78", "76", "74.5"}));
@@ -152,20 +152,20 @@ TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
   // Replaced (a new file under the name): read and drawn.
   replaceWorkbook(diaryBytes({{"2010/01/05", 79}, {"2010/01/15", 77.5}, {"2010/01/25", 75}}));
   ASSERT_TRUE(said.wait(30000));
-  EXPECT_EQ(said.takeFirst().at(0).toString(), app::workbookReloadedLine());
+  EXPECT_EQ(said.takeFirst().at(0).toString(), service::workbookReloadedLine());
   EXPECT_EQ(weights(service.diary()), (std::vector<double>{79, 77.5, 75}));
 
   // Deleted: the diary stays shown, and the line says why.
   ASSERT_TRUE(QFile::remove(folder.file("Bk_Kumipo.xls")));
   ASSERT_TRUE(said.wait(30000));
-  EXPECT_EQ(said.takeFirst().at(0).toString(), app::workbookMissingLine());
+  EXPECT_EQ(said.takeFirst().at(0).toString(), service::workbookMissingLine());
   EXPECT_EQ(weights(service.diary()), (std::vector<double>{79, 77.5, 75}));
 
   // Back, but not a diary: said once, however often it changes.
   replaceWorkbook("this is not a workbook");
   ASSERT_TRUE(said.wait(30000));
   const QString unreadable = said.takeFirst().at(0).toString();
-  EXPECT_TRUE(unreadable.startsWith(app::workbookUnreadableLine(QString()).chopped(1))) << unreadable.toStdString();
+  EXPECT_TRUE(unreadable.startsWith(service::workbookUnreadableLine(QString()).chopped(1))) << unreadable.toStdString();
   replaceWorkbook("still not a workbook");
   EXPECT_FALSE(said.wait(1500));
   EXPECT_EQ(weights(service.diary()), (std::vector<double>{79, 77.5, 75}));
@@ -174,19 +174,19 @@ TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
   // Restored: read again.
   replaceWorkbook(original);
   ASSERT_TRUE(said.wait(30000));
-  EXPECT_EQ(said.takeFirst().at(0).toString(), app::workbookReloadedLine());
+  EXPECT_EQ(said.takeFirst().at(0).toString(), service::workbookReloadedLine());
   EXPECT_EQ(weights(service.diary()), (std::vector<double>{78, 76}));
-  EXPECT_EQ(w.fileStatusLabel->toolTip(), app::workbookReloadedLine());
+  EXPECT_EQ(w.fileStatusLabel->toolTip(), service::workbookReloadedLine());
 
   // Our own save says nothing, and the watcher follows the file it wrote.
-  app::DayInput day;
+  service::DayInput day;
   day.day = static_cast<DayNumber>(*parseDateText("2010/01/28"));
   day.weight = QStringLiteral("74");
   day.fat = QStringLiteral("0");
   ASSERT_TRUE(service
                   .saveDay(
-                      day, [] { return true; }, [] { return app::PhotoStep{}; })
-                  .isSaved());
+                      day, [] { return true; }, [] { return service::PhotoStep{}; })
+                  .isOk());
   EXPECT_FALSE(said.wait(1500));
   replaceWorkbook(original);
   ASSERT_TRUE(said.wait(30000));
@@ -208,7 +208,7 @@ TEST_F(FollowTheFile, ADietPlanSaveMovesTheGoalLineWithLettersLeftInALimitEdit) 
   w.graphSettingsTab->upperWeightLimitEdit->setText(QStringLiteral("8o"));
   model::DietPlan plan = service.state().dietPlan;
   plan.goalWeight = QStringLiteral("60");
-  ASSERT_TRUE(service.saveDietPlan(plan).isSaved());
+  ASSERT_TRUE(service.saveDietPlan(plan).isOk());
   EXPECT_EQ(plotPicture().pixel(0, after), red);
   EXPECT_NE(plotPicture().pixel(0, before), red);
   EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();

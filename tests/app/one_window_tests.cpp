@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <chrono>
 
-#include "app/diary_service.h"
-#include "app/folder_lock.h"
 #include "app/single_instance.h"
 #include "core/date_text.h"
+#include "service/diary_service.h"
+#include "service/folder_lock.h"
 #include "store/save_intent.h"
 #include "store/xls/workbook.h"
 #include "test_support.h"
@@ -103,7 +102,7 @@ TEST_F(OneWindow, ASecondStartRaisesTheFirstWindowAndEndsWithZero) {
 }
 
 TEST_F(OneWindow, AWriterWaitsForTheFolderLockThenRefuses) {
-  app::FolderLock save(folder.path());
+  service::FolderLock save(folder.path());
   ASSERT_TRUE(save.acquire(0ms));
   const QByteArray before = folder.read("Bk_Kumipo.xls");
 
@@ -114,7 +113,7 @@ TEST_F(OneWindow, AWriterWaitsForTheFolderLockThenRefuses) {
   EXPECT_FALSE(refused.waitForFinished(1000));  // waiting for the lock
   EXPECT_EQ(finish(refused), 2);
   const QString said = QString::fromUtf8(refused.readAllStandardError());
-  EXPECT_TRUE(said.contains(app::folderBusyMessage().split(QStringLiteral("\r\n")).front())) << said.toStdString();
+  EXPECT_TRUE(said.contains(service::folderBusyMessage().split(QStringLiteral("\r\n")).front())) << said.toStdString();
   EXPECT_EQ(folder.read("Bk_Kumipo.xls"), before);
 
   // Released while it waits: the import goes ahead.
@@ -139,14 +138,14 @@ TEST_F(OneWindow, ALockFileCutShortByAKillDoesNotHoldTheFolder) {
     ASSERT_TRUE(cut.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     cut.close();
   }
-  app::FolderLock save(folder.path());
+  service::FolderLock save(folder.path());
   EXPECT_TRUE(save.acquire(0ms));
   save.release();
   app::SingleInstance window(folder.path());
   EXPECT_EQ(window.claim(), app::SingleInstance::Claim::First);
 
   folder.write(".Kumipo.lock", "");
-  app::FolderLock fresh(folder.path());
+  service::FolderLock fresh(folder.path());
   EXPECT_FALSE(fresh.acquire(0ms));
 }
 
@@ -157,16 +156,16 @@ TEST_F(OneWindow, StartUpSettlesACutShortSaveOnlyWhileHoldingTheLock) {
   folder.write(QFileInfo(intent).fileName(), "Kumipo save intent 1\nphoto\n");
   {
     // Another process is in the middle of its save: its intent is left to it.
-    app::FolderLock other(folder.path());
+    service::FolderLock other(folder.path());
     ASSERT_TRUE(other.acquire(0ms));
-    app::DiaryService service;
-    const app::Startup started = service.start(Paths::fromFolder(folder.path()));
+    service::DiaryService service;
+    const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));
     EXPECT_TRUE(started.recoveryError.isEmpty());
     EXPECT_TRUE(QFile::exists(intent));
-    EXPECT_TRUE(started.load.isSaved());
+    EXPECT_TRUE(started.load.isOk());
   }
-  app::DiaryService service;
-  const app::Startup started = service.start(Paths::fromFolder(folder.path()));
+  service::DiaryService service;
+  const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));
   EXPECT_FALSE(started.recoveryError.isEmpty());
 }
 

@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "graph/graph_view.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
+#include "service/diary_service.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -66,7 +66,7 @@ class ReportWindow : public ::testing::Test {
 };
 
 TEST_F(ReportWindow, HeightIsSavedInItsOwnSectionAndTheReportAndPicturesAreWired) {
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();

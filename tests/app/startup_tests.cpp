@@ -18,13 +18,13 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "entry/entry_tab.h"
 #include "graph/graph_settings_tab.h"
 #include "graph/graph_view.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
+#include "service/diary_service.h"
 #include "store/save_intent.h"
 #include "store/workbook_file.h"
 #include "store/xls/workbook.h"
@@ -112,7 +112,7 @@ class StartUp : public ::testing::Test {
 TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
   const auto before = snapshot(folder.path());
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow w(service);
   w.startUp();
   EXPECT_EQ(dialogs.shown.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(StartUp, MissingSettingsFileStopsWithOneMessageAndWritesNothing) {
 TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
   folder.write("Kumipo.ini", kIni);
   folder.write("Bk_Kumipo.xls", diaryBytes({}));
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow w(service);
   w.startUp();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
@@ -135,7 +135,7 @@ TEST_F(StartUp, EmptyDiaryShowsZerosAndWritesNoExchangeFile) {
   EXPECT_EQ(w.entryTab->fatEdit->text(), "0");
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("0\r\n"));
   EXPECT_EQ(w.state.graph.upperWeightLimit.text(), "80");
-  EXPECT_EQ(w.state.paths.XlsPath, folder.path() + "Bk_Kumipo.xls");
+  EXPECT_EQ(w.state.paths.xlsPath, folder.path() + "Bk_Kumipo.xls");
 }
 
 TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
@@ -148,7 +148,7 @@ TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
     SCOPED_TRACE(c.newest);
     folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 0, "a", "b", ""},
                                               {c.newest, 75, 27.5, 2, 0, "朝はパン", "散歩30分", ""}}));
-    app::DiaryService service;
+    service::DiaryService service;
     ui::MainWindow w(service);
     w.startUp();
     ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
@@ -161,7 +161,7 @@ TEST_F(StartUp, NewestRecordFillsTheEntryAndTheLevelIsNoted) {
     EXPECT_EQ(w.entryTab->expenditureLevelGroup->itemIndex(), c.isToday ? 0 : 1);
     EXPECT_EQ(w.entryTab->intakeCommentEdit->toPlainText(), c.isToday ? "朝はパン" : "");
     EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
-    EXPECT_EQ(w.state.BeforeLevel, 5);
+    EXPECT_EQ(w.state.beforeLevel, 5);
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(StartUp, UnreadableDiaryEndsStartUpInTheErrorBoxAndRefusesDiaryActions) {
   folder.write("Kumipo.ini", kIni);
   folder.write("Bk_Kumipo.xls", "this is not a workbook");
   const QByteArray original = folder.read("Bk_Kumipo.xls");
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow w(service);
   w.startUp();
   EXPECT_FALSE(w.startupComplete());
@@ -186,7 +186,7 @@ TEST_F(StartUp, MainWindowGrab) {
   folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
                                             {"2010/01/28", 75, 27.5, 2, 0, "", "", ""}}));
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
@@ -211,7 +211,7 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""},
                                             {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow w(service);
   w.show();
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
@@ -257,7 +257,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
                                             {"2010/01/20", 76.4, 28.2, 1, 2, "朝, \"軽め\"", "", ""},
                                             {"2010/01/27", 75, 27.5, 2, 0, "", "", ""}}));
-  app::DiaryService service;
+  service::DiaryService service;
   auto window = std::make_unique<ui::MainWindow>(service);
   ui::MainWindow& w = *window;
   w.show();
@@ -345,7 +345,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
 
   // The imports were saved: the program starts on the six days.
   window.reset();
-  app::DiaryService serviceAgain;
+  service::DiaryService serviceAgain;
   ui::MainWindow again(serviceAgain);
   again.startUp();
   ASSERT_TRUE(again.startupComplete());
@@ -376,7 +376,7 @@ TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
     }
     folder.write("Picture/20100128.bmp", "new");
     folder.write("Picture/.20100128.bmp.previous", "old");
-    app::DiaryService service;
+    service::DiaryService service;
     ui::MainWindow w(service);
     w.startUp();
     EXPECT_TRUE(w.startupComplete());
@@ -403,11 +403,11 @@ TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
     const char* workbook;
     const char* fatal;
     bool recoveryError;
-    app::Outcome::Kind load;
+    service::Outcome::Kind load;
   } cases[] = {
-      {"no settings file", nullptr, "not a workbook", "Not Found \"Kumipo.ini\"", false, app::Outcome::Kind::Saved},
-      {"settings and an unreadable diary", "", "not a workbook", "", true, app::Outcome::Kind::Failed},
-      {"settings and a diary", "", "", "", true, app::Outcome::Kind::Saved},
+      {"no settings file", nullptr, "not a workbook", "Not Found \"Kumipo.ini\"", false, service::Outcome::Kind::Ok},
+      {"settings and an unreadable diary", "", "not a workbook", "", true, service::Outcome::Kind::Failed},
+      {"settings and a diary", "", "", "", true, service::Outcome::Kind::Ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -417,13 +417,13 @@ TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
     folder.write(intent, "Kumipo save intent 1\nphoto\n");  // garbled: settling it fails
     dialogs.clear();
 
-    app::DiaryService service;
-    const app::Startup started = service.start(Paths::fromFolder(folder.path()));
+    service::DiaryService service;
+    const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));
 
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(started.fatal, QString::fromUtf8(c.fatal));
     EXPECT_EQ(!started.recoveryError.isEmpty(), c.recoveryError) << started.recoveryError.toStdString();
-    EXPECT_EQ(service.state().paths.IniPath, folder.path() + "Kumipo.ini");
+    EXPECT_EQ(service.state().paths.iniPath, folder.path() + "Kumipo.ini");
     if (*c.fatal) {
       EXPECT_EQ(service.diaryStatus(), DiaryStatus::NotLoaded);
       EXPECT_TRUE(service.state().graph.upperWeightLimit.text().isEmpty()) << "no settings read";
@@ -432,6 +432,6 @@ TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
     EXPECT_EQ(service.state().graph.upperWeightLimit.text(), "80");
     EXPECT_EQ(started.load.kind, c.load);
     EXPECT_EQ(service.diaryStatus(),
-              c.load == app::Outcome::Kind::Saved ? DiaryStatus::Loaded : DiaryStatus::LoadFailed);
+              c.load == service::Outcome::Kind::Ok ? DiaryStatus::Loaded : DiaryStatus::LoadFailed);
   }
 }

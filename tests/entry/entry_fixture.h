@@ -17,10 +17,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "entry/entry_tab.h"
-#include "model/main_state.h"
+#include "service/diary_service.h"
+#include "service/diary_state.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -50,8 +50,8 @@ class EntryTabFixture : public ::testing::Test {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{today() + 0.4375};
-  app::DiaryService service;
-  MainState& state = service.state();
+  service::DiaryService service;
+  service::DiaryState& state = service.stateForTesting();
   std::unique_ptr<EntryTab> tab;
   int saves = 0;  // changes of the diary after start-up
   QMetaObject::Connection counting;
@@ -84,17 +84,17 @@ class EntryTabFixture : public ::testing::Test {
   // Writes the diary and starts as the program does: load, then fill the page.
   void start(const std::vector<Record>& records = {}) {
     writeDiary(records);
-    state.paths = Paths::fromFolder(folder.path());
+    state.paths = platform::Paths::fromFolder(folder.path());
     // The diet plan the save's body-shape level is measured on.
     state.dietPlan.startWeight = QStringLiteral("70");
     state.dietPlan.goalWeight = QStringLiteral("60");
     state.dietPlan.startFat = QStringLiteral("30");
     state.dietPlan.goalFat = QStringLiteral("20");
-    const app::Outcome loaded = service.loadDiary();
-    ASSERT_NE(loaded.kind, app::Outcome::Kind::Failed) << loaded.message.toStdString();
+    const service::Outcome loaded = service.loadDiary();
+    ASSERT_NE(loaded.kind, service::Outcome::Kind::Failed) << loaded.message.toStdString();
     QObject::disconnect(counting);
     saves = 0;
-    counting = QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++saves; });
+    counting = QObject::connect(&service, &service::DiaryService::diaryChanged, [this] { ++saves; });
     tab = std::make_unique<EntryTab>(service);
     tab->fillFromNewestRecord();
     tab->show();

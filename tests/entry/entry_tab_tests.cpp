@@ -750,7 +750,7 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
     start({jan10, jan20});
     int reloads = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(&service, &app::DiaryService::diaryReloaded, [&] { ++reloads; });
+        QObject::connect(&service, &service::DiaryService::diaryReloaded, [&] { ++reloads; });
     const QFileInfo loaded(xlsPath());
     const QDateTime stamp = loaded.lastModified();
     writeDiary(c.other);

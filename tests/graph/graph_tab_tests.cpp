@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "graph/backgrounds.h"
 #include "graph/graph_settings_tab.h"
-#include "model/main_state.h"
+#include "service/diary_service.h"
+#include "service/diary_state.h"
 #include "settings/ini_file.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -56,7 +56,7 @@ class GraphTab : public ::testing::Test {
     folder.write(QStringLiteral("Kumipo.ini"), kGraphSection + kEstablishSection);
     writePicture(QStringLiteral("White"), QColor(250, 250, 250));
     writePicture(QStringLiteral("Pink"), QColor(255, 200, 220));
-    state.paths = Paths::fromFolder(folder.path());
+    state.paths = platform::Paths::fromFolder(folder.path());
     state.graph.upperWeightLimit = state.graph.upperFatLimit = QStringLiteral("62");
     state.graph.lowerWeightLimit = state.graph.lowerFatLimit = QStringLiteral("60");
     state.graph.shownSeries = 2;
@@ -117,14 +117,14 @@ class GraphTab : public ::testing::Test {
   }
 
   QString iniValue(const QString& section, const QString& key) const {
-    return settings::IniFile(state.paths.IniPath).ReadString(section, key, QStringLiteral("<missing>"));
+    return settings::IniFile(state.paths.iniPath).ReadString(section, key, QStringLiteral("<missing>"));
   }
 
   testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{serial(2010, 2, 1) + 0.5};
-  app::DiaryService service;
-  MainState& state = service.state();
+  service::DiaryService service;
+  service::DiaryState& state = service.stateForTesting();
   std::unique_ptr<GraphSettingsTab> tab;
 };
 
@@ -231,7 +231,7 @@ TEST_F(GraphTab, ShowSettingsFillsTheControlsAndRunsNoHandler) {
   state.graph.background = 2;
   state.graph.weightLineColor = -16777201;  // the button face, a system colour
   state.graph.trendLines = 0;
-  const MainState before = state;
+  const service::DiaryState before = state;
   open();
   EXPECT_FALSE(tab->trendLinesCheck->isChecked());
   EXPECT_TRUE(tab->goalLinesCheck->isChecked());
@@ -502,8 +502,8 @@ TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
 
 TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
   open();
-  QFile::remove(state.paths.IniPath);
-  ASSERT_TRUE(QDir().mkdir(state.paths.IniPath));  // a folder where the file should be
+  QFile::remove(state.paths.iniPath);
+  ASSERT_TRUE(QDir().mkdir(state.paths.iniPath));  // a folder where the file should be
   // The graph is still redrawn with the settings in effect, after the message.
   qsizetype messagesAtRedraw = -1;
   QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested,
@@ -593,7 +593,7 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
     steps << QStringLiteral("background");
     EXPECT_EQ(img.pixelColor(0, 0), QColor(250, 250, 250));
   });
-  QObject::connect(&service, &app::DiaryService::settingsChanged, [&] { steps << QStringLiteral("settings"); });
+  QObject::connect(&service, &service::DiaryService::settingsChanged, [&] { steps << QStringLiteral("settings"); });
   QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested, [&] {
     steps << QStringLiteral("redraw");
     EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("WUpper")), QStringLiteral("70"));

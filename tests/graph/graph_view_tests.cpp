@@ -112,7 +112,7 @@ class GraphViewTest : public ::testing::Test {
   static QRect square(int x, int y) { return QRect(x - 2, y - 2, 4, 4); }
 
   QWidget window;
-  MainState state;
+  service::DiaryState state;
   GraphInputs inputs;
   GraphView view;
 };

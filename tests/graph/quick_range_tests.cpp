@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "graph/graph_settings_tab.h"
 #include "graph/quick_range.h"
+#include "service/diary_service.h"
 #include "settings/ini_file.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -71,8 +71,8 @@ class PeriodChoice : public ::testing::Test {
     folder.write(
         QStringLiteral("Kumipo.ini"),
         "[Graph]\r\nWUpper=80\r\nWDown=50\r\nStartD=2010/01/01\r\nEndD=2010/01/20\r\n[Establish]\r\nGoalW=55\r\n");
-    service.start(Paths::fromFolder(folder.path()));
-    service.state().diary = diaryOn({day(2009, 6, 1), day(2010, 1, 15)});
+    service.start(platform::Paths::fromFolder(folder.path()));
+    service.stateForTesting().diary = diaryOn({day(2009, 6, 1), day(2010, 1, 15)});
     tab = std::make_unique<GraphSettingsTab>(service);
     tab->showSettings();
     tab->show();
@@ -88,14 +88,14 @@ class PeriodChoice : public ::testing::Test {
     for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
   }
   QString iniValue(const char* key) const {
-    return settings::IniFile(service.state().paths.IniPath)
+    return settings::IniFile(service.state().paths.iniPath)
         .ReadString(QStringLiteral("Graph"), QString::fromLatin1(key), QStringLiteral("<missing>"));
   }
 
   testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{static_cast<double>(day(2010, 2, 1)) + 0.5};
-  app::DiaryService service;
+  service::DiaryService service;
   std::unique_ptr<GraphSettingsTab> tab;
 };
 
@@ -135,7 +135,7 @@ TEST_F(PeriodChoice, AChoiceSetsBothPickersAndIsSavedLikeTypedDates) {
 }
 
 TEST_F(PeriodChoice, AnEmptyDiaryGetsTheShortestRangeEndingToday) {
-  service.state().diary = model::Diary();
+  service.stateForTesting().diary = model::Diary();
   choose(4);
   EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 25));
   EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));

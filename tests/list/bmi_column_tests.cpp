@@ -12,7 +12,7 @@ namespace kumipo::list {
 namespace {
 
 TEST(BmiColumn, FollowsThePhotoColumnOnlyWithAHeight) {
-  MainState state;
+  service::DiaryState state;
   const double first = static_cast<double>(dayNumberFromDate(QDate(2024, 1, 1)));
   state.diary = testing::diaryOfCells({{Cell::date(first), Cell::number(72.25)},
                                        {Cell::date(first + 1), Cell()},

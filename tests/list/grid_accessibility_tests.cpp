@@ -8,7 +8,7 @@
 #include "core/date_text.h"
 #include "list/record_list_window.h"
 #include "list/string_grid.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 #include "test_doubles.h"
 #include "test_support.h"
 
@@ -140,8 +140,8 @@ TEST_F(GridAccessibility, CellsFollowTheGridAsItChanges) {
 TEST(ListWindowAccessibility, TheRecordsOfTheRangeReadAsRows) {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
-  MainState state;
-  state.paths = Paths::fromFolder(folder.path());
+  service::DiaryState state;
+  state.paths = platform::Paths::fromFolder(folder.path());
   const char* dates[] = {"2024/02/29", "2024/03/01", "2024/03/02"};
   std::vector<std::vector<Cell>> records;
   for (int r = 1; r <= 3; ++r) {

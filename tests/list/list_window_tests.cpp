@@ -20,7 +20,7 @@
 
 #include "core/date_text.h"
 #include "list/record_list_window.h"
-#include "model/main_state.h"
+#include "service/diary_state.h"
 #include "test_doubles.h"
 #include "test_support.h"
 
@@ -59,7 +59,7 @@ Record rec(Cell date, const QString& commentIn = {}, const QString& commentOut =
 
 class ListWindow : public ::testing::Test {
  protected:
-  void SetUp() override { state.paths = Paths::fromFolder(folder.path()); }
+  void SetUp() override { state.paths = platform::Paths::fromFolder(folder.path()); }
 
   void setRecords(const std::vector<Record>& records) {
     std::vector<std::vector<Cell>> rows;
@@ -145,7 +145,7 @@ class ListWindow : public ::testing::Test {
 
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
-  MainState state;
+  service::DiaryState state;
   std::unique_ptr<RecordListWindow> window;
 };
 
@@ -327,7 +327,7 @@ TEST_F(ListWindow, ListsTheRecordsOfTheRangeWithBothEndsIncluded) {
 
 // The font the grid measures comments with.
 QFont gridFont() {
-  const MainState none;
+  const service::DiaryState none;
   const RecordListWindow probe(none, 0, 0);
   return probe.recordGrid->font();
 }

@@ -16,6 +16,7 @@
 #include "platform/desktop_setup.h"
 #include "platform/dialogs.h"
 #include "platform/ui_style.h"
+#include "platform/widgets/widget_dialogs.h"
 
 using namespace kumipo::platform;
 
@@ -73,6 +74,7 @@ class QtTexts : public ::testing::Test {
   }
 
   QTranslator* translator = nullptr;
+  WidgetDialogs boxes;  // the windowed program's dialogs
 };
 
 TEST_F(QtTexts, TheOverwriteQuestionAsksWithJapaneseButtons) {

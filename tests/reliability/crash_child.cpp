@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/diary_service.h"
 #include "crash_scenarios.h"
 #include "entry/entry_tab.h"
 #include "graph/graph_settings_tab.h"
@@ -40,6 +39,7 @@
 #include "platform/error_boundary.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
+#include "service/diary_service.h"
 #include "test_doubles.h"
 #include "ui/analysis_page.h"
 #include "ui/import_preview_dialog.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   platform::RecordingShell shell;
   platform::setProgramFolderForTesting(QString::fromLocal8Bit(argv[1]));
 
-  app::DiaryService service;
+  service::DiaryService service;
   ui::MainWindow window(service);
   window.show();  // the start-up sequence runs on the first showing
   if (!window.startupComplete()) {

@@ -33,12 +33,12 @@
 #include <random>
 #include <thread>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "crash_scenarios.h"
 #include "platform/error_boundary.h"
 #include "platform/program_folder.h"
 #include "reliability_support.h"
+#include "service/diary_service.h"
 #include "settings/ini_file.h"
 #include "store/save_intent.h"
 #include "test_doubles.h"
@@ -312,7 +312,7 @@ bool checkRestart(const QString& folder, const CrashScenario& scenario, const Fo
   platform::FixedClock clock(kNewestDay + 5);
   platform::setProgramFolderForTesting(folder);
   {
-    app::DiaryService service;
+    service::DiaryService service;
     ui::MainWindow window(service);
     window.startUp();
     EXPECT_TRUE(window.startupComplete()) << dialogs.errors().join("\n").toStdString();

@@ -27,7 +27,6 @@
 #include <functional>
 #include <set>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "crash_scenarios.h"
@@ -37,6 +36,7 @@
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "reliability_support.h"
+#include "service/diary_service.h"
 #include "settings/ini_file.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -65,7 +65,7 @@ struct Program {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{kToday + 0.5};
   platform::RecordingShell shell;
-  std::unique_ptr<app::DiaryService> service;
+  std::unique_ptr<service::DiaryService> service;
   std::unique_ptr<ui::MainWindow> window;
 
   Program() {
@@ -86,7 +86,7 @@ struct Program {
 
   // Starts as the program does: the window shows and runs its start-up.
   void start() {
-    service = std::make_unique<app::DiaryService>();
+    service = std::make_unique<service::DiaryService>();
     window = std::make_unique<ui::MainWindow>(*service);
     window->show();
     QApplication::setActiveWindow(window.get());

@@ -34,8 +34,8 @@ QByteArray run(const QString& program, const QStringList& args) {
 
 // A diary of days from 2024/01/01: weight falling, body fat, levels, comments;
 // every 10th day with a comment long enough to wrap.
-MainState diaryState(int days) {
-  MainState state;
+service::DiaryState diaryState(int days) {
+  service::DiaryState state;
   std::vector<model::DayRecord> records;
   for (int i = 0; i < days; ++i) {
     model::DayRecord r;
@@ -74,7 +74,7 @@ QString pageNumber(const QString& page) {
 class Report : public ::testing::Test {
  protected:
   // Writes the report of from..to and reads its text back, page by page.
-  QStringList reportPages(const MainState& state, DayNumber from, DayNumber to) {
+  QStringList reportPages(const service::DiaryState& state, DayNumber from, DayNumber to) {
     pdf = dir.filePath(QStringLiteral("report.pdf"));
     writeReportPdf(pdf, state, reportRequest(state, from, to));
     const QString text =
@@ -90,7 +90,7 @@ class Report : public ::testing::Test {
 };
 
 TEST_F(Report, TextHoldsTheTitlePeriodStatisticsEveryDayAndPageNumbers) {
-  MainState state = diaryState(120);
+  service::DiaryState state = diaryState(120);
   state.body.height = QStringLiteral("170");
   const DayNumber from = day(2024, 1, 1), to = day(2024, 4, 29);
   const QStringList pages = reportPages(state, from, to);
@@ -168,7 +168,7 @@ TEST_F(Report, TextHoldsTheTitlePeriodStatisticsEveryDayAndPageNumbers) {
 }
 
 TEST_F(Report, APeriodWithoutRecordsAndNoHeightSaysSo) {
-  const MainState state = diaryState(10);
+  const service::DiaryState state = diaryState(10);
   const QStringList pages = reportPages(state, day(2025, 1, 1), day(2025, 1, 31));
   ASSERT_EQ(pages.size(), 1);  // no table pages
   EXPECT_TRUE(pages[0].contains(QStringLiteral("記録がありません")));
@@ -177,7 +177,7 @@ TEST_F(Report, APeriodWithoutRecordsAndNoHeightSaysSo) {
 }
 
 TEST_F(Report, PageOneShowsTheWeightLineInItsColourWhereADayIs) {
-  MainState state = diaryState(30);
+  service::DiaryState state = diaryState(30);
   state.graph.shownSeries = 0;  // weight only: nothing else is red on the plot
   const DayNumber from = day(2024, 1, 1), to = day(2024, 1, 30);
   reportPages(state, from, to);

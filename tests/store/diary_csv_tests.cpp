@@ -31,12 +31,12 @@ void failBeforeRename(const char* step) {
 
 class DiaryCsvTest : public ::testing::Test {
  protected:
-  DiaryCsvTest() { state.paths = Paths::fromFolder(folder.path()); }
-  QString path() const { return state.paths.XlsPath; }
+  DiaryCsvTest() { state.paths = platform::Paths::fromFolder(folder.path()); }
+  QString path() const { return state.paths.xlsPath; }
 
   TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
-  MainState state;
+  kumipo::testing::LoadedDiary state;
 
   // The start-up load, as the diary service does it.
   void load() {
@@ -85,7 +85,8 @@ TEST_F(DiaryCsvTest, ImportIsOneSaveOfTheWorkbookAndLeavesPhotosAlone) {
     EXPECT_EQ(s.cell(2, 7), Value::str(QStringLiteral("20240103.bmp")));
     // The loaded diary is the saved one.
     EXPECT_EQ(state.diary.lastRow(), 4);
-    EXPECT_EQ(diaryDays(state).records, kumipo::testing::applyImport(import.days.records, import.plan, onConflict));
+    EXPECT_EQ(diaryDays(state.diary).records,
+              kumipo::testing::applyImport(import.days.records, import.plan, onConflict));
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -125,7 +126,7 @@ TEST_F(DiaryCsvTest, ExportTakesTheDiaryOrARangeOfIt) {
                       record(day(2024, 1, 9), 68, QStringLiteral("c"))});
   load();
   const QString out = folder.file("out.csv");
-  exportDiaryCsv(state, out,
+  exportDiaryCsv(state.diary, out,
                  DayRange{static_cast<DayNumber>(day(2024, 1, 2)), static_cast<DayNumber>(day(2024, 1, 9))});
   const QList<QByteArray> lines = readFile(out).split('\n');
   ASSERT_EQ(lines.size(), 4);  // header, two days, the empty rest after the last line end
@@ -133,7 +134,7 @@ TEST_F(DiaryCsvTest, ExportTakesTheDiaryOrARangeOfIt) {
   EXPECT_TRUE(lines[2].startsWith("2024/01/09,68,"));
 
   // The whole diary: a row whose date is not a day is left out of the file.
-  const imports::ReadFile all = imports::readImportBytes(diaryCsv(state));
+  const imports::ReadFile all = imports::readImportBytes(diaryCsv(state.diary));
   EXPECT_EQ(all.readings.size(), 3u);
 }
 

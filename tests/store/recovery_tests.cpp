@@ -21,7 +21,7 @@ using kumipo::testing::TempProgramFolder;
 class RecoveryTest : public ::testing::Test {
  protected:
   RecoveryTest() {
-    paths = Paths::fromFolder(folder.path());
+    paths = platform::Paths::fromFolder(folder.path());
     folder.write(QStringLiteral("Bk_Kumipo.xls"), kOldBook);
   }
 
@@ -29,18 +29,18 @@ class RecoveryTest : public ::testing::Test {
   void leaveIntent(const PhotoIntent& photo) {
     QByteArray bytes;
     {
-      const auto intent = SaveIntent::begin(paths.XlsPath, contentChecksum(kOldBook), {photo});
-      bytes = readFile(intentFilePath(paths.XlsPath));
+      const auto intent = SaveIntent::begin(paths.xlsPath, contentChecksum(kOldBook), {photo});
+      bytes = readFile(intentFilePath(paths.xlsPath));
     }
-    ASSERT_FALSE(QFile::exists(intentFilePath(paths.XlsPath))) << "an ended save removes its intent";
-    folder.write(QFileInfo(intentFilePath(paths.XlsPath)).fileName(), bytes);
+    ASSERT_FALSE(QFile::exists(intentFilePath(paths.xlsPath))) << "an ended save removes its intent";
+    folder.write(QFileInfo(intentFilePath(paths.xlsPath)).fileName(), bytes);
   }
-  QByteArray photo() const { return readFile(paths.PictureDir + "20100128.bmp"); }
-  bool hasPhoto() const { return QFile::exists(paths.PictureDir + "20100128.bmp"); }
+  QByteArray photo() const { return readFile(paths.pictureDir + "20100128.bmp"); }
+  bool hasPhoto() const { return QFile::exists(paths.pictureDir + "20100128.bmp"); }
 
   const QByteArray kOldBook = "old workbook", kNewBook = "new workbook";
   TempProgramFolder folder;
-  Paths paths;
+  platform::Paths paths;
 };
 
 TEST_F(RecoveryTest, AKilledSaveIsCompletedWhenItsWorkbookLandedAndRolledBackOtherwise) {
@@ -63,7 +63,7 @@ TEST_F(RecoveryTest, AKilledSaveIsCompletedWhenItsWorkbookLandedAndRolledBackOth
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     folder.write(QStringLiteral("Bk_Kumipo.xls"), kOldBook);
-    QFile::remove(paths.PictureDir + "20100128.bmp");
+    QFile::remove(paths.pictureDir + "20100128.bmp");
     leaveIntent({QStringLiteral("20100128.bmp"), c.write, c.had});
     if (c.target) folder.write(QStringLiteral("Picture/20100128.bmp"), c.target);
     if (c.aside) folder.write(QStringLiteral("Picture/.20100128.bmp.previous"), c.aside);
@@ -77,9 +77,9 @@ TEST_F(RecoveryTest, AKilledSaveIsCompletedWhenItsWorkbookLandedAndRolledBackOth
     if (c.expected) {
       EXPECT_EQ(photo(), QByteArray(c.expected));
     }
-    EXPECT_FALSE(QFile::exists(paths.PictureDir + ".20100128.bmp.previous"));
-    EXPECT_FALSE(QFile::exists(intentFilePath(paths.XlsPath)));
-    EXPECT_EQ(readFile(paths.XlsPath), c.bookReplaced ? kNewBook : kOldBook) << "the workbook is never touched";
+    EXPECT_FALSE(QFile::exists(paths.pictureDir + ".20100128.bmp.previous"));
+    EXPECT_FALSE(QFile::exists(intentFilePath(paths.xlsPath)));
+    EXPECT_EQ(readFile(paths.xlsPath), c.bookReplaced ? kNewBook : kOldBook) << "the workbook is never touched";
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(RecoveryTest, AnIntentNamingTheWorkbookByItsMd5IsStillSettled) {
   for (const bool bookReplaced : {false, true}) {
     SCOPED_TRACE(bookReplaced ? "workbook saved" : "workbook not saved");
     folder.write(QStringLiteral("Bk_Kumipo.xls"), bookReplaced ? kNewBook : kOldBook);
-    folder.write(QFileInfo(intentFilePath(paths.XlsPath)).fileName(), intent);
+    folder.write(QFileInfo(intentFilePath(paths.xlsPath)).fileName(), intent);
     folder.write(QStringLiteral("Picture/20100128.bmp"), "new");
     folder.write(QStringLiteral("Picture/.20100128.bmp.previous"), "old");
 
@@ -132,7 +132,7 @@ TEST_F(RecoveryTest, LeftoversOfFileWritesGoAndEverythingElseStays) {
 }
 
 TEST_F(RecoveryTest, AnIntentThatCannotBeSettledIsReportedAndNothingIsChanged) {
-  const QString intentName = QFileInfo(intentFilePath(paths.XlsPath)).fileName();
+  const QString intentName = QFileInfo(intentFilePath(paths.xlsPath)).fileName();
   const struct {
     const char* what;
     QByteArray intent;
@@ -154,7 +154,7 @@ TEST_F(RecoveryTest, AnIntentThatCannotBeSettledIsReportedAndNothingIsChanged) {
     folder.write(QStringLiteral("Picture/20100128.bmp"), "new");
     folder.write(QStringLiteral("Picture/.20100128.bmp.previous"), "old");
     folder.write(QStringLiteral("Bk_Kumipo.xls.AbC123"), "temp");
-    if (c.removeBook) QFile::remove(paths.XlsPath);
+    if (c.removeBook) QFile::remove(paths.xlsPath);
 
     const Recovery r = recoverInterruptedSave(paths);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("前回中断された保存を完了できませんでした。\r\n")))

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "model/main_state.h"
+#include "service/diary_state.h"
 #include "test_support.h"
 #include "ui/analysis_page.h"
 
@@ -24,7 +24,7 @@ struct Row {
   Cell weight, fat;
 };
 
-void setDiary(MainState& s, const std::vector<Row>& rows) {
+void setDiary(service::DiaryState& s, const std::vector<Row>& rows) {
   std::vector<std::vector<Cell>> cells;
   for (const Row& r : rows) cells.push_back({Cell::date(r.date), r.weight, r.fat});
   s.diary = kumipo::testing::diaryOfCells(cells);
@@ -53,7 +53,7 @@ class AnalysisPageTest : public ::testing::Test {
                      {serial(2026, 3, 6), Cell::number(68), Cell::number(24)}});
   }
 
-  MainState state;
+  service::DiaryState state;
   AnalysisPage page;
 };
 

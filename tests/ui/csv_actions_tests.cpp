@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
+#include "service/diary_service.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
@@ -33,7 +33,7 @@ DayNumber day(const char* text) { return static_cast<DayNumber>(*parseDateText(Q
 class CsvActions : public ::testing::Test {
  protected:
   CsvActions() {
-    state.paths = Paths::fromFolder(folder.path());
+    state.paths = platform::Paths::fromFolder(folder.path());
     xls::Workbook book;
     xls::Sheet sheet;
     sheet.name = store::diarySheetName();
@@ -48,13 +48,13 @@ class CsvActions : public ::testing::Test {
     book.sheets.push_back(sheet);
     folder.write("Bk_Kumipo.xls", xls::writeWorkbookBytes(book));
     service.loadDiary();
-    QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++redraws; });
+    QObject::connect(&service, &service::DiaryService::diaryChanged, [this] { ++redraws; });
   }
 
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
-  app::DiaryService service;
-  MainState& state = service.state();
+  service::DiaryService service;
+  service::DiaryState& state = service.stateForTesting();
   int redraws = 0;  // changes of the diary the service told
 };
 
@@ -115,7 +115,7 @@ TEST_F(CsvActions, ImportShowsThePreviewAndSavesOnlyOnOk) {
                "2024-01-02T23:00;1\n"  // later reading, left out
                "2024-01-04;68\n"       // new
                "2024-01-05;x\n");      // refused
-  const QByteArray before = readFile(state.paths.XlsPath);
+  const QByteArray before = readFile(state.paths.xlsPath);
   const struct {
     const char* what;
     bool takeFile, ok;
@@ -140,7 +140,7 @@ TEST_F(CsvActions, ImportShowsThePreviewAndSavesOnlyOnOk) {
                                  QStringLiteral("読み込めない行 (1)"), QStringLiteral("除いた記録 (1)")}));
     EXPECT_EQ(redraws, redrawsBefore + (c.ok ? 1 : 0));
     if (!c.ok) {
-      EXPECT_EQ(readFile(state.paths.XlsPath), before);
+      EXPECT_EQ(readFile(state.paths.xlsPath), before);
     }
     EXPECT_EQ(state.diary.size(), c.rows);
     EXPECT_EQ(state.diary[1].weight, c.jan2);
@@ -155,8 +155,8 @@ TEST_F(CsvActions, ARefusedFileShowsItsMessageAndNoPreview) {
     SCOPED_TRACE(name);
     dialogs.clear();
     dialogs.fileAnswers.push_back(folder.file(QString::fromLatin1(name)));
-    EXPECT_FALSE(
-        importClicked(service, [](const app::DiaryService&, const imports::ReadFile&) -> std::optional<ImportAnswer> {
+    EXPECT_FALSE(importClicked(
+        service, [](const service::DiaryService&, const imports::ReadFile&) -> std::optional<ImportAnswer> {
           ADD_FAILURE() << "preview shown";
           return std::nullopt;
         }));

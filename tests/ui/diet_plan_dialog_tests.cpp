@@ -12,17 +12,17 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
-#include "model/main_state.h"
+#include "service/diary_service.h"
+#include "service/diary_state.h"
 #include "test_doubles.h"
 #include "test_support.h"
 #include "ui/diet_plan_dialog.h"
 #include "widgets/radio_group.h"
 
-using kumipo::MainState;
 using kumipo::platform::FixedClock;
 using kumipo::platform::ScriptedDialogs;
+using kumipo::service::DiaryState;
 using kumipo::testing::TempProgramFolder;
 using kumipo::ui::DietPlanDialog;
 using kumipo::widgets::RadioGroup;
@@ -42,7 +42,7 @@ class EstablishDialog : public ::testing::Test {
  protected:
   EstablishDialog() : clock(kumipo::serialFromYmd(std::chrono::year{2024} / 5 / 10)) {
     dir.write("Kumipo.ini", kGraph + kEstablish);
-    s.paths = kumipo::Paths::fromFolder(dir.path());
+    s.paths = kumipo::platform::Paths::fromFolder(dir.path());
     s.dietPlan.startDay = QStringLiteral("2024/01/05");
     s.dietPlan.startWeight = QStringLiteral("70");
     s.dietPlan.startFat = QStringLiteral("30");
@@ -75,8 +75,8 @@ class EstablishDialog : public ::testing::Test {
   TempProgramFolder dir;
   ScriptedDialogs dialogs;
   FixedClock clock;
-  kumipo::app::DiaryService service;
-  MainState& s = service.state();
+  kumipo::service::DiaryService service;
+  DiaryState& s = service.stateForTesting();
   std::unique_ptr<DietPlanDialog> dlg;
 };
 
@@ -234,7 +234,7 @@ TEST_F(EstablishDialog, AGoalMustBeSmallerThanItsStart) {
 
 TEST_F(EstablishDialog, SaveStoresThePlanInStateAndFile) {
   s.dietPlan.startDay = QStringLiteral("");
-  QSignalSpy changed(&service, &kumipo::app::DiaryService::settingsChanged);
+  QSignalSpy changed(&service, &kumipo::service::DiaryService::settingsChanged);
   auto& d = open();
   typeAndTab(d.startWeightEdit, " 72.5 ");
   typeAndTab(d.startFatEdit, "28");
@@ -323,7 +323,7 @@ TEST_F(EstablishDialog, ARefusedGoalSwallowsTheClickThatLeftIt) {
 
 TEST_F(EstablishDialog, CancelAndTheCloseBoxDiscardEveryChange) {
   const QByteArray before = dir.read("Kumipo.ini");
-  QSignalSpy changed(&service, &kumipo::app::DiaryService::settingsChanged);
+  QSignalSpy changed(&service, &kumipo::service::DiaryService::settingsChanged);
   for (bool viaCancel : {true, false}) {
     SCOPED_TRACE(viaCancel ? "キャンセル" : "close box");
     dlg = std::make_unique<DietPlanDialog>(service);
@@ -360,10 +360,10 @@ TEST_F(EstablishDialog, CancelAndTheCloseBoxDiscardEveryChange) {
 }
 
 TEST_F(EstablishDialog, SaveWithAFileThatCannotBeWrittenKeepsThePlanInState) {
-  QFile::remove(s.paths.IniPath);
-  QDir().mkdir(s.paths.IniPath);  // a folder where the file should be
+  QFile::remove(s.paths.iniPath);
+  QDir().mkdir(s.paths.iniPath);  // a folder where the file should be
   auto& d = open();
-  QSignalSpy changed(&service, &kumipo::app::DiaryService::settingsChanged);
+  QSignalSpy changed(&service, &kumipo::service::DiaryService::settingsChanged);
   typeAndTab(d.startWeightEdit, "71");
   click(d.saveButton);
   EXPECT_EQ(changed.size(), 1) << "the plan in effect changed";

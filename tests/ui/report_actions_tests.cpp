@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/diary_service.h"
 #include "graph/graph_picture.h"
+#include "service/diary_service.h"
 #include "test_doubles.h"
 #include "test_support.h"
 #include "ui/analysis_page.h"
@@ -38,7 +38,7 @@ QString pdfText(const QString& pdf) {
 }
 
 // Twenty days of weight from 2024/03/01.
-void fillDiary(MainState& state) {
+void fillDiary(service::DiaryState& state) {
   std::vector<model::DayRecord> records;
   for (int i = 0; i < 20; ++i) {
     model::DayRecord r;
@@ -65,13 +65,13 @@ graph::GraphInputs graphRange(DayNumber first, DayNumber last) {
 
 class ReportActions : public ::testing::Test {
  protected:
-  void SetUp() override { fillDiary(service.state()); }
+  void SetUp() override { fillDiary(service.stateForTesting()); }
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   QTemporaryDir dir;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{static_cast<double>(day(2024, 4, 1))};
-  app::DiaryService service;
+  service::DiaryService service;
 };
 
 TEST_F(ReportActions, PdfAsksForTheFileThenThePeriod) {
@@ -195,7 +195,7 @@ class BodyGroup : public ::testing::Test {
   }
 
   platform::ScriptedDialogs dialogs;
-  MainState state;
+  service::DiaryState state;
   AnalysisPage page;
 };
 

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
 #include "core/errors.h"
-#include "model/main_state.h"
+#include "service/diary_service.h"
+#include "service/diary_state.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -45,7 +45,7 @@ QByteArray diaryBytes(int n, double first) {
 class RestoreTest : public ::testing::Test {
  protected:
   RestoreTest() {
-    state.paths = Paths::fromFolder(folder.path());
+    state.paths = platform::Paths::fromFolder(folder.path());
     folder.write(QStringLiteral("Bk_Kumipo.xls"), current);
     QDir().mkpath(folder.file(QStringLiteral("Backup")));
     folder.write(QStringLiteral("Backup/Bk_Kumipo_20100127_220000.xls"), newest);
@@ -53,7 +53,7 @@ class RestoreTest : public ::testing::Test {
     folder.write(QStringLiteral("Backup/Bk_Kumipo_20100120_073000.xls"), older);
     folder.write(QStringLiteral("Backup/readme.txt"), "not a backup");
     service.loadDiary();
-    QObject::connect(&service, &app::DiaryService::diaryChanged, [this] { ++redraws; });
+    QObject::connect(&service, &service::DiaryService::diaryChanged, [this] { ++redraws; });
   }
 
   // Answers the dialog once it shows: picks row (or cancels when row < 0).
@@ -77,8 +77,8 @@ class RestoreTest : public ::testing::Test {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{day(2010, 1, 28) + 0.5};
-  app::DiaryService service;
-  MainState& state = service.state();
+  service::DiaryService service;
+  service::DiaryState& state = service.stateForTesting();
   int shownRows = -1;
   int redraws = 0;  // changes of the diary the service told
 };
@@ -108,12 +108,12 @@ TEST_F(RestoreTest, RestoringBacksUpTheCurrentDiaryReplacesItAndReloads) {
   answerDialog(2);
   EXPECT_TRUE(restoreFromBackup(nullptr, service));
   EXPECT_EQ(shownRows, 3);
-  EXPECT_EQ(readFile(state.paths.XlsPath), older);
+  EXPECT_EQ(readFile(state.paths.xlsPath), older);
   EXPECT_EQ(state.diary.lastRow(), 3);
   EXPECT_EQ(state.diary[1].cell(1).toText(), QStringLiteral("2009/12/31"));
   EXPECT_EQ(redraws, 1);
   // The diary as it was is the newest backup now; the restored one stays.
-  const std::vector<store::BackupFile> backups = store::listBackups(state.paths.XlsPath);
+  const std::vector<store::BackupFile> backups = store::listBackups(state.paths.xlsPath);
   ASSERT_EQ(backups.size(), 4u);
   EXPECT_EQ(QFileInfo(backups[0].path).fileName(), QStringLiteral("Bk_Kumipo_20100128_120000.xls"));
   EXPECT_EQ(readFile(backups[0].path), current);
@@ -127,7 +127,7 @@ TEST_F(RestoreTest, CancelChangesNothing) {
   answerDialog(-1);
   EXPECT_FALSE(restoreFromBackup(nullptr, service));
   EXPECT_EQ(shownRows, 3);
-  EXPECT_EQ(readFile(state.paths.XlsPath), current);
+  EXPECT_EQ(readFile(state.paths.xlsPath), current);
   EXPECT_EQ(QDir(folder.file(QStringLiteral("Backup"))).entryList(QDir::Files).size(), 4);
   EXPECT_EQ(state.diary.lastRow(), lastRow);
   EXPECT_EQ(redraws, 0);
@@ -138,9 +138,9 @@ TEST_F(RestoreTest, ABackupThatStoppedReadingIsRefusedAndNothingChanges) {
   RestoreDialog dialog(describeBackups(service));
   const QString chosen = dialog.chosenPath();
   QFile::resize(chosen, 100);
-  EXPECT_EQ(service.restoreBackup(chosen).kind, app::Outcome::Kind::Failed);
-  EXPECT_EQ(readFile(state.paths.XlsPath), current);
-  EXPECT_EQ(store::listBackups(state.paths.XlsPath).size(), 3u);
+  EXPECT_EQ(service.restoreBackup(chosen).kind, service::Outcome::Kind::Failed);
+  EXPECT_EQ(readFile(state.paths.xlsPath), current);
+  EXPECT_EQ(store::listBackups(state.paths.xlsPath).size(), 3u);
   EXPECT_EQ(state.diary.lastRow(), 4);
 }
 

@@ -5,9 +5,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
-#include "model/main_state.h"
 #include "model/import_plan.h"
+#include "service/diary_state.h"
 #include "store/workbook_file.h"
 
 class QFileSystemWatcher;
@@ -18,15 +19,16 @@ struct DiaryImport;
 struct SheetDiary;
 }  // namespace kumipo::store
 
-namespace kumipo::app {
+namespace kumipo::service {
 
 class FolderLock;
 
 // How an operation of the diary service ended. The window shows the message:
-// a refusal in a plain box, a failure in the standard error box.
+// a refusal in a plain box, a failure in the standard error box. A day's save
+// also tells what it produced (the photo name, the warning after it).
 struct Outcome {
-  enum class Kind { Saved, Cancelled, Refused, Failed };
-  Kind kind = Kind::Saved;
+  enum class Kind { Ok, Cancelled, Refused, Failed };
+  Kind kind = Kind::Ok;
   QString message;          // Refused: the text to show; Failed: the error's text
   QString photoName;        // a saved day: the photo name its record holds
   bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
@@ -35,11 +37,11 @@ struct Outcome {
   // (shown in the standard error box before the failure itself).
   QString photoNotRestored;
 
-  static Outcome saved() { return {}; }
+  static Outcome ok() { return {}; }
   static Outcome cancelled() { return with(Kind::Cancelled, {}); }
   static Outcome refused(const QString& text) { return with(Kind::Refused, text); }
   static Outcome failed(const QString& text) { return with(Kind::Failed, text); }
-  bool isSaved() const { return kind == Kind::Saved; }
+  bool isOk() const { return kind == Kind::Ok; }
 
  private:
   static Outcome with(Kind kind, const QString& text) {
@@ -102,9 +104,11 @@ class DiaryService : public QObject {
   explicit DiaryService(QObject* parent = nullptr);
   ~DiaryService() override;
 
-  MainState& state() { return state_; }
-  const MainState& state() const { return state_; }
+  const DiaryState& state() const { return state_; }
+  // Tests and tools lay out a state without the files behind it.
+  DiaryState& stateForTesting() { return state_; }
   const model::Diary& diary() const { return state_.diary; }
+  const Paths& paths() const { return state_.paths; }
   DiaryStatus diaryStatus() const { return state_.diaryStatus; }
 
   // The start-up steps that need no window, in order: take the paths, stop
@@ -113,6 +117,9 @@ class DiaryService : public QObject {
   // keeps it, that save is its own and is left to it), load the diary, then
   // follow the workbook (followWorkbook()).
   Startup start(const Paths& paths);
+  // The program folder to work on, for a run that takes only some of the
+  // start-up steps (the command line).
+  void setPaths(const Paths& paths) { state_.paths = paths; }
 
   // Watches the workbook from now on. When another program replaces, changes,
   // removes or restores it, checkWorkbook() runs a moment later.
@@ -131,7 +138,7 @@ class DiaryService : public QObject {
   // cannot be worked out (an empty diet plan, for one).
   Outcome noteStartLevel(const QString& weightText, DayNumber day);
 
-  // The start-up load of the workbook: Saved when the diary was read,
+  // The start-up load of the workbook: Ok when the diary was read,
   // Refused with the capacity message when the sheet is full (the diary then
   // shows empty and takes no save), Failed with the error when the workbook
   // cannot be read.
@@ -170,13 +177,15 @@ class DiaryService : public QObject {
   // be read; the state is then unchanged.
   void loadSettings();
 
-  // Writes section Graph from the graph settings of the state, which the
-  // graph-settings tab keeps up to date / makes plan the diet plan in effect
-  // and writes section Establish from it. settingsChanged follows either
-  // way: the settings hold until the program ends even when the file cannot
-  // be written. A failure leaves the file as it was and carries the message
-  // that says so and why (shown in a plain box).
-  Outcome saveGraphSettings();
+  // The graph settings in effect while the graph-settings tab changes them;
+  // the file is written only by saveGraphSettings.
+  void setGraphSettings(const model::GraphSettings& graph) { state_.graph = graph; }
+  // Makes graph / plan the settings in effect and writes section Graph /
+  // Establish from them. settingsChanged follows either way: the settings
+  // hold until the program ends even when the file cannot be written. A
+  // failure leaves the file as it was and carries the message that says so
+  // and why (shown in a plain box).
+  Outcome saveGraphSettings(const model::GraphSettings& graph);
   Outcome saveDietPlan(const model::DietPlan& plan);
   // Makes body the body settings in effect and writes section Body from them;
   // settingsChanged follows either way, as for the other sections.
@@ -208,9 +217,12 @@ class DiaryService : public QObject {
   // Puts the workbook and its folder back under the watcher (an atomic
   // replacement gives the path a new file, which the watcher drops).
   void rearmWatch();
+  // A settings section written under the folder's lock: write's failure (or
+  // the busy folder) as the outcome.
+  Outcome writeSettings(const std::function<std::optional<QString>()>& write);
   void tellFollowed(const QString& line, bool problem);
 
-  MainState state_;
+  DiaryState state_;
   store::FileSignature known_;  // the file the diary in memory came from
   bool backupWarned_ = false;
   std::unique_ptr<FolderLock> lock_;
@@ -236,4 +248,4 @@ QString fatNotNumberMessage();
 QString weightOutOfRangeMessage();
 QString fatOutOfRangeMessage();
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

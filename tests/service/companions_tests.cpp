@@ -2,15 +2,15 @@
 
 #include <QFile>
 
-#include "app/companions.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/shell.h"
+#include "service/companions.h"
 #include "test_doubles.h"
 #include "test_support.h"
 
 using namespace kumipo;
-using namespace kumipo::app;
+using namespace kumipo::service;
 
 TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
   struct Case {
@@ -29,8 +29,8 @@ TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
 
 namespace {
 // A diary of three records: 2010/01/01 70kg 30%, 2010/01/05 no weight, 2010/01/10 68kg.
-MainState diary() {
-  MainState s;
+service::DiaryState diary() {
+  service::DiaryState s;
   const double d1 = *parseDateText("2010/01/01");
   s.diary = kumipo::testing::diaryOfCells({{Cell::date(d1), Cell::number(70), Cell::number(30)},
                                            {Cell::date(d1 + 4)},
@@ -44,7 +44,7 @@ MainState diary() {
 }  // namespace
 
 TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
-  const MainState s = diary();
+  const service::DiaryState s = diary();
   const double d1 = *parseDateText("2010/01/01");
   struct Case {
     int kind;
@@ -60,7 +60,7 @@ TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
     SCOPED_TRACE(::testing::Message() << c.kind << " " << formatDateText(c.day).toStdString());
     EXPECT_DOUBLE_EQ(ZeroValue(s, c.kind, c.day), c.value);
   }
-  MainState noPlan = diary();
+  service::DiaryState noPlan = diary();
   noPlan.dietPlan.startWeight = QStringLiteral("");
   EXPECT_THROW(ZeroValue(noPlan, 0, d1 - 1), ConversionError);
 }
@@ -69,29 +69,29 @@ class ExchangeFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     s = diary();
-    s.paths = Paths::fromFolder(folder.path());
+    s.paths = platform::Paths::fromFolder(folder.path());
     folder.write("BoxingGame/data.txt", "0\r\n");
     folder.write("BoxingGame/Beforedata.txt", "0\r\n");
     folder.write("BoxingGame/" + platform::programFileName("BodyShape.exe"), "");
   }
   kumipo::testing::TempProgramFolder folder;
   platform::RecordingShell shell;
-  MainState s;
+  service::DiaryState s;
 };
 
 TEST_F(ExchangeFiles, ExactBytesAndOnlyWhenTheFileExists) {
-  WriteText("7", s.paths.BoxingDir + "data.txt");
+  WriteText("7", s.paths.boxingDir + "data.txt");
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("7\r\n"));
-  WriteText("10", s.paths.BoxingDir + "data.txt");
+  WriteText("10", s.paths.boxingDir + "data.txt");
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("10\r\n"));
-  WriteText("7", s.paths.BoxingDir + "missing.txt");
-  EXPECT_FALSE(QFile::exists(s.paths.BoxingDir + "missing.txt"));
+  WriteText("7", s.paths.boxingDir + "missing.txt");
+  EXPECT_FALSE(QFile::exists(s.paths.boxingDir + "missing.txt"));
 }
 
 TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) {
   BeforedataWrite(s, "75", *parseDateText("2010/01/10"));
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
-  EXPECT_EQ(s.BeforeLevel, 5);
+  EXPECT_EQ(s.beforeLevel, 5);
   s.graph.shownSeries = 1;
   SaveTail(s, "75", "27.5", *parseDateText("2010/01/10"));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("5\r\n"));
@@ -100,10 +100,10 @@ TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) 
 }
 
 TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
-  s.BeforeLevel = 1;
+  s.beforeLevel = 1;
   SaveTail(s, "75", "0", *parseDateText("2010/01/10"));
   SaveTail(s, "74", "0", *parseDateText("2010/01/10"));
-  const QString viewer = s.paths.BoxingDir + platform::programFileName("BodyShape.exe");
+  const QString viewer = s.paths.boxingDir + platform::programFileName("BodyShape.exe");
   EXPECT_EQ(shell.opened, QStringList({viewer, viewer}));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("6\r\n"));
 
@@ -118,31 +118,31 @@ TEST_F(ExchangeFiles, ZeroWeightUsesTheNewestRecordedWeight) {
   // 68 kg is the newest weight on or before the day: (80-68)/10*10 = 12 -> 10.
   // An empty weight is not measured either (a save stores both as empty).
   for (const char* notMeasured : {"0", ""}) {
-    s.BeforeLevel = 0;
+    s.beforeLevel = 0;
     BeforedataWrite(s, notMeasured, *parseDateText("2010/01/10"));
-    EXPECT_EQ(s.BeforeLevel, 10) << '"' << notMeasured << '"';
+    EXPECT_EQ(s.beforeLevel, 10) << '"' << notMeasured << '"';
   }
   // before any record: the start weight itself, level 1
   BeforedataWrite(s, "0", *parseDateText("2009/12/01"));
-  EXPECT_EQ(s.BeforeLevel, 1);
+  EXPECT_EQ(s.beforeLevel, 1);
 }
 
 TEST_F(ExchangeFiles, EmptyPlanFailsWithoutWritingOrStarting) {
   s.dietPlan.startWeight = QStringLiteral("");
-  s.BeforeLevel = 3;
+  s.beforeLevel = 3;
   EXPECT_THROW(BeforedataWrite(s, "75", 0), ConversionError);
-  EXPECT_EQ(s.BeforeLevel, 3);
+  EXPECT_EQ(s.beforeLevel, 3);
   EXPECT_THROW(SaveTail(s, "75", "0", 0), ConversionError);
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("0\r\n"));
   EXPECT_TRUE(shell.opened.isEmpty());
 }
 
 TEST_F(ExchangeFiles, MissingCompanionsAreNotStarted) {
-  OpenCompanion(s.paths.HelpDir + "KumipoMovie.html");
+  OpenCompanion(s.paths.helpDir + "KumipoMovie.html");
   EXPECT_TRUE(shell.opened.isEmpty());
   folder.write("Help/KumipoMovie.html", "<html></html>");
-  OpenCompanion(s.paths.HelpDir + "KumipoMovie.html");
-  EXPECT_EQ(shell.opened, QStringList{s.paths.HelpDir + "KumipoMovie.html"});
+  OpenCompanion(s.paths.helpDir + "KumipoMovie.html");
+  EXPECT_EQ(shell.opened, QStringList{s.paths.helpDir + "KumipoMovie.html"});
 }
 
 TEST_F(ExchangeFiles, ProgramsAreFoundUnderThePlatformsName) {
@@ -150,11 +150,11 @@ TEST_F(ExchangeFiles, ProgramsAreFoundUnderThePlatformsName) {
   // platform's name must not be taken for the game.
   const bool exeNamed = platform::programFileName("Kumipo_flash.exe") == "Kumipo_flash.exe";
   folder.write(exeNamed ? "BoxingGame/Kumipo_flash" : "BoxingGame/Kumipo_flash.exe", "");
-  OpenCompanion(s.paths.BoxingDir + "Kumipo_flash.exe");
+  OpenCompanion(s.paths.boxingDir + "Kumipo_flash.exe");
   EXPECT_TRUE(shell.opened.isEmpty());
 
   folder.write("BoxingGame/" + platform::programFileName("Kumipo_flash.exe"), "");
-  OpenCompanion(s.paths.BoxingDir + "Kumipo_flash.exe");
-  EXPECT_EQ(shell.opened, QStringList{s.paths.BoxingDir + platform::programFileName("Kumipo_flash.exe")});
+  OpenCompanion(s.paths.boxingDir + "Kumipo_flash.exe");
+  EXPECT_EQ(shell.opened, QStringList{s.paths.boxingDir + platform::programFileName("Kumipo_flash.exe")});
   EXPECT_EQ(platform::programFileName("KumipoMovie.html"), "KumipoMovie.html");
 }

@@ -1,4 +1,4 @@
-#include "app/diary_service.h"
+#include "service/diary_service.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -8,20 +8,20 @@
 #include <memory>
 #include <optional>
 
-#include "app/companions.h"
-#include "app/folder_lock.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "platform/file_ops.h"
 #include "platform/memory.h"
+#include "service/companions.h"
+#include "service/folder_lock.h"
 #include "settings/settings_file.h"
 #include "store/day_photo.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/save_intent.h"
 
-namespace kumipo::app {
+namespace kumipo::service {
 
 namespace {
 
@@ -85,7 +85,7 @@ class DiaryService::FolderHold {
  public:
   explicit FolderHold(DiaryService& service) : service_(service) {
     if (service_.lockDepth_++ > 0) return;
-    const QString xls = service_.state_.paths.XlsPath;
+    const QString xls = service_.state_.paths.xlsPath;
     if (xls.isEmpty()) return;
     service_.lock_ = std::make_unique<FolderLock>(QFileInfo(xls).absolutePath() + QLatin1Char('/'));
     if (service_.lock_->acquire(kFolderLockWait)) return;
@@ -116,7 +116,7 @@ DiaryService::~DiaryService() = default;
 Startup DiaryService::start(const Paths& paths) {
   Startup started;
   state_.paths = paths;
-  if (!platform::fileExists(paths.IniPath)) {
+  if (!platform::fileExists(paths.iniPath)) {
     started.fatal = QStringLiteral("Not Found \"Kumipo.ini\"");
     return started;
   }
@@ -152,7 +152,7 @@ void DiaryService::followWorkbook() {
 
 void DiaryService::rearmWatch() {
   if (!watcher_) return;
-  const QString xls = state_.paths.XlsPath;
+  const QString xls = state_.paths.xlsPath;
   const QString folder = QFileInfo(xls).absolutePath();
   // The folder tells a workbook put back after it was removed or renamed.
   if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
@@ -174,7 +174,7 @@ void DiaryService::tellFollowed(const QString& line, bool problem) {
 void DiaryService::checkWorkbook() {
   if (lockDepth_ > 0) return;  // our own save: it tells its own changes
   rearmWatch();
-  const QString xls = state_.paths.XlsPath;
+  const QString xls = state_.paths.xlsPath;
   if (!QFileInfo::exists(xls)) {
     tellFollowed(workbookMissingLine(), true);
     return;
@@ -209,7 +209,7 @@ Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
-  return Outcome::saved();
+  return Outcome::ok();
 }
 
 void DiaryService::takeDiary(store::SheetDiary read) {
@@ -221,13 +221,13 @@ void DiaryService::takeDiary(store::SheetDiary read) {
 Outcome DiaryService::loadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
   try {
-    store::SheetDiary loaded = store::readDiary(state_.paths.XlsPath);
+    store::SheetDiary loaded = store::readDiary(state_.paths.xlsPath);
     // The reader's memory goes back to the system; the diary stays.
     platform::releaseFreedMemory();
     const bool full = loaded.full;
     takeDiary(std::move(loaded));
     emit diaryChanged();
-    return full ? Outcome::refused(store::capacityMessageText()) : Outcome::saved();
+    return full ? Outcome::refused(store::capacityMessageText()) : Outcome::ok();
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
@@ -250,7 +250,7 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
   std::unique_ptr<store::DayPhotoChange> change;
   std::unique_ptr<store::SaveIntent> intent;
   try {
-    store::OpenWorkbook open = store::openWorkbook(state_.paths.XlsPath);
+    store::OpenWorkbook open = store::openWorkbook(state_.paths.xlsPath);
     // Another program wrote the diary since it was loaded: its rows are
     // loaded first, so the day goes into the diary as it is now.
     if (store::signatureChanged(open.signature, known_)) {
@@ -263,14 +263,14 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     if (same && !confirmOverwrite()) return Outcome::cancelled();
     const std::optional<store::TargetRow> target =
         store::chooseTargetRow(state_.diaryStatus, state_.diary.lastRow(),
-                               same ? std::optional<int>(*same + 1) : std::nullopt, state_.paths.XlsPath);
+                               same ? std::optional<int>(*same + 1) : std::nullopt, state_.paths.xlsPath);
     if (!target) return Outcome::refused(store::capacityMessageText());
 
     // The photo goes in place just before the workbook is replaced, and comes
     // back out if that fails: column H never names a file the save did not
     // write, and a removal happens only once the workbook no longer names it.
     const QString photoName = store::photoFileName(input.day);
-    const QString photoPath = state_.paths.PictureDir + photoName;
+    const QString photoPath = state_.paths.pictureDir + photoName;
     const PhotoStep photo = photoStep();
     QString storedName;
     switch (photo.kind) {
@@ -292,11 +292,11 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
     // the photo and the workbook.
     store::WorkbookReplaced replaced;
     model::Diary saved = store::writeDays(
-        open, state_.paths.XlsPath, {store::RowEntry{target->row, entry}}, target->lastRow,
+        open, state_.paths.xlsPath, {store::RowEntry{target->row, entry}}, target->lastRow,
         [&] {
           if (!change) return;
           const QString photoFile = change->target();
-          intent = store::SaveIntent::begin(state_.paths.XlsPath, open.signature.checksum,
+          intent = store::SaveIntent::begin(state_.paths.xlsPath, open.signature.checksum,
                                             {store::PhotoIntent{QFileInfo(photoFile).fileName(), !change->isRemoval(),
                                                                 platform::fileExists(photoFile)}});
           change->apply();
@@ -310,7 +310,7 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
 
     // The day is saved. The windows redraw, then the exchange file tells the
     // companions the new level; a failure there is reported, the day stays.
-    Outcome outcome = Outcome::saved();
+    Outcome outcome = Outcome::ok();
     try {
       emit diaryChanged();
       SaveTail(state_, input.weight, input.fat, input.day);
@@ -348,11 +348,11 @@ Outcome DiaryService::restoreBackup(const QString& backupPath) {
     // A workbook another program wrote keeps its first-save copy, as on a save.
     bool foreign = false;
     try {
-      foreign = !store::openWorkbook(state_.paths.XlsPath).book.writtenByUs;
+      foreign = !store::openWorkbook(state_.paths.xlsPath).book.writtenByUs;
     } catch (const KumipoError&) {
       // A current file that does not read is still backed up below.
     }
-    replaced = store::replaceWorkbookFile(state_.paths.XlsPath, bytes, foreign);
+    replaced = store::replaceWorkbookFile(state_.paths.xlsPath, bytes, foreign);
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
@@ -368,7 +368,7 @@ Outcome DiaryService::importReadings(const store::DiaryImport& import, model::On
   if (!hold.held()) return Outcome::failed(folderBusyMessage());
   store::WorkbookReplaced replaced;
   try {
-    store::OpenWorkbook open = store::openWorkbook(state_.paths.XlsPath);
+    store::OpenWorkbook open = store::openWorkbook(state_.paths.xlsPath);
     // The plan placed the days by the rows of the diary in memory: when another
     // program has written the workbook since, those rows are not the file's.
     // The diary is read again (the other program's rows are kept) and the user
@@ -378,19 +378,22 @@ Outcome DiaryService::importReadings(const store::DiaryImport& import, model::On
       emit diaryChanged();
       return Outcome::failed(store::changedElsewhereBeforeImportText());
     }
-    if (store::saveImport(state_, open, import, onConflict, &replaced) == 0) return Outcome::cancelled();
+    store::ImportSaved saved =
+        store::saveImport(state_.diary, state_.diaryStatus, state_.paths.xlsPath, open, import, onConflict, &replaced);
+    if (!saved.diary) return Outcome::cancelled();
+    state_.diary = std::move(*saved.diary);
     known_ = replaced.written;
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
   emit diaryChanged();
-  Outcome outcome = Outcome::saved();
+  Outcome outcome = Outcome::ok();
   outcome.warning = takeBackupWarning(replaced);
   return outcome;
 }
 
 void DiaryService::loadSettings() {
-  settings::Settings read = settings::readSettings(state_.paths.IniPath);
+  settings::Settings read = settings::readSettings(state_.paths.iniPath);
   state_.graph = std::move(read.graph);
   state_.dietPlan = std::move(read.dietPlan);
   state_.body = std::move(read.body);
@@ -398,29 +401,25 @@ void DiaryService::loadSettings() {
 
 namespace {
 Outcome settingsOutcome(const std::optional<QString>& failure) {
-  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::saved();
+  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::ok();
 }
 }  // namespace
 
-Outcome DiaryService::saveGraphSettings() {
-  Outcome outcome;
-  {
-    FolderHold hold(*this);
-    outcome = hold.held() ? settingsOutcome(settings::writeGraphSettings(state_.graph, state_.paths.IniPath))
-                          : settingsOutcome(folderBusyMessage());
-  }
+Outcome DiaryService::writeSettings(const std::function<std::optional<QString>()>& write) {
+  FolderHold hold(*this);
+  return settingsOutcome(hold.held() ? write() : folderBusyMessage());
+}
+
+Outcome DiaryService::saveGraphSettings(const model::GraphSettings& graph) {
+  state_.graph = graph;
+  const Outcome outcome = writeSettings([&] { return settings::writeGraphSettings(graph, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }
 
 Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
   state_.dietPlan = plan;
-  Outcome outcome;
-  {
-    FolderHold hold(*this);
-    outcome = hold.held() ? settingsOutcome(settings::writeDietPlan(plan, state_.paths.IniPath))
-                          : settingsOutcome(folderBusyMessage());
-  }
+  const Outcome outcome = writeSettings([&] { return settings::writeDietPlan(plan, state_.paths.iniPath); });
   emit dietPlanChanged();
   emit settingsChanged();
   return outcome;
@@ -428,14 +427,9 @@ Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
 
 Outcome DiaryService::saveBodySettings(const model::BodySettings& body) {
   state_.body = body;
-  Outcome outcome;
-  {
-    FolderHold hold(*this);
-    outcome = hold.held() ? settingsOutcome(settings::writeBodySettings(body, state_.paths.IniPath))
-                          : settingsOutcome(folderBusyMessage());
-  }
+  const Outcome outcome = writeSettings([&] { return settings::writeBodySettings(body, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

@@ -1,9 +1,9 @@
-#include "app/folder_lock.h"
+#include "service/folder_lock.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
-namespace kumipo::app {
+namespace kumipo::service {
 
 QString folderLockPath(const QString& folder) { return folder + QStringLiteral(".Kumipo.lock"); }
 
@@ -39,4 +39,4 @@ bool FolderLock::acquire(std::chrono::milliseconds wait) {
 
 void FolderLock::release() { file_.unlock(); }
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

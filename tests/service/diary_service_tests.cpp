@@ -5,8 +5,9 @@
 
 #include <QSignalSpy>
 
-#include "app/diary_service.h"
 #include "core/date_text.h"
+#include "service/diary_files.h"
+#include "service/diary_service.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -14,17 +15,22 @@
 #include "test_doubles.h"
 #include "test_support.h"
 
-namespace kumipo::app {
+namespace kumipo::service {
 namespace {
+
+// A file's bytes planned into the service's diary, weights in kilograms.
+store::DiaryImport importInto(const DiaryService& service, const QByteArray& bytes) {
+  return planImport(service, imports::readImportBytes(bytes, {}), {model::WeightUnit::Kg, std::nullopt});
+}
 
 using kumipo::testing::readFile;
 
 class DiaryServiceTest : public ::testing::Test {
  protected:
   DiaryServiceTest() {
-    service.state().paths = Paths::fromFolder(folder.path());
-    service.state().dietPlan.startWeight = service.state().dietPlan.startFat = QStringLiteral("70");
-    service.state().dietPlan.goalWeight = service.state().dietPlan.goalFat = QStringLiteral("60");
+    service.stateForTesting().paths = platform::Paths::fromFolder(folder.path());
+    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("70");
+    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
   }
 
   // A diary sheet of n records on consecutive days from 2000/01/01.
@@ -73,7 +79,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
     DiaryStatus status;
     int size;
   } cases[] = {
-      {"two records", 2, Outcome::Kind::Saved, DiaryStatus::Loaded, 2},
+      {"two records", 2, Outcome::Kind::Ok, DiaryStatus::Loaded, 2},
       {"a full sheet", store::kSheetRows, Outcome::Kind::Refused, DiaryStatus::Full, 0},
       {"no workbook", -1, Outcome::Kind::Failed, DiaryStatus::LoadFailed, 0},
   };
@@ -91,12 +97,12 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
       EXPECT_EQ(outcome.message, store::capacityMessageText());
     }
     if (c.kind == Outcome::Kind::Failed) {
-      EXPECT_TRUE(outcome.message.contains(service.state().paths.XlsPath));
+      EXPECT_TRUE(outcome.message.contains(service.state().paths.xlsPath));
     }
 
     // A save after that load: written, or refused with the reason.
     const Outcome saved = save(day("2010/01/05"));
-    EXPECT_EQ(saved.kind, c.kind == Outcome::Kind::Saved ? Outcome::Kind::Saved : Outcome::Kind::Refused);
+    EXPECT_EQ(saved.kind, c.kind == Outcome::Kind::Ok ? Outcome::Kind::Ok : Outcome::Kind::Refused);
     if (c.kind == Outcome::Kind::Refused) {
       EXPECT_EQ(saved.message, store::capacityMessageText());
     }
@@ -111,7 +117,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
 // file gives, wherever the day's row ends up.
 TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   writeDiary(4);  // 2000/01/01 .. 2000/01/04
-  ASSERT_TRUE(service.loadDiary().isSaved());
+  ASSERT_TRUE(service.loadDiary().isOk());
   const struct {
     const char* what;
     const char* date;
@@ -125,8 +131,8 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   };
   for (const auto& c : saves) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(save(day(c.date, c.weight)).isSaved());
-    EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary, service.diary());
+    ASSERT_TRUE(save(day(c.date, c.weight)).isOk());
+    EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
     ASSERT_EQ(service.diary().size(), c.records);
     EXPECT_EQ(service.diary().indexOf(day(c.date).day), c.row);
     EXPECT_EQ(service.diary()[c.row].weight, QString::fromLatin1(c.weight).toDouble());
@@ -137,8 +143,8 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
 // stays saved and the outcome says both.
 TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   writeDiary(1);
-  ASSERT_TRUE(service.loadDiary().isSaved());
-  service.state().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
+  ASSERT_TRUE(service.loadDiary().isOk());
+  service.stateForTesting().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
   QSignalSpy changed(&service, &DiaryService::diaryChanged);
   const Outcome outcome = save(day("2010/01/05"));
   EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
@@ -146,7 +152,7 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   EXPECT_FALSE(outcome.message.isEmpty());
   EXPECT_EQ(changed.size(), 1);
   EXPECT_EQ(service.diary().size(), 2);
-  EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary, service.diary());
+  EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -154,10 +160,10 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
 // workbook: refused, the diary read again, and a new import keeps both sides.
 TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSidesDays) {
   writeDiary(2);
-  ASSERT_TRUE(service.loadDiary().isSaved());
-  const store::DiaryImport stale = testing::importOf(service.state(), "2000/01/20,65\n");
+  ASSERT_TRUE(service.loadDiary().isOk());
+  const store::DiaryImport stale = importInto(service, "2000/01/20,65\n");
   writeDiary(3);  // another program adds a third day while the diary is open
-  const QString xlsPath = service.state().paths.XlsPath;
+  const QString xlsPath = service.state().paths.xlsPath;
   const QByteArray theirs = readFile(xlsPath);
 
   const Outcome refused = service.importReadings(stale, model::OnConflict::Replace);
@@ -166,8 +172,8 @@ TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSid
   EXPECT_EQ(readFile(xlsPath), theirs);
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
 
-  const store::DiaryImport fresh = testing::importOf(service.state(), "2000/01/20,65\n");
-  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isSaved());
+  const store::DiaryImport fresh = importInto(service, "2000/01/20,65\n");
+  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isOk());
   const model::Diary saved = store::readDiary(xlsPath).diary;
   ASSERT_EQ(saved.size(), 4);
   EXPECT_EQ(saved[2].day, static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/03"))));
@@ -178,11 +184,11 @@ TEST_F(DiaryServiceTest, AFailingBackupLetsTheSaveThroughAndIsToldOncePerRun) {
   // A file where the backup folder should be: no backup can be made.
   folder.write(QStringLiteral("Backup"), "in the way");
   writeDiary(2);
-  ASSERT_TRUE(service.loadDiary().isSaved());
+  ASSERT_TRUE(service.loadDiary().isOk());
   for (const char* date : {"2001/01/01", "2001/01/02"}) {
     SCOPED_TRACE(date);
     const Outcome saved = save(day(date));
-    EXPECT_TRUE(saved.isSaved()) << saved.message.toStdString();
+    EXPECT_TRUE(saved.isOk()) << saved.message.toStdString();
     if (QLatin1String(date) == QLatin1String("2001/01/01")) {
       EXPECT_TRUE(saved.warning.startsWith(QStringLiteral("バックアップを作成できませんでした。")))
           << saved.warning.toStdString();
@@ -191,9 +197,9 @@ TEST_F(DiaryServiceTest, AFailingBackupLetsTheSaveThroughAndIsToldOncePerRun) {
       EXPECT_TRUE(saved.warning.isEmpty());
     }
   }
-  EXPECT_EQ(store::readDiary(service.state().paths.XlsPath).diary.size(), 4);
+  EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary.size(), 4);
   EXPECT_TRUE(dialogs.shown.empty()) << "the service shows no box";
 }
 
 }  // namespace
-}  // namespace kumipo::app
+}  // namespace kumipo::service

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/diary_service.h"
+#include "service/diary_service.h"
 #include "store/backups.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
@@ -13,7 +13,7 @@
 // written from the loaded diary, other programs' exports read into an import plan, and the backups
 // the restore list offers. Windows and the command line reach them here, so no
 // window reads or writes a diary file itself.
-namespace kumipo::app {
+namespace kumipo::service {
 
 // Writes the loaded diary, or the days of range, to a CSV file. Failed with the
 // error when the file cannot be written (nothing is left half-written).
@@ -39,4 +39,4 @@ struct BackupListing {
 // The backups of the service's workbook, newest first.
 std::vector<BackupListing> listBackups(const DiaryService& service);
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

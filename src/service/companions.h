@@ -2,12 +2,12 @@
 
 #include <QString>
 
-#include "model/main_state.h"
+#include "service/diary_state.h"
 
 // The companion pieces beside the diary (help page, boxing game, body-shape
 // viewer) and the two exchange files through which the diary tells them how
 // far the user has come towards the goal.
-namespace kumipo::app {
+namespace kumipo::service {
 
 // The body-shape level 0..10 of Current on the way from Start to Goal.
 int LevelJudge(double Start, double Goal, double Current);
@@ -16,23 +16,23 @@ int LevelJudge(double Start, double Goal, double Current);
 // weight (Kind 0) or body fat (any other Kind) recorded on or before Day, else
 // the diet plan's start value. Raises ConversionError for cells or plan texts
 // that are not numbers.
-double ZeroValue(const MainState& s, int Kind, double Day);
+double ZeroValue(const DiaryState& s, int Kind, double Day);
 
 // Replaces FileName by Text and CR LF, only when the file exists (atomically).
 // A write failure raises.
 void WriteText(const QString& Text, const QString& FileName);
 
-// Start-up: the weight level into Beforedata.txt, noted as BeforeLevel.
+// Start-up: the weight level into Beforedata.txt, noted as beforeLevel.
 // weightText is the entry's weight, day the entry's day.
-void BeforedataWrite(MainState& s, const QString& weightText, double day);
+void BeforedataWrite(DiaryState& s, const QString& weightText, double day);
 
 // After a saved day has been drawn: the level (weight, or body fat when
 // the graph shows body fat only) into data.txt, and the body-shape viewer started when the
 // mascot is shown and the level differs from the start-up level.
-void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day);
+void SaveTail(const DiaryState& s, const QString& weightText, const QString& fatText, double day);
 
 // Opens path through the desktop shell when the file exists; nothing otherwise.
 // A program named with ".exe" is looked for under this platform's name for it.
 void OpenCompanion(const QString& path);
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

@@ -4,7 +4,7 @@
 #include <QString>
 #include <chrono>
 
-namespace kumipo::app {
+namespace kumipo::service {
 
 // The lock on a program folder that every Kumipo process holds while it
 // writes the folder's diary files (workbook, photos, settings, exchange
@@ -45,4 +45,4 @@ QString folderLockPath(const QString& folder);
 // The refusal when another Kumipo kept the folder's lock.
 QString folderBusyMessage();
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service

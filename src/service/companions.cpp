@@ -1,11 +1,11 @@
-#include "app/companions.h"
+#include "service/companions.h"
 
 #include "core/date_text.h"
 #include "core/number_text.h"
 #include "platform/file_ops.h"
 #include "platform/shell.h"
 
-namespace kumipo::app {
+namespace kumipo::service {
 
 int LevelJudge(double Start, double Goal, double Current) {
   const double d = Start - Goal;
@@ -18,7 +18,7 @@ int LevelJudge(double Start, double Goal, double Current) {
   return t > 10 ? 10 : t;
 }
 
-double ZeroValue(const MainState& s, int Kind, double Day) {
+double ZeroValue(const DiaryState& s, int Kind, double Day) {
   const int column = Kind == 0 ? 2 : 3;
   const auto& records = s.diary.records();
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -44,7 +44,7 @@ void WriteText(const QString& Text, const QString& FileName) {
 }
 
 namespace {
-int levelOf(const MainState& s, const model::NumberSetting& startSetting, const model::NumberSetting& goalSetting,
+int levelOf(const DiaryState& s, const model::NumberSetting& startSetting, const model::NumberSetting& goalSetting,
             const QString& currentText, int kind, double day) {
   const double start = startSetting.number();
   const double goal = goalSetting.number();
@@ -56,20 +56,20 @@ int levelOf(const MainState& s, const model::NumberSetting& startSetting, const 
 }
 }  // namespace
 
-void BeforedataWrite(MainState& s, const QString& weightText, double day) {
+void BeforedataWrite(DiaryState& s, const QString& weightText, double day) {
   const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weightText, 0, day);
-  WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("Beforedata.txt"));
-  s.BeforeLevel = level;
+  WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("Beforedata.txt"));
+  s.beforeLevel = level;
 }
 
-void SaveTail(const MainState& s, const QString& weightText, const QString& fatText, double day) {
+void SaveTail(const DiaryState& s, const QString& weightText, const QString& fatText, double day) {
   const model::DietPlan& plan = s.dietPlan;
   const bool fat = s.graph.series() == model::ShownSeries::Fat;
   const int level = fat ? levelOf(s, plan.startFat, plan.goalFat, fatText, 1, day)
                         : levelOf(s, plan.startWeight, plan.goalWeight, weightText, 0, day);
-  WriteText(QString::number(level), s.paths.BoxingDir + QStringLiteral("data.txt"));
-  if (s.graph.mascotShown() && level != s.BeforeLevel)
-    OpenCompanion(s.paths.BoxingDir + QStringLiteral("BodyShape.exe"));
+  WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("data.txt"));
+  if (s.graph.mascotShown() && level != s.beforeLevel)
+    OpenCompanion(s.paths.boxingDir + QStringLiteral("BodyShape.exe"));
 }
 
 void OpenCompanion(const QString& path) {
@@ -77,4 +77,4 @@ void OpenCompanion(const QString& path) {
   if (platform::fileExists(file)) platform::shell().open(file);
 }
 
-}  // namespace kumipo::app
+}  // namespace kumipo::service
