@@ -8,25 +8,25 @@
 namespace kumipo::companions {
 
 BodyShapeWindow::BodyShapeWindow(LevelReading before, LevelReading after, std::chrono::milliseconds closeAfter,
-                                 QWidget* parent)
-    : CompanionWindow(parent), before_(before), after_(after) {
+                                 FrameClock* clock, QWidget* parent)
+    : CompanionWindow(parent),
+      before_(before),
+      after_(after),
+      closeAfter_(closeAfter),
+      clock_(clock ? clock : new RealClock(this)) {
   setWindowTitle(QStringLiteral("クミポ"));
   setFixedSize(400, 400);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
-  frames_.setInterval(16);
-  frames_.setTimerType(Qt::PreciseTimer);
-  connect(&frames_, &QTimer::timeout, this, [this] {
+  connect(clock_, &FrameClock::ticked, this, [this] {
     update();
-    if (clock_.elapsed() > kMorphMs) frames_.stop();  // the last frame shows the new figure
+    if (clock_->elapsedMs() > kMorphMs) clock_->stopTicking();  // the last frame shows the new figure
   });
-  closeTimer_.setSingleShot(true);
-  closeTimer_.setInterval(closeAfter);
-  connect(&closeTimer_, &QTimer::timeout, this, &QWidget::close);
+  connect(clock_, &FrameClock::alarmRang, this, &QWidget::close);
 }
 
 BodyShape BodyShapeWindow::currentShape() const {
-  const double t = clock_.isValid() ? morphFraction(clock_.elapsed()) : 0.0;
+  const double t = clock_->isStarted() ? morphFraction(clock_->elapsedMs()) : 0.0;
   return blendShapes(shapeForLevel(before_.level), shapeForLevel(after_.level), t);
 }
 
@@ -37,11 +37,7 @@ QString BodyShapeWindow::noteText() const {
 
 void BodyShapeWindow::showEvent(QShowEvent* event) {
   CompanionWindow::showEvent(event);
-  if (!clock_.isValid()) {
-    clock_.start();
-    frames_.start();
-    closeTimer_.start();
-  }
+  if (!clock_->isStarted()) clock_->start(std::chrono::milliseconds(16), closeAfter_);
 }
 
 void BodyShapeWindow::paintEvent(QPaintEvent*) {

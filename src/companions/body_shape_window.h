@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <chrono>
 
 #include "companions/body_shape.h"
 #include "companions/companion_window.h"
 #include "companions/exchange_level.h"
+#include "companions/frame_clock.h"
 
 namespace kumipo::companions {
 
@@ -16,8 +15,11 @@ namespace kumipo::companions {
 class BodyShapeWindow : public CompanionWindow {
   Q_OBJECT
  public:
+  // Without a clock the window runs on a RealClock of its own; a clock
+  // given must outlive the window.
   BodyShapeWindow(LevelReading before, LevelReading after,
-                  std::chrono::milliseconds closeAfter = std::chrono::seconds(10), QWidget* parent = nullptr);
+                  std::chrono::milliseconds closeAfter = std::chrono::seconds(10), FrameClock* clock = nullptr,
+                  QWidget* parent = nullptr);
 
   // The figure as drawn now.
   BodyShape currentShape() const;
@@ -33,9 +35,8 @@ class BodyShapeWindow : public CompanionWindow {
  private:
   LevelReading before_;
   LevelReading after_;
-  QElapsedTimer clock_;
-  QTimer frames_;
-  QTimer closeTimer_;
+  std::chrono::milliseconds closeAfter_;
+  FrameClock* clock_;
 };
 
 }  // namespace kumipo::companions

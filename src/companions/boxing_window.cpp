@@ -39,29 +39,24 @@ std::optional<Key> gameKey(int qtKey) {
   }
 }
 
-BoxingWindow::BoxingWindow(int level, bool levelRead, QWidget* parent)
-    : CompanionWindow(parent), game_(level), levelRead_(levelRead) {
+BoxingWindow::BoxingWindow(int level, bool levelRead, FrameClock* clock, QWidget* parent)
+    : CompanionWindow(parent), game_(level), levelRead_(levelRead), clock_(clock ? clock : new RealClock(this)) {
   setWindowTitle(QStringLiteral("クミポ ボクシング"));
   setFixedSize(BoxingPainter::kWidth, BoxingPainter::kHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
-  frames_.setInterval(1000 / BoxingGame::kStepsPerSecond);
-  frames_.setTimerType(Qt::PreciseTimer);
-  connect(&frames_, &QTimer::timeout, this, &BoxingWindow::tick);
+  connect(clock_, &FrameClock::ticked, this, &BoxingWindow::tick);
 }
 
 void BoxingWindow::showEvent(QShowEvent* event) {
   CompanionWindow::showEvent(event);
-  if (!clock_.isValid()) {
-    clock_.start();
-    frames_.start();
-  }
+  if (!clock_->isStarted()) clock_->start(std::chrono::milliseconds(1000 / BoxingGame::kStepsPerSecond), {});
 }
 
 void BoxingWindow::tick() {
   // As many fixed steps as real time asks for; after a long stall the game
   // skips ahead instead of racing to catch up.
-  const qint64 due = clock_.elapsed() * BoxingGame::kStepsPerSecond / 1000;
+  const qint64 due = clock_->elapsedMs() * BoxingGame::kStepsPerSecond / 1000;
   constexpr qint64 kMostPerTick = 4;
   if (due - stepsDone_ > kMostPerTick) stepsDone_ = due - kMostPerTick;
   for (; stepsDone_ < due; ++stepsDone_) game_.step();

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <optional>
 
 #include "companions/boxing_game.h"
 #include "companions/boxing_painter.h"
 #include "companions/companion_window.h"
+#include "companions/frame_clock.h"
 
 namespace kumipo::companions {
 
@@ -19,7 +18,9 @@ class BoxingWindow : public CompanionWindow {
   Q_OBJECT
  public:
   // levelRead false: the title screen says that the level could not be read.
-  BoxingWindow(int level, bool levelRead, QWidget* parent = nullptr);
+  // Without a clock the window runs on a RealClock of its own; a clock
+  // given must outlive the window.
+  BoxingWindow(int level, bool levelRead, FrameClock* clock = nullptr, QWidget* parent = nullptr);
 
   const BoxingGame& game() const { return game_; }
 
@@ -36,8 +37,7 @@ class BoxingWindow : public CompanionWindow {
   BoxingGame game_;
   bool levelRead_;
   BoxingPainter painter_;
-  QTimer frames_;
-  QElapsedTimer clock_;
+  FrameClock* clock_;
   qint64 stepsDone_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "companions/body_shape.h"
 #include "companions/body_shape_window.h"
 #include "companions/mascot.h"
+#include "driven_clock.h"
 
 using namespace kumipo::companions;
 using namespace std::chrono_literals;
@@ -73,7 +74,8 @@ TEST(BodyShape, TextsBelowTheMascot) {
 
 TEST(BodyShapeWindow, ShowsTheMascotAndClosesOnAKeyAClickOrByItself) {
   {
-    BodyShapeWindow w({3, true}, {5, true});
+    DrivenClock clock;
+    BodyShapeWindow w({3, true}, {5, true}, 10s, &clock);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("クミポ"));
@@ -83,8 +85,14 @@ TEST(BodyShapeWindow, ShowsTheMascotAndClosesOnAKeyAClickOrByItself) {
     EXPECT_TRUE(holdsColour(picture, mascotColour()));
     EXPECT_EQ(picture.pixelColor(5, 5), skyBlue());
     // The change starts from the old shape and arrives at the new one.
+    expectSameShape(w.currentShape(), shapeForLevel(3));
     EXPECT_GT(w.currentShape().bodyHalfWidth, shapeForLevel(5).bodyHalfWidth);
-    QTRY_VERIFY_WITH_TIMEOUT(w.currentShape().bodyHalfWidth == shapeForLevel(5).bodyHalfWidth, 3000);
+    clock.advance(750ms);
+    expectSameShape(w.currentShape(), blendShapes(shapeForLevel(3), shapeForLevel(5), morphFraction(750)));
+    EXPECT_GT(w.currentShape().bodyHalfWidth, shapeForLevel(5).bodyHalfWidth);
+    EXPECT_LT(w.currentShape().bodyHalfWidth, shapeForLevel(3).bodyHalfWidth);
+    clock.advance(750ms);
+    expectSameShape(w.currentShape(), shapeForLevel(5));
 
     QApplication::setActiveWindow(&w);
     QWidget* focus = QApplication::focusWidget();
@@ -105,10 +113,13 @@ TEST(BodyShapeWindow, ShowsTheMascotAndClosesOnAKeyAClickOrByItself) {
     EXPECT_FALSE(w.isVisible());
   }
   {
-    BodyShapeWindow w({4, true}, {4, true}, 150ms);
+    DrivenClock clock;
+    BodyShapeWindow w({4, true}, {4, true}, 150ms, &clock);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    clock.advance(149ms);
     EXPECT_TRUE(w.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 3000);
+    clock.advance(1ms);
+    EXPECT_FALSE(w.isVisible());
   }
 }
