@@ -310,9 +310,11 @@ TEST_F(GraphViewTest, ValuesTooFarOutForAPixelAreClippedLikeAnyOther) {
   }
   // The trend lines run towards such values too, and are clipped the same way.
   state.graph.trendLines = 1;
+  const QImage farOutWithTrends = draw(5e6, 5e6);
+  EXPECT_FALSE(sameImage(farOutWithTrends, farOut));  // the trend lines do show
   for (const Case& c : {Case{1e30, 1e30}, Case{1e308, 1e300}, Case{1.7976931348623157e308, 1e308}}) {
     SCOPED_TRACE(c.weight);
-    EXPECT_NO_THROW(draw(c.weight, c.fat));
+    EXPECT_NO_THROW(EXPECT_TRUE(sameImage(draw(c.weight, c.fat), farOutWithTrends)));
   }
 }
 
