@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace kumipo::installer {
+
 namespace {
 
 QString withTrailingSeparator(QString folder) {
@@ -34,3 +36,5 @@ QString displayFolder(const QString& folder) {
   while (shown.size() > 1 && (shown.endsWith(u'/') || shown.endsWith(u'\\'))) shown.chop(1);
   return shown;
 }
+
+}  // namespace kumipo::installer

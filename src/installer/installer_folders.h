@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kumipo::installer {
+
 // The two folders the installer works between. Both end in a separator so a
 // file name can be appended directly.
 struct InstallerFolders {
@@ -19,3 +21,5 @@ QString systemFolder();
 
 // The folder as the user reads it: native separators, no trailing separator.
 QString displayFolder(const QString& folder);
+
+}  // namespace kumipo::installer

@@ -13,6 +13,8 @@
 #include "package_procedures.h"
 #include "widgets/placed.h"
 
+namespace kumipo::installer {
+
 namespace {
 
 // The runtime packages the diary needs, removed again by the uninstall button.
@@ -112,3 +114,5 @@ void InstallerWindow::uninstall() {
   }
   messages_.showMessage(QStringLiteral("正常にアンインストールされました。"));
 }
+
+}  // namespace kumipo::installer

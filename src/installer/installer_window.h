@@ -7,6 +7,9 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace kumipo::installer {
+
 class MessageBoxService;
 class PackageFiles;
 
@@ -35,3 +38,5 @@ class InstallerWindow : public QWidget {
   MessageBoxService& messages_;
   const PackageFiles& files_;
 };
+
+}  // namespace kumipo::installer

@@ -11,6 +11,8 @@
 #include "message_box_service.h"
 #include "package_files.h"
 
+using namespace kumipo::installer;
+
 namespace {
 
 // The Tahoma-metric font the window's layout assumes, with Japanese glyphs

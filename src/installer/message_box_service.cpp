@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace kumipo::installer {
+
 void QtMessageBoxService::showMessage(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -11,3 +13,5 @@ void QtMessageBoxService::showMessage(const QString& text) {
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
+
+}  // namespace kumipo::installer

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kumipo::installer {
+
 // Shows the installer's messages to the user: a plain modal box with the
 // text, an OK button and the application's title, no icon. "\r\n" inside a
 // text is a line break.
@@ -16,3 +18,5 @@ class QtMessageBoxService : public MessageBoxService {
  public:
   void showMessage(const QString& text) override;
 };
+
+}  // namespace kumipo::installer

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace kumipo::installer {
+
 QStringList PackageFiles::listPackages(const QString& folder) const {
   const QDir dir(folder, QStringLiteral("*.bpl"), QDir::Unsorted,
                  QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
@@ -25,3 +27,5 @@ bool PackageFiles::exists(const QString& path) const {
 bool PackageFiles::isFile(const QString& path) const { return QFileInfo(path).isFile(); }
 
 bool PackageFiles::remove(const QString& path) const { return QFile::remove(path); }
+
+}  // namespace kumipo::installer

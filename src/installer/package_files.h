@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kumipo::installer {
+
 // The file operations behind installing and removing packages. Every
 // operation reports failure by its result and never throws.
 class PackageFiles {
@@ -22,3 +24,5 @@ class PackageFiles {
   virtual bool isFile(const QString& path) const;
   virtual bool remove(const QString& path) const;
 };
+
+}  // namespace kumipo::installer

@@ -3,6 +3,8 @@
 #include "core/file_names.h"
 #include "package_files.h"
 
+namespace kumipo::installer {
+
 InstallResult installPackages(const PackageFiles& files, const QString& sourceFolder, const QString& systemFolder) {
   InstallResult result;
   const QStringList names = files.listPackages(sourceFolder);
@@ -32,3 +34,5 @@ QStringList uninstallPackages(const PackageFiles& files, const QStringList& name
   }
   return failed;
 }
+
+}  // namespace kumipo::installer

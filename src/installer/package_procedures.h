@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kumipo::installer {
+
 class PackageFiles;
 
 // What an install did: whether the package folder offered anything, and the
@@ -22,3 +24,5 @@ InstallResult installPackages(const PackageFiles& files, const QString& sourceFo
 // deleted. Lines that are not a plain file name are skipped, so nothing
 // outside the folder is ever touched.
 QStringList uninstallPackages(const PackageFiles& files, const QStringList& names, const QString& systemFolder);
+
+}  // namespace kumipo::installer

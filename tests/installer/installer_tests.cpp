@@ -21,6 +21,7 @@
 #include "message_box_service.h"
 #include "package_files.h"
 
+using namespace kumipo::installer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
