@@ -399,27 +399,27 @@ void DiaryService::loadSettings() {
   state_.body = std::move(read.body);
 }
 
-namespace {
-Outcome settingsOutcome(const std::optional<QString>& failure) {
-  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::ok();
-}
-}  // namespace
-
-Outcome DiaryService::writeSettings(const std::function<std::optional<QString>()>& write) {
+Outcome DiaryService::writeSettings(const std::function<void()>& write) {
   FolderHold hold(*this);
-  return settingsOutcome(hold.held() ? write() : folderBusyMessage());
+  if (!hold.held()) return Outcome::failed(settings::settingsNotSavedMessage(folderBusyMessage()));
+  try {
+    write();
+  } catch (const KumipoError& e) {
+    return Outcome::failed(e.message());
+  }
+  return Outcome::ok();
 }
 
 Outcome DiaryService::saveGraphSettings(const model::GraphSettings& graph) {
   state_.graph = graph;
-  const Outcome outcome = writeSettings([&] { return settings::writeGraphSettings(graph, state_.paths.iniPath); });
+  const Outcome outcome = writeSettings([&] { settings::writeGraphSettings(graph, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }
 
 Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
   state_.dietPlan = plan;
-  const Outcome outcome = writeSettings([&] { return settings::writeDietPlan(plan, state_.paths.iniPath); });
+  const Outcome outcome = writeSettings([&] { settings::writeDietPlan(plan, state_.paths.iniPath); });
   emit dietPlanChanged();
   emit settingsChanged();
   return outcome;
@@ -427,7 +427,7 @@ Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
 
 Outcome DiaryService::saveBodySettings(const model::BodySettings& body) {
   state_.body = body;
-  const Outcome outcome = writeSettings([&] { return settings::writeBodySettings(body, state_.paths.iniPath); });
+  const Outcome outcome = writeSettings([&] { settings::writeBodySettings(body, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }

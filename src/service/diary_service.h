@@ -219,7 +219,7 @@ class DiaryService : public QObject {
   void rearmWatch();
   // A settings section written under the folder's lock: write's failure (or
   // the busy folder) as the outcome.
-  Outcome writeSettings(const std::function<std::optional<QString>()>& write);
+  Outcome writeSettings(const std::function<void()>& write);
   void tellFollowed(const QString& line, bool problem);
 
   DiaryState state_;
