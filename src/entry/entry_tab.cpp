@@ -372,14 +372,15 @@ void EntryTab::saveDay() {
                                 static_cast<model::Level>(expenditureLevelGroup->itemIndex()),
                                 commentForDiary(intakeCommentEdit->toPlainText()),
                                 commentForDiary(expenditureCommentEdit->toPlainText())};
-  const service::Outcome outcome = service_.saveDay(
+  const service::DaySaved saved = service_.saveDay(
       input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return photoStep(); },
       [&dialogs](const QString& text) { dialogs.showMessage(text); });
-  if (outcome.dayWritten) {
-    photoSource_ = outcome.photoName;
+  if (saved.dayWritten) {
+    photoSource_ = saved.photoName;
     if (!hasPhoto()) clearPhoto();
   }
-  if (!outcome.photoNotRestored.isEmpty()) dialogs.showError(outcome.photoNotRestored);
+  if (!saved.photoNotRestored.isEmpty()) dialogs.showError(saved.photoNotRestored);
+  const service::Outcome& outcome = saved.outcome;
   switch (outcome.kind) {
     case service::Outcome::Kind::Refused:
       dialogs.showMessage(outcome.message);
@@ -391,7 +392,7 @@ void EntryTab::saveDay() {
     case service::Outcome::Kind::Cancelled:
       break;
   }
-  if (!outcome.warning.isEmpty()) dialogs.showMessage(outcome.warning);
+  if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
 }
 
 }  // namespace kumipo::entry

@@ -135,10 +135,11 @@ bool restoreFromBackup(QWidget* parent, service::DiaryService& service) {
   const QString chosen = dialog.chosenPath();
   if (chosen.isEmpty()) return false;
   // The diary service reloads the restored diary and tells the windows.
-  const service::Outcome restored = service.restoreBackup(chosen);
+  const service::DiaryWritten written = service.restoreBackup(chosen);
+  const service::Outcome& restored = written.outcome;
   if (restored.kind == service::Outcome::Kind::Failed) throw KumipoError(restored.message);
   if (restored.kind == service::Outcome::Kind::Refused) platform::dialogs().showMessage(restored.message);
-  if (!restored.warning.isEmpty()) platform::dialogs().showMessage(restored.warning);
+  if (!written.warning.isEmpty()) platform::dialogs().showMessage(written.warning);
   return true;
 }
 
