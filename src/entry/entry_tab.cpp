@@ -29,6 +29,7 @@
 #include "store/day_photo.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::entry {
 
@@ -380,18 +381,7 @@ void EntryTab::saveDay() {
     if (!hasPhoto()) clearPhoto();
   }
   if (!saved.photoNotRestored.isEmpty()) dialogs.showError(saved.photoNotRestored);
-  const service::Outcome& outcome = saved.outcome;
-  switch (outcome.kind) {
-    case service::Outcome::Kind::Refused:
-      dialogs.showMessage(outcome.message);
-      break;
-    case service::Outcome::Kind::Failed:
-      dialogs.showError(outcome.message);
-      break;
-    case service::Outcome::Kind::Ok:
-    case service::Outcome::Kind::Cancelled:
-      break;
-  }
+  widgets::showOutcome(saved.outcome);
   if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "service/diary_files.h"
 #include "service/diary_service.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
@@ -138,7 +139,7 @@ bool restoreFromBackup(QWidget* parent, service::DiaryService& service) {
   const service::DiaryWritten written = service.restoreBackup(chosen);
   const service::Outcome& restored = written.outcome;
   if (restored.kind == service::Outcome::Kind::Failed) throw KumipoError(restored.message);
-  if (restored.kind == service::Outcome::Kind::Refused) platform::dialogs().showMessage(restored.message);
+  widgets::showOutcome(restored);
   if (!written.warning.isEmpty()) platform::dialogs().showMessage(written.warning);
   return true;
 }
