@@ -114,12 +114,12 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
     day.day = dayNumberFromDate(QDate(2080, 1, 1));
     day.weight = QStringLiteral("60");
     day.fat = QStringLiteral("20");
-    const service::Outcome saved = service.saveDay(
+    const service::DaySaved saved = service.saveDay(
         day, [] { return true; },
         [] {
           return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });
-    if (!saved.isOk()) state.SkipWithError(saved.message.toStdString().c_str());
+    if (!saved.outcome.isOk()) state.SkipWithError(saved.outcome.message.toStdString().c_str());
 
     state.PauseTiming();
     for (const store::BackupFile& b : store::listBackups(d.book)) {

@@ -106,13 +106,13 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
 
     QElapsedTimer t;
     t.start();
-    const service::Outcome saved = service.saveDay(
+    const service::DaySaved saved = service.saveDay(
         day, [] { return true; },
         [] {
           return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });
     saves.push_back(msSince(t));
-    if (!saved.isOk()) state.SkipWithError(saved.message.toStdString().c_str());
+    if (!saved.outcome.isOk()) state.SkipWithError(saved.outcome.message.toStdString().c_str());
 
     state.PauseTiming();
     QFile written(xlsPath);

@@ -251,11 +251,13 @@ void BM_SaveOneDay(benchmark::State& state) {
     service.loadDiary();
     state.ResumeTiming();
 
-    const service::Outcome outcome = service.saveDay(
-        day, [] { return true; },
-        [] {
-          return service::PhotoStep{service::PhotoStep::Kind::Remove, {}};
-        });
+    const service::Outcome outcome = service
+                                         .saveDay(
+                                             day, [] { return true; },
+                                             [] {
+                                               return service::PhotoStep{service::PhotoStep::Kind::Remove, {}};
+                                             })
+                                         .outcome;
     if (!outcome.isOk()) state.SkipWithError(outcome.message.toStdString().c_str());
   }
 }

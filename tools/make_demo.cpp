@@ -394,11 +394,9 @@ void writeDemo(const QString& folder, double last) {
   plan.fatDecimals = 0;
   // A fresh file, so no key of an older demo survives; the writers fill it.
   kumipo::platform::writeFileAtomic(state.paths.iniPath, QByteArray());
-  for (const auto& failure : {kumipo::settings::writeGraphSettings(graph, state.paths.iniPath),
-                              kumipo::settings::writeDietPlan(plan, state.paths.iniPath)}) {
-    if (failure)
-      throw kumipo::KumipoError(QStringLiteral("%1 を書けません。\r\n%2").arg(state.paths.iniPath, *failure));
-  }
+  // A failure raises KumipoError with the reason.
+  kumipo::settings::writeGraphSettings(graph, state.paths.iniPath);
+  kumipo::settings::writeDietPlan(plan, state.paths.iniPath);
   std::printf("%d days, %s to %s\n", static_cast<int>(days.size()), qPrintable(graph.firstDay.text()),
               qPrintable(graph.lastDay.text()));
 }

@@ -164,7 +164,7 @@ int runImport(service::DiaryService& service, const Options& o) {
     return kRefused;
   }
   const model::OnConflict onConflict = o.onConflict.value_or(model::OnConflict::Keep);
-  const service::Outcome saved = service.importReadings(import, onConflict);
+  const service::Outcome saved = service.importReadings(import, onConflict).outcome;
   if (saved.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.message);
   const bool replace = onConflict == model::OnConflict::Replace;
   QString summary = QStringLiteral("%1：新しい日 %2、同じ日 %3、違う日 %4（%5）")

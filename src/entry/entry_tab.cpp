@@ -29,6 +29,7 @@
 #include "store/day_photo.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::entry {
 
@@ -372,26 +373,16 @@ void EntryTab::saveDay() {
                                 static_cast<model::Level>(expenditureLevelGroup->itemIndex()),
                                 commentForDiary(intakeCommentEdit->toPlainText()),
                                 commentForDiary(expenditureCommentEdit->toPlainText())};
-  const service::Outcome outcome = service_.saveDay(
+  const service::DaySaved saved = service_.saveDay(
       input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return photoStep(); },
       [&dialogs](const QString& text) { dialogs.showMessage(text); });
-  if (outcome.dayWritten) {
-    photoSource_ = outcome.photoName;
+  if (saved.dayWritten) {
+    photoSource_ = saved.photoName;
     if (!hasPhoto()) clearPhoto();
   }
-  if (!outcome.photoNotRestored.isEmpty()) dialogs.showError(outcome.photoNotRestored);
-  switch (outcome.kind) {
-    case service::Outcome::Kind::Refused:
-      dialogs.showMessage(outcome.message);
-      break;
-    case service::Outcome::Kind::Failed:
-      dialogs.showError(outcome.message);
-      break;
-    case service::Outcome::Kind::Ok:
-    case service::Outcome::Kind::Cancelled:
-      break;
-  }
-  if (!outcome.warning.isEmpty()) dialogs.showMessage(outcome.warning);
+  if (!saved.photoNotRestored.isEmpty()) dialogs.showError(saved.photoNotRestored);
+  widgets::showOutcome(saved.outcome);
+  if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
 }
 
 }  // namespace kumipo::entry

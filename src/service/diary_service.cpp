@@ -233,18 +233,18 @@ Outcome DiaryService::loadDiary() {
   }
 }
 
-Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
-                              const std::function<PhotoStep()>& photoStep,
-                              const std::function<void(const QString&)>& tell) {
-  if (state_.diaryStatus == DiaryStatus::Full) return Outcome::refused(store::capacityMessageText());
-  if (state_.diaryStatus != DiaryStatus::Loaded) return Outcome::refused(notLoadedMessage());
-  if (!isStorableMeasure(input.weight)) return Outcome::refused(weightNotNumberMessage());
-  if (!isStorableMeasure(input.fat)) return Outcome::refused(fatNotNumberMessage());
-  if (!isWithin(input.weight, 1000, false)) return Outcome::refused(weightOutOfRangeMessage());
-  if (!isWithin(input.fat, 100, true)) return Outcome::refused(fatOutOfRangeMessage());
+DaySaved DiaryService::saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
+                               const std::function<PhotoStep()>& photoStep,
+                               const std::function<void(const QString&)>& tell) {
+  if (state_.diaryStatus == DiaryStatus::Full) return DaySaved{Outcome::refused(store::capacityMessageText())};
+  if (state_.diaryStatus != DiaryStatus::Loaded) return DaySaved{Outcome::refused(notLoadedMessage())};
+  if (!isStorableMeasure(input.weight)) return DaySaved{Outcome::refused(weightNotNumberMessage())};
+  if (!isStorableMeasure(input.fat)) return DaySaved{Outcome::refused(fatNotNumberMessage())};
+  if (!isWithin(input.weight, 1000, false)) return DaySaved{Outcome::refused(weightOutOfRangeMessage())};
+  if (!isWithin(input.fat, 100, true)) return DaySaved{Outcome::refused(fatOutOfRangeMessage())};
 
   FolderHold hold(*this);
-  if (!hold.held()) return Outcome::refused(folderBusyMessage());
+  if (!hold.held()) return DaySaved{Outcome::refused(folderBusyMessage())};
   // Everything below changes nothing when it stops: the diary goes back to
   // what it was when the save opened the workbook.
   std::unique_ptr<store::DayPhotoChange> change;
@@ -260,11 +260,11 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
       emit diaryChanged();
     }
     const std::optional<int> same = state_.diary.indexOf(input.day);
-    if (same && !confirmOverwrite()) return Outcome::cancelled();
+    if (same && !confirmOverwrite()) return DaySaved{Outcome::cancelled()};
     const std::optional<store::TargetRow> target =
         store::chooseTargetRow(state_.diaryStatus, state_.diary.lastRow(),
                                same ? std::optional<int>(*same + 1) : std::nullopt, state_.paths.xlsPath);
-    if (!target) return Outcome::refused(store::capacityMessageText());
+    if (!target) return DaySaved{Outcome::refused(store::capacityMessageText())};
 
     // The photo goes in place just before the workbook is replaced, and comes
     // back out if that fails: column H never names a file the save did not
@@ -310,31 +310,31 @@ Outcome DiaryService::saveDay(const DayInput& input, const std::function<bool()>
 
     // The day is saved. The windows redraw, then the exchange file tells the
     // companions the new level; a failure there is reported, the day stays.
-    Outcome outcome = Outcome::ok();
+    DaySaved done;
     try {
       emit diaryChanged();
       SaveTail(state_, input.weight, input.fat, input.day);
     } catch (const std::exception& e) {
-      outcome = Outcome::failed(errorText(e));
+      done.outcome = Outcome::failed(errorText(e));
     }
-    outcome.photoName = storedName;
-    outcome.dayWritten = true;
-    outcome.warning = takeBackupWarning(replaced);
-    return outcome;
+    done.photoName = storedName;
+    done.dayWritten = true;
+    done.warning = takeBackupWarning(replaced);
+    return done;
   } catch (const std::exception& e) {
     // The photo folder back as it was, then the intent goes.
     const QString notRestored = change ? change->rollBack() : QString();
     change.reset();
     intent.reset();
-    Outcome outcome = Outcome::failed(errorText(e));
-    outcome.photoNotRestored = notRestored;
-    return outcome;
+    DaySaved failed{Outcome::failed(errorText(e))};
+    failed.photoNotRestored = notRestored;
+    return failed;
   }
 }
 
-Outcome DiaryService::restoreBackup(const QString& backupPath) {
+DiaryWritten DiaryService::restoreBackup(const QString& backupPath) {
   FolderHold hold(*this);
-  if (!hold.held()) return Outcome::refused(folderBusyMessage());
+  if (!hold.held()) return DiaryWritten{Outcome::refused(folderBusyMessage())};
   store::WorkbookReplaced replaced;
   try {
     QFile file(backupPath);
@@ -354,18 +354,16 @@ Outcome DiaryService::restoreBackup(const QString& backupPath) {
     }
     replaced = store::replaceWorkbookFile(state_.paths.xlsPath, bytes, foreign);
   } catch (const std::exception& e) {
-    return Outcome::failed(errorText(e));
+    return DiaryWritten{Outcome::failed(errorText(e))};
   }
-  Outcome outcome = loadDiary();
-  outcome.warning = takeBackupWarning(replaced);
-  return outcome;
+  return DiaryWritten{loadDiary(), takeBackupWarning(replaced)};
 }
 
-Outcome DiaryService::importReadings(const store::DiaryImport& import, model::OnConflict onConflict) {
+DiaryWritten DiaryService::importReadings(const store::DiaryImport& import, model::OnConflict onConflict) {
   // Told as a failure: the import's callers show failures (the command line
   // ends with status 2).
   FolderHold hold(*this);
-  if (!hold.held()) return Outcome::failed(folderBusyMessage());
+  if (!hold.held()) return DiaryWritten{Outcome::failed(folderBusyMessage())};
   store::WorkbookReplaced replaced;
   try {
     store::OpenWorkbook open = store::openWorkbook(state_.paths.xlsPath);
@@ -376,20 +374,18 @@ Outcome DiaryService::importReadings(const store::DiaryImport& import, model::On
     if (store::signatureChanged(open.signature, known_)) {
       takeDiary(store::diaryOf(open));
       emit diaryChanged();
-      return Outcome::failed(store::changedElsewhereBeforeImportText());
+      return DiaryWritten{Outcome::failed(store::changedElsewhereBeforeImportText())};
     }
     store::ImportSaved saved =
         store::saveImport(state_.diary, state_.diaryStatus, state_.paths.xlsPath, open, import, onConflict, &replaced);
-    if (!saved.diary) return Outcome::cancelled();
+    if (!saved.diary) return DiaryWritten{Outcome::cancelled()};
     state_.diary = std::move(*saved.diary);
     known_ = replaced.written;
   } catch (const std::exception& e) {
-    return Outcome::failed(errorText(e));
+    return DiaryWritten{Outcome::failed(errorText(e))};
   }
   emit diaryChanged();
-  Outcome outcome = Outcome::ok();
-  outcome.warning = takeBackupWarning(replaced);
-  return outcome;
+  return DiaryWritten{Outcome::ok(), takeBackupWarning(replaced)};
 }
 
 void DiaryService::loadSettings() {
@@ -399,27 +395,27 @@ void DiaryService::loadSettings() {
   state_.body = std::move(read.body);
 }
 
-namespace {
-Outcome settingsOutcome(const std::optional<QString>& failure) {
-  return failure ? Outcome::failed(settings::settingsNotSavedMessage(*failure)) : Outcome::ok();
-}
-}  // namespace
-
-Outcome DiaryService::writeSettings(const std::function<std::optional<QString>()>& write) {
+Outcome DiaryService::writeSettings(const std::function<void()>& write) {
   FolderHold hold(*this);
-  return settingsOutcome(hold.held() ? write() : folderBusyMessage());
+  if (!hold.held()) return Outcome::failed(settings::settingsNotSavedMessage(folderBusyMessage()));
+  try {
+    write();
+  } catch (const KumipoError& e) {
+    return Outcome::failed(e.message());
+  }
+  return Outcome::ok();
 }
 
 Outcome DiaryService::saveGraphSettings(const model::GraphSettings& graph) {
   state_.graph = graph;
-  const Outcome outcome = writeSettings([&] { return settings::writeGraphSettings(graph, state_.paths.iniPath); });
+  const Outcome outcome = writeSettings([&] { settings::writeGraphSettings(graph, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }
 
 Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
   state_.dietPlan = plan;
-  const Outcome outcome = writeSettings([&] { return settings::writeDietPlan(plan, state_.paths.iniPath); });
+  const Outcome outcome = writeSettings([&] { settings::writeDietPlan(plan, state_.paths.iniPath); });
   emit dietPlanChanged();
   emit settingsChanged();
   return outcome;
@@ -427,7 +423,7 @@ Outcome DiaryService::saveDietPlan(const model::DietPlan& plan) {
 
 Outcome DiaryService::saveBodySettings(const model::BodySettings& body) {
   state_.body = body;
-  const Outcome outcome = writeSettings([&] { return settings::writeBodySettings(body, state_.paths.iniPath); });
+  const Outcome outcome = writeSettings([&] { settings::writeBodySettings(body, state_.paths.iniPath); });
   emit settingsChanged();
   return outcome;
 }

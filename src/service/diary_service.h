@@ -24,18 +24,11 @@ namespace kumipo::service {
 class FolderLock;
 
 // How an operation of the diary service ended. The window shows the message:
-// a refusal in a plain box, a failure in the standard error box. A day's save
-// also tells what it produced (the photo name, the warning after it).
+// a refusal in a plain box, a failure in the standard error box.
 struct Outcome {
   enum class Kind { Ok, Cancelled, Refused, Failed };
   Kind kind = Kind::Ok;
-  QString message;          // Refused: the text to show; Failed: the error's text
-  QString photoName;        // a saved day: the photo name its record holds
-  bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
-  QString warning;          // told after the outcome: backups cannot be made (once per run)
-  // A failed save whose previous photo could not be put back: where it is now
-  // (shown in the standard error box before the failure itself).
-  QString photoNotRestored;
+  QString message;  // Refused: the text to show; Failed: the error's text
 
   static Outcome ok() { return {}; }
   static Outcome cancelled() { return with(Kind::Cancelled, {}); }
@@ -50,6 +43,24 @@ struct Outcome {
     o.message = text;
     return o;
   }
+};
+
+// A write of the whole diary (a restore, an import): how it ended, and the
+// warning told after it (backups cannot be made, once per run).
+struct DiaryWritten {
+  Outcome outcome{};
+  QString warning{};
+};
+
+// A save of a day: how it ended, and what it produced.
+struct DaySaved {
+  Outcome outcome{};
+  QString photoName{};      // the photo name the saved record holds
+  bool dayWritten = false;  // the day reached the workbook (a later step may have failed)
+  QString warning{};        // told after the outcome: backups cannot be made (once per run)
+  // A failed save whose previous photo could not be put back: where it is now
+  // (shown in the standard error box before the failure itself).
+  QString photoNotRestored{};
 };
 
 // One day as the entry tab holds it: the texts of weight and body fat as
@@ -156,21 +167,21 @@ class DiaryService : public QObject {
   // When another program wrote the workbook since the diary was loaded, tell
   // gets the message first, the diary is read again (diaryChanged) and the
   // day goes into the diary as it is now.
-  Outcome saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
-                  const std::function<PhotoStep()>& photoStep, const std::function<void(const QString&)>& tell = {});
+  DaySaved saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
+                   const std::function<PhotoStep()>& photoStep, const std::function<void(const QString&)>& tell = {});
 
   // Puts a backup in place of the workbook; the current workbook is backed
   // up first and the diary loaded again from the restored file (diaryChanged).
   // Failed, with nothing changed, when the backup does not read as a diary or
   // the workbook cannot be replaced.
-  Outcome restoreBackup(const QString& backupPath);
+  DiaryWritten restoreBackup(const QString& backupPath);
 
   // Writes a planned import into the diary as one save (diaryChanged).
   // Cancelled when it changes nothing; Failed with the error otherwise. When
   // another program wrote the workbook since the diary was loaded, the diary
   // is read again (diaryChanged) and the import refused: it was planned on
   // rows that are not the file's.
-  Outcome importReadings(const store::DiaryImport& import, model::OnConflict onConflict);
+  DiaryWritten importReadings(const store::DiaryImport& import, model::OnConflict onConflict);
 
   // Reads both sections of the settings file into the state (start-up).
   // Raises KumipoError with the failure's own message when the file cannot
@@ -219,7 +230,7 @@ class DiaryService : public QObject {
   void rearmWatch();
   // A settings section written under the folder's lock: write's failure (or
   // the busy folder) as the outcome.
-  Outcome writeSettings(const std::function<std::optional<QString>()>& write);
+  Outcome writeSettings(const std::function<void()>& write);
   void tellFollowed(const QString& line, bool problem);
 
   DiaryState state_;

@@ -80,8 +80,8 @@ Section readSection(const IniFile& ini, const QString& section, const Key<Sectio
 }
 
 template <typename Section, size_t N>
-std::optional<QString> writeSection(const Section& values, const QString& fileName, const QString& section,
-                                    const Key<Section> (&keys)[N]) {
+void writeSection(const Section& values, const QString& fileName, const QString& section,
+                  const Key<Section> (&keys)[N]) {
   try {
     IniFile ini(fileName);
     for (const Key<Section>& key : keys) {
@@ -90,9 +90,8 @@ std::optional<QString> writeSection(const Section& values, const QString& fileNa
     }
     ini.UpdateFile();
   } catch (const std::exception& e) {
-    return errorText(e);
+    throw KumipoError(settingsNotSavedMessage(errorText(e)));
   }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -103,16 +102,16 @@ Settings readSettings(const QString& fileName) {
                   readSection(ini, kBody, kBodyKeys)};
 }
 
-std::optional<QString> writeGraphSettings(const model::GraphSettings& graph, const QString& fileName) {
-  return writeSection(graph, fileName, kGraph, kGraphKeys);
+void writeGraphSettings(const model::GraphSettings& graph, const QString& fileName) {
+  writeSection(graph, fileName, kGraph, kGraphKeys);
 }
 
-std::optional<QString> writeDietPlan(const model::DietPlan& plan, const QString& fileName) {
-  return writeSection(plan, fileName, kEstablish, kDietPlanKeys);
+void writeDietPlan(const model::DietPlan& plan, const QString& fileName) {
+  writeSection(plan, fileName, kEstablish, kDietPlanKeys);
 }
 
-std::optional<QString> writeBodySettings(const model::BodySettings& body, const QString& fileName) {
-  return writeSection(body, fileName, kBody, kBodyKeys);
+void writeBodySettings(const model::BodySettings& body, const QString& fileName) {
+  writeSection(body, fileName, kBody, kBodyKeys);
 }
 
 QString settingsNotSavedMessage(const QString& reason) {

@@ -27,12 +27,13 @@ Settings readSettings(const QString& fileName);
 // Write every key of section Graph (the eleven keys, then TrendVis and
 // GoalVis) / of section Establish, in the table's order, each as the text the
 // value holds, in one atomic replacement of the file (all keys or none). On
-// failure the file stays as it was and the reason is returned.
-std::optional<QString> writeGraphSettings(const model::GraphSettings& graph, const QString& fileName);
-std::optional<QString> writeDietPlan(const model::DietPlan& plan, const QString& fileName);
+// failure the file stays as it was and KumipoError tells the user why
+// (settingsNotSavedMessage of the reason).
+void writeGraphSettings(const model::GraphSettings& graph, const QString& fileName);
+void writeDietPlan(const model::DietPlan& plan, const QString& fileName);
 // Writes section Body (Height), a section of its own after the others, so the
 // bytes of Graph and Establish stay as they are.
-std::optional<QString> writeBodySettings(const model::BodySettings& body, const QString& fileName);
+void writeBodySettings(const model::BodySettings& body, const QString& fileName);
 
 // The message for a settings save that failed, its reason on the next line.
 QString settingsNotSavedMessage(const QString& reason);

@@ -49,11 +49,11 @@ bool importFile(service::DiaryService& service, const QString& path, const Impor
   }
   const std::optional<ImportAnswer> answer = preview(service, file);
   if (!answer) return false;
-  const service::Outcome saved = service.importReadings(answer->import, answer->onConflict);
+  const service::DiaryWritten saved = service.importReadings(answer->import, answer->onConflict);
   // A failure ends the action in the standard error box, as every failure does.
-  if (saved.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.message);
+  if (saved.outcome.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.outcome.message);
   if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
-  return saved.isOk();
+  return saved.outcome.isOk();
 }
 
 bool importClicked(service::DiaryService& service, const ImportPreview& preview) {

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "service/diary_files.h"
 #include "service/diary_service.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
@@ -135,10 +136,11 @@ bool restoreFromBackup(QWidget* parent, service::DiaryService& service) {
   const QString chosen = dialog.chosenPath();
   if (chosen.isEmpty()) return false;
   // The diary service reloads the restored diary and tells the windows.
-  const service::Outcome restored = service.restoreBackup(chosen);
+  const service::DiaryWritten written = service.restoreBackup(chosen);
+  const service::Outcome& restored = written.outcome;
   if (restored.kind == service::Outcome::Kind::Failed) throw KumipoError(restored.message);
-  if (restored.kind == service::Outcome::Kind::Refused) platform::dialogs().showMessage(restored.message);
-  if (!restored.warning.isEmpty()) platform::dialogs().showMessage(restored.warning);
+  widgets::showOutcome(restored);
+  if (!written.warning.isEmpty()) platform::dialogs().showMessage(written.warning);
   return true;
 }
 

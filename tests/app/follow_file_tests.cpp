@@ -186,7 +186,7 @@ TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
   ASSERT_TRUE(service
                   .saveDay(
                       day, [] { return true; }, [] { return service::PhotoStep{}; })
-                  .isOk());
+                  .outcome.isOk());
   EXPECT_FALSE(said.wait(1500));
   replaceWorkbook(original);
   ASSERT_TRUE(said.wait(30000));

@@ -58,7 +58,7 @@ class DiaryServiceTest : public ::testing::Test {
     in.weight = QString::fromLatin1(weight);
     return in;
   }
-  Outcome save(const DayInput& in) {
+  DaySaved save(const DayInput& in) {
     return service.saveDay(
         in, [] { return true; },
         [] {
@@ -101,7 +101,7 @@ TEST_F(DiaryServiceTest, ALoadEndsLoadedFullOrFailedAndTellsOnlyAChangedDiary) {
     }
 
     // A save after that load: written, or refused with the reason.
-    const Outcome saved = save(day("2010/01/05"));
+    const Outcome saved = save(day("2010/01/05")).outcome;
     EXPECT_EQ(saved.kind, c.kind == Outcome::Kind::Ok ? Outcome::Kind::Ok : Outcome::Kind::Refused);
     if (c.kind == Outcome::Kind::Refused) {
       EXPECT_EQ(saved.message, store::capacityMessageText());
@@ -131,7 +131,7 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   };
   for (const auto& c : saves) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(save(day(c.date, c.weight)).isOk());
+    ASSERT_TRUE(save(day(c.date, c.weight)).outcome.isOk());
     EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
     ASSERT_EQ(service.diary().size(), c.records);
     EXPECT_EQ(service.diary().indexOf(day(c.date).day), c.row);
@@ -146,10 +146,10 @@ TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   ASSERT_TRUE(service.loadDiary().isOk());
   service.stateForTesting().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
   QSignalSpy changed(&service, &DiaryService::diaryChanged);
-  const Outcome outcome = save(day("2010/01/05"));
-  EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
-  EXPECT_TRUE(outcome.dayWritten);
-  EXPECT_FALSE(outcome.message.isEmpty());
+  const DaySaved saved = save(day("2010/01/05"));
+  EXPECT_EQ(saved.outcome.kind, Outcome::Kind::Failed);
+  EXPECT_TRUE(saved.dayWritten);
+  EXPECT_FALSE(saved.outcome.message.isEmpty());
   EXPECT_EQ(changed.size(), 1);
   EXPECT_EQ(service.diary().size(), 2);
   EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
@@ -166,14 +166,14 @@ TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSid
   const QString xlsPath = service.state().paths.xlsPath;
   const QByteArray theirs = readFile(xlsPath);
 
-  const Outcome refused = service.importReadings(stale, model::OnConflict::Replace);
+  const Outcome refused = service.importReadings(stale, model::OnConflict::Replace).outcome;
   EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
   EXPECT_EQ(refused.message, store::changedElsewhereBeforeImportText());
   EXPECT_EQ(readFile(xlsPath), theirs);
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
 
   const store::DiaryImport fresh = importInto(service, "2000/01/20,65\n");
-  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).isOk());
+  EXPECT_TRUE(service.importReadings(fresh, model::OnConflict::Replace).outcome.isOk());
   const model::Diary saved = store::readDiary(xlsPath).diary;
   ASSERT_EQ(saved.size(), 4);
   EXPECT_EQ(saved[2].day, static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/03"))));
@@ -187,8 +187,8 @@ TEST_F(DiaryServiceTest, AFailingBackupLetsTheSaveThroughAndIsToldOncePerRun) {
   ASSERT_TRUE(service.loadDiary().isOk());
   for (const char* date : {"2001/01/01", "2001/01/02"}) {
     SCOPED_TRACE(date);
-    const Outcome saved = save(day(date));
-    EXPECT_TRUE(saved.isOk()) << saved.message.toStdString();
+    const DaySaved saved = save(day(date));
+    EXPECT_TRUE(saved.outcome.isOk()) << saved.outcome.message.toStdString();
     if (QLatin1String(date) == QLatin1String("2001/01/01")) {
       EXPECT_TRUE(saved.warning.startsWith(QStringLiteral("バックアップを作成できませんでした。")))
           << saved.warning.toStdString();

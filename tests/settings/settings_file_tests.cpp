@@ -248,6 +248,17 @@ void failMidWrite(const char* step) {
   if (QByteArray(step) == "temp-written") throw KumipoError(QStringLiteral("disk full"));
 }
 
+// The user's text of the failure a write raises; nothing when it works.
+template <typename Write>
+std::optional<QString> failureOf(Write write) {
+  try {
+    write();
+  } catch (const kumipo::KumipoError& e) {
+    return e.message();
+  }
+  return std::nullopt;
+}
+
 TEST(WriteSettings, FailuresGiveTheirReasonAndLeaveTheFileAsItWas) {
   Settings s;
   s.graph.upperWeightLimit = QStringLiteral("99");
@@ -258,8 +269,10 @@ TEST(WriteSettings, FailuresGiveTheirReasonAndLeaveTheFileAsItWas) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", before);
     kumipo::platform::setFaultHook(&failMidWrite);
-    EXPECT_EQ(writeGraphSettings(s.graph, dir.file("Kumipo.ini")), QStringLiteral("disk full"));
-    EXPECT_EQ(writeDietPlan(s.dietPlan, dir.file("Kumipo.ini")), QStringLiteral("disk full"));
+    EXPECT_EQ(failureOf([&] { writeGraphSettings(s.graph, dir.file("Kumipo.ini")); }),
+              kumipo::settings::settingsNotSavedMessage(QStringLiteral("disk full")));
+    EXPECT_EQ(failureOf([&] { writeDietPlan(s.dietPlan, dir.file("Kumipo.ini")); }),
+              kumipo::settings::settingsNotSavedMessage(QStringLiteral("disk full")));
     kumipo::platform::setFaultHook(nullptr);
     EXPECT_EQ(dir.read("Kumipo.ini"), before);
   }
@@ -267,8 +280,8 @@ TEST(WriteSettings, FailuresGiveTheirReasonAndLeaveTheFileAsItWas) {
     SCOPED_TRACE("missing file or folder: nothing is created");
     TempProgramFolder dir;
     for (const QString& path : {dir.file("Kumipo.ini"), dir.file("gone/Kumipo.ini")}) {
-      EXPECT_TRUE(writeGraphSettings(s.graph, path).has_value());
-      EXPECT_TRUE(writeDietPlan(s.dietPlan, path).has_value());
+      EXPECT_TRUE(failureOf([&] { writeGraphSettings(s.graph, path); }).has_value());
+      EXPECT_TRUE(failureOf([&] { writeDietPlan(s.dietPlan, path); }).has_value());
       EXPECT_FALSE(QFile::exists(path));
     }
   }
@@ -277,15 +290,15 @@ TEST(WriteSettings, FailuresGiveTheirReasonAndLeaveTheFileAsItWas) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", before);
     QFile::setPermissions(dir.file("Kumipo.ini"), QFile::ReadOwner);
-    EXPECT_TRUE(writeGraphSettings(s.graph, dir.file("Kumipo.ini")).has_value());
+    EXPECT_TRUE(failureOf([&] { writeGraphSettings(s.graph, dir.file("Kumipo.ini")); }).has_value());
     EXPECT_EQ(dir.read("Kumipo.ini"), before);
   }
   {
     SCOPED_TRACE("a save that works has no reason");
     TempProgramFolder dir;
     dir.write("Kumipo.ini", before);
-    EXPECT_FALSE(writeGraphSettings(s.graph, dir.file("Kumipo.ini")).has_value());
-    EXPECT_FALSE(writeDietPlan(s.dietPlan, dir.file("Kumipo.ini")).has_value());
+    EXPECT_FALSE(failureOf([&] { writeGraphSettings(s.graph, dir.file("Kumipo.ini")); }).has_value());
+    EXPECT_FALSE(failureOf([&] { writeDietPlan(s.dietPlan, dir.file("Kumipo.ini")); }).has_value());
   }
 }
 
@@ -301,7 +314,7 @@ TEST(WriteSettings, TheHeightGoesIntoASectionOfItsOwnAndTheOthersStayByteForByte
   EXPECT_FALSE(s.body.heightCm());  // a file without the section has no height
 
   s.body.height = QStringLiteral("170.5");
-  EXPECT_EQ(kumipo::settings::writeBodySettings(s.body, dir.file("Kumipo.ini")), std::nullopt);
+  EXPECT_EQ(failureOf([&] { kumipo::settings::writeBodySettings(s.body, dir.file("Kumipo.ini")); }), std::nullopt);
   EXPECT_EQ(dir.read("Kumipo.ini"), before + "[Body]\r\nHeight=170.5\r\n");
   EXPECT_EQ(readSettings(dir.file("Kumipo.ini")).body.heightCm(), 170.5);
 

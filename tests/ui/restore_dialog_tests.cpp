@@ -138,7 +138,7 @@ TEST_F(RestoreTest, ABackupThatStoppedReadingIsRefusedAndNothingChanges) {
   RestoreDialog dialog(describeBackups(service));
   const QString chosen = dialog.chosenPath();
   QFile::resize(chosen, 100);
-  EXPECT_EQ(service.restoreBackup(chosen).kind, service::Outcome::Kind::Failed);
+  EXPECT_EQ(service.restoreBackup(chosen).outcome.kind, service::Outcome::Kind::Failed);
   EXPECT_EQ(readFile(state.paths.xlsPath), current);
   EXPECT_EQ(store::listBackups(state.paths.xlsPath).size(), 3u);
   EXPECT_EQ(state.diary.lastRow(), 4);
