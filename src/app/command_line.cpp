@@ -18,10 +18,6 @@ namespace kumipo::app {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kRefused = 1;
-constexpr int kFailed = 2;
-
 struct Options {
   QString exportFile, importFile;
   std::optional<DayNumber> from, to;
@@ -50,13 +46,7 @@ QString parseOptions(const QStringList& args, Options& o) {
       complaint = value(o.importFile);
     } else if (a == u"--from" || a == u"--to") {
       complaint = value(v);
-      if (complaint.isEmpty()) {
-        const auto day = parseDateText(v);
-        if (!day || v.trimmed().size() != 10) {
-          return QStringLiteral("%1 の日付「%2」は YYYY/MM/DD ではありません。").arg(a, v);
-        }
-        (a == u"--from" ? o.from : o.to) = static_cast<DayNumber>(*day);
-      }
+      if (complaint.isEmpty()) complaint = takeOptionDay(a, v, a == u"--from" ? o.from : o.to);
     } else if (a == u"--on-conflict") {
       complaint = value(v);
       if (complaint.isEmpty()) {
@@ -248,34 +238,51 @@ QString commandLineHelp() {
          imports::knownLayoutsText();
 }
 
-int runCommandLine(const QStringList& args) {
-  Options options;
-  if (const QString complaint = parseOptions(args, options); !complaint.isEmpty()) {
-    platform::printError(complaint);
-    platform::printError(QStringLiteral("使い方は Kumipo --help で表示されます。"));
+QString takeOptionDay(const QString& option, const QString& text, std::optional<DayNumber>& day) {
+  const auto parsed = parseDateText(text);
+  if (!parsed || text.trimmed().size() != 10) {
+    return QStringLiteral("%1 の日付「%2」は YYYY/MM/DD ではありません。").arg(option, text);
+  }
+  day = static_cast<DayNumber>(*parsed);
+  return {};
+}
+
+int refuseUsage(const QString& complaint) {
+  platform::printError(complaint);
+  platform::printError(QStringLiteral("使い方は Kumipo --help で表示されます。"));
+  return kFailed;
+}
+
+int runOnProgramDiary(bool withSettings, const std::function<int(service::DiaryService&)>& command) {
+  service::DiaryService service;
+  service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
+  if (!platform::fileExists(service.state().paths.iniPath)) {
+    platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
     return kFailed;
   }
+  try {
+    if (withSettings) service.loadSettings();
+    const service::Outcome loaded = service.loadDiary();
+    if (loaded.kind == service::Outcome::Kind::Failed) throw KumipoError(loaded.message);
+    return command(service);
+  } catch (const std::exception& e) {
+    platform::printError(errorText(e));
+    return kFailed;
+  }
+}
+
+int runCommandLine(const QStringList& args) {
+  Options options;
+  if (const QString complaint = parseOptions(args, options); !complaint.isEmpty()) return refuseUsage(complaint);
   if (options.help) {
     platform::printOutput(commandLineHelp());
     platform::printOutput(reportCommandHelp());
     return kDone;
   }
 
-  service::DiaryService service;
-  service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
-  const service::DiaryState& state = service.state();
-  if (!platform::fileExists(state.paths.iniPath)) {
-    platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
-    return kFailed;
-  }
-  try {
-    const service::Outcome loaded = service.loadDiary();
-    if (loaded.kind == service::Outcome::Kind::Failed) throw KumipoError(loaded.message);
+  return runOnProgramDiary(false, [&](service::DiaryService& service) {
     return options.exportFile.isEmpty() ? runImport(service, options) : runExport(service, options);
-  } catch (const std::exception& e) {
-    platform::printError(errorText(e));
-    return kFailed;
-  }
+  });
 }
 
 }  // namespace kumipo::app

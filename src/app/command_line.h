@@ -1,6 +1,14 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/day_number.h"
+
+namespace kumipo::service {
+class DiaryService;
+}
 
 namespace kumipo::app {
 
@@ -15,5 +23,22 @@ int runCommandLine(const QStringList& args);
 
 // The text of --help.
 QString commandLineHelp();
+
+// The exit statuses of every command.
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1;
+inline constexpr int kFailed = 2;
+
+// The day of --from or --to (YYYY/MM/DD) into day; the complaint when it is none.
+QString takeOptionDay(const QString& option, const QString& text, std::optional<DayNumber>& day);
+
+// Says what is wrong with the options and where the usage is; kFailed.
+int refuseUsage(const QString& complaint);
+
+// Runs command on the diary of the program folder: without its settings
+// file the program stops as the window would (kFailed); the diary is loaded
+// (and the settings read first when withSettings) and handed to command.
+// Any failure is said on standard error and ends in kFailed.
+int runOnProgramDiary(bool withSettings, const std::function<int(service::DiaryService&)>& command);
 
 }  // namespace kumipo::app

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <optional>
 
+#include "app/command_line.h"
 #include "core/date_text.h"
 #include "core/errors.h"
 #include "platform/console_dialogs.h"
@@ -12,14 +13,11 @@
 #include "platform/program_folder.h"
 #include "report/report.h"
 #include "service/diary_service.h"
+#include "store/diary_sheet.h"
 
 namespace kumipo::app {
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kRefused = 1;
-constexpr int kFailed = 2;
 
 struct ReportOptions {
   QString file;
@@ -38,10 +36,9 @@ QString parseReportOptions(const QStringList& args, ReportOptions& o) {
       o.file = v;
       continue;
     }
-    const auto day = parseDateText(v);
-    if (!day || v.trimmed().size() != 10)
-      return QStringLiteral("%1 の日付「%2」は YYYY/MM/DD ではありません。").arg(a, v);
-    (a == u"--from" ? o.from : o.to) = static_cast<DayNumber>(*day);
+    if (QString complaint = takeOptionDay(a, v, a == u"--from" ? o.from : o.to); !complaint.isEmpty()) {
+      return complaint;
+    }
   }
   if (o.file.isEmpty()) return QStringLiteral("--report の後に PDF ファイルの名前がありません。");
   if (o.from && o.to && *o.from > *o.to) return QStringLiteral("--from の日付が --to の日付より後です。");
@@ -60,23 +57,12 @@ QString reportCommandHelp() {
 
 int runReportCommand(const QStringList& args) {
   ReportOptions options;
-  if (const QString complaint = parseReportOptions(args, options); !complaint.isEmpty()) {
-    platform::printError(complaint);
-    platform::printError(QStringLiteral("使い方は Kumipo --help で表示されます。"));
-    return kFailed;
-  }
+  if (const QString complaint = parseReportOptions(args, options); !complaint.isEmpty()) return refuseUsage(complaint);
 
-  service::DiaryService service;
-  service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
-  const service::DiaryState& state = service.state();
-  if (!platform::fileExists(state.paths.iniPath)) {
-    platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
-    return kFailed;
-  }
-  try {
-    service.loadSettings();
-    const service::Outcome loaded = service.loadDiary();
-    if (loaded.kind != service::Outcome::Kind::Ok) throw KumipoError(loaded.message);
+  return runOnProgramDiary(true, [&](service::DiaryService& service) {
+    const service::DiaryState& state = service.state();
+    // A full sheet loads no record: say so rather than report an empty diary.
+    if (state.diaryStatus == DiaryStatus::Full) throw KumipoError(store::capacityMessageText());
     // Without a day given, the period runs from the oldest to the newest record.
     const std::optional<report::Period> whole = report::wholeDiary(state.diary);
     if ((!options.from || !options.to) && !whole) {
@@ -92,10 +78,7 @@ int runReportCommand(const QStringList& args) {
     }
     report::writeReportPdf(QFileInfo(options.file).absoluteFilePath(), state, report::reportRequest(state, from, to));
     return kDone;
-  } catch (const std::exception& e) {
-    platform::printError(errorText(e));
-    return kFailed;
-  }
+  });
 }
 
 int runReportCommandLine(int& argc, char** argv, const QStringList& args) {
