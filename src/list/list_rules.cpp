@@ -78,25 +78,27 @@ int photoRowHeight(ListMode mode, int commentHeight, const PictureFit& fit) {
 }
 
 QSize PictureFit::drawn() const {
-  switch (state) {
-    case 0:
+  switch (way) {
+    case FullHeight:
       return {size, PhotoRowHeight};
-    case 1:
+    case FullWidth:
       return {PhotoColumnWidth, size};
-    default:
-      return {};
+    case Nothing:
+      break;
   }
+  return {};
 }
 
 int PictureFit::rowHeight() const {
-  switch (state) {
-    case 0:
+  switch (way) {
+    case FullHeight:
       return PhotoRowHeight;
-    case 1:
+    case FullWidth:
       return size >= LineHeight ? size : LineHeight + 1;
-    default:
-      return LineHeight;
+    case Nothing:
+      break;
   }
+  return LineHeight;
 }
 
 PictureFit fitPicture(const QSize& pixels) {
@@ -107,9 +109,10 @@ PictureFit fitPicture(const QSize& pixels) {
   // point and truncated.
   const int atFullHeight = static_cast<int>(static_cast<double>(PhotoRowHeight * w) / static_cast<double>(h));
   if (atFullHeight > PhotoColumnWidth) {
-    return {static_cast<int>(static_cast<double>(PhotoColumnWidth * h) / static_cast<double>(w)), 1};
+    return {static_cast<int>(static_cast<double>(PhotoColumnWidth * h) / static_cast<double>(w)),
+            PictureFit::FullWidth};
   }
-  return {atFullHeight, 0};
+  return {atFullHeight, PictureFit::FullHeight};
 }
 
 namespace {

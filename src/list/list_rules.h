@@ -55,13 +55,14 @@ bool drawsPhoto(ListMode mode, int row, int clickedPhotoRow);
 // The mode the list keeps when the diary is read again: a clicked photo closes.
 ListMode modeAfterDiaryChange(ListMode mode);
 
-// How a photo of the given pixel size is drawn in the photo column.
-// state 0: size is the width at full row height (123); state 1: size is the
-// height at full column width (220); state -1: nothing to draw.
+// How a photo of the given pixel size is drawn in the photo column: at full
+// row height (123), size being its width; at full column width (220), size
+// being its height; or not at all.
 struct PictureFit {
+  enum Way { Nothing, FullHeight, FullWidth };
   int size = 0;
-  int state = -1;
-  // The drawn rectangle's size (empty for state -1).
+  Way way = Nothing;
+  // The drawn rectangle's size (empty when nothing is drawn).
   QSize drawn() const;
   // The height the row needs: 123, the drawn height (at least 17), or one line.
   int rowHeight() const;

@@ -274,7 +274,7 @@ bool RecordListWindow::paintPhoto(QPainter& painter, int row, const QRect& cell,
   const PictureFit fit = fitPhoto(name);
   queueRowHeight(row, photoRowHeight(showMode, recordGrid->records()->row(row).commentHeight, fit));
   painter.fillRect(cell, background);
-  if (fit.state == -1) return true;
+  if (fit.way == PictureFit::Nothing) return true;
   const QRect target(cell.topLeft(), fit.drawn());
   // At the screen's device pixel ratio, so the photo is as sharp as the screen.
   const QPixmap photo = photos_->scaled(photoPath(name), fit.drawn(), painter.device()->devicePixelRatioF());

@@ -68,7 +68,7 @@ class RecordListWindow : public QDialog {
   // A comment broken to fit columnWidth with the table's font, and its row
   // height.
   Wrapped wrapComment(const QString& text, int columnWidth) const;
-  // How the photo file PictureDir + name is drawn (state -1: no photo).
+  // How the photo file name in the picture folder is drawn.
   PictureFit fitPhoto(const QString& name);
 
  public slots:

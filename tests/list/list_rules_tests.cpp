@@ -58,26 +58,27 @@ TEST(WrapText, APieceIsAsWideAsTheRoundedSumOfItsAdvances) {
 TEST(FitPicture, ScalesToFullHeightOrFullWidth) {
   struct Case {
     int w, h;
-    int state, size;
+    PictureFit::Way way;
+    int size;
     QSize drawn;
     int rowHeight;
   };
   const Case cases[] = {
-      {640, 480, 0, 164, {164, 123}, 123},  // 123 * 640 / 480 = 164.0
-      {1000, 200, 1, 44, {220, 44}, 44},    // 615 wide at full height: too wide
-      {2000, 100, 1, 11, {220, 11}, 17},    // lower than a line: one line and one pixel
-      {2000, 145, 1, 15, {220, 15}, 17},    // 15.95 truncates
-      {2000, 146, 1, 16, {220, 16}, 16},    // exactly a line
-      {220, 123, 0, 220, {220, 123}, 123},  // exactly the column: still full height
-      {221, 123, 1, 122, {220, 122}, 122},  // one pixel wider
-      {100, 1000, 0, 12, {12, 123}, 123},   // tall and narrow
-      {0, 0, -1, 0, {}, 16},
+      {640, 480, PictureFit::FullHeight, 164, {164, 123}, 123},  // 123 * 640 / 480 = 164.0
+      {1000, 200, PictureFit::FullWidth, 44, {220, 44}, 44},     // 615 wide at full height: too wide
+      {2000, 100, PictureFit::FullWidth, 11, {220, 11}, 17},     // lower than a line: one line and one pixel
+      {2000, 145, PictureFit::FullWidth, 15, {220, 15}, 17},     // 15.95 truncates
+      {2000, 146, PictureFit::FullWidth, 16, {220, 16}, 16},     // exactly a line
+      {220, 123, PictureFit::FullHeight, 220, {220, 123}, 123},  // exactly the column: still full height
+      {221, 123, PictureFit::FullWidth, 122, {220, 122}, 122},   // one pixel wider
+      {100, 1000, PictureFit::FullHeight, 12, {12, 123}, 123},   // tall and narrow
+      {0, 0, PictureFit::Nothing, 0, {}, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.w).arg(c.h).toStdString());
     const PictureFit fit = fitPicture(QSize(c.w, c.h));
-    EXPECT_EQ(fit.state, c.state);
-    if (c.state != -1) {
+    EXPECT_EQ(fit.way, c.way);
+    if (c.way != PictureFit::Nothing) {
       EXPECT_EQ(fit.size, c.size);
     }
     EXPECT_EQ(fit.drawn(), c.drawn);
@@ -137,8 +138,8 @@ FillInputs marchInputs(ListMode mode) {
     return Wrapped{text + "/" + QString::number(width), text.size() > 5 ? 52 : 20};
   };
   in.fitPhoto = [](const QString& name) {
-    if (name == "tall.bmp") return PictureFit{164, 0};
-    if (name == "wide.bmp") return PictureFit{44, 1};
+    if (name == "tall.bmp") return PictureFit{164, PictureFit::FullHeight};
+    if (name == "wide.bmp") return PictureFit{44, PictureFit::FullWidth};
     return PictureFit{};
   };
   return in;
@@ -233,7 +234,7 @@ TEST(ListModes, WhatEachModeWrapsAndDraws) {
     EXPECT_EQ(modeAfterDiaryChange(c.mode), c.afterDiaryChange);
   }
   // With every photo drawn a row keeps the height of its wrapped comments.
-  const PictureFit wide{44, 1};
+  const PictureFit wide{44, PictureFit::FullWidth};
   EXPECT_EQ(photoRowHeight(ListMode::Photos, 52, wide), 52);
   EXPECT_EQ(photoRowHeight(ListMode::Photos, 16, wide), 44);
   EXPECT_EQ(photoRowHeight(ListMode::PhotoOpened, 52, wide), 44);
