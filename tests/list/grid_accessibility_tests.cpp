@@ -86,6 +86,8 @@ TEST_F(TableAccessibility, HeadersRowsAndCellTextsReadAsATable) {
     EXPECT_EQ(ci->columnIndex(), e.col);
     EXPECT_EQ(ci->table(), iface);
     EXPECT_EQ(namesOf(ci->columnHeaderCells()), QStringList{QString::fromUtf8(e.columnHeader)});
+    // Every cell's row reads as its date.
+    EXPECT_EQ(namesOf(ci->rowHeaderCells()), QStringList{e.row == 0 ? "2024/05/01" : "2024/05/02"});
     // The same cell is found again by its place, its index and its position.
     EXPECT_EQ(t->cellAt(e.row, e.col), cell);
     EXPECT_EQ(iface->child(iface->indexOfChild(cell)), cell);
@@ -93,6 +95,15 @@ TEST_F(TableAccessibility, HeadersRowsAndCellTextsReadAsATable) {
   }
   EXPECT_EQ(t->cellAt(2, 0), nullptr);
   EXPECT_EQ(t->cellAt(0, 3), nullptr);
+
+  // Children: the header row first, then each row led by its date as the
+  // row's header.
+  EXPECT_EQ(iface->childCount(), 12);
+  EXPECT_EQ(iface->child(2)->role(), QAccessible::ColumnHeader);
+  EXPECT_EQ(nameOf(iface->child(2)), "体重");
+  EXPECT_EQ(iface->child(4)->role(), QAccessible::RowHeader);
+  EXPECT_EQ(nameOf(iface->child(4)), "2024/05/01");
+  EXPECT_EQ(nameOf(iface->child(7)), "20240501.bmp");
 }
 
 TEST_F(TableAccessibility, CellsFollowTheTableAsItChanges) {
