@@ -236,6 +236,7 @@ void RecordTableModel::setHeaders(const QStringList& headers) {
 
 void RecordTableModel::setRows(std::vector<ListRow> rows, int count) {
   beginResetModel();
+  if (rows.size() > static_cast<size_t>(count)) rows.resize(static_cast<size_t>(count));
   const size_t given = rows.size();
   for (size_t r = given; r < static_cast<size_t>(count); ++r) {
     rows.push_back(r < rows_.size() ? std::move(rows_[r]) : ListRow{});
