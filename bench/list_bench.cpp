@@ -71,7 +71,7 @@ void BM_OpenList3650(benchmark::State& st) {
     w.show();
     QCoreApplication::processEvents();
     w.recordGrid->viewport()->repaint();
-    benchmark::DoNotOptimize(w.recordGrid->rowCount());
+    benchmark::DoNotOptimize(w.recordGrid->records()->rowCount());
     st.PauseTiming();
     w.hide();
     QCoreApplication::processEvents();
@@ -88,7 +88,7 @@ void BM_SwitchMode(benchmark::State& st) {
   RecordListWindow w(d.state, d.start, d.end);
   w.show();
   QCoreApplication::processEvents();
-  const int mode = static_cast<int>(st.range(0));
+  const auto mode = static_cast<kumipo::list::ListMode>(st.range(0));
   for (auto _ : st) {
     w.showMode = mode;
     w.fillRows(mode);
@@ -118,8 +118,8 @@ void BM_RepaintPhotosCold(benchmark::State& st) {
     auto w = std::make_unique<RecordListWindow>(d.state, d.start, d.end);
     w->show();
     QCoreApplication::processEvents();  // exposed and painted in one-line mode
-    w->showMode = 2;
-    w->fillRows(2);  // reads the photo sizes; nothing is decoded before the paint
+    w->showMode = kumipo::list::ListMode::Photos;
+    w->fillRows(kumipo::list::ListMode::Photos);  // reads the photo sizes; nothing is decoded before the paint
     st.ResumeTiming();
     w->recordGrid->viewport()->repaint();
     st.PauseTiming();

@@ -1,51 +1,104 @@
 #include "list/list_rules.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <vector>
 
 #include "core/date_text.h"
 #include "core/errors.h"
+#include "model/body.h"
 
 namespace kumipo::list {
 
+namespace {
+
+constexpr int kColumnWidths[RecordColumns] = {70, 60, 60, 70, 70, 170, 170, PhotoColumnWidth};
+const char16_t* const kHeaders[RecordColumns] = {
+    u"日", u"体重", u"体脂肪率", u"摂取カロリー", u"消費カロリー", u"コメント（摂取）", u"コメント（消費）", u"写真"};
+constexpr int kBmiColumnWidth = 48;
+
+}  // namespace
+
+QStringList columnHeaders(bool withBmi) {
+  QStringList headers;
+  for (const char16_t* h : kHeaders) headers << QString::fromUtf16(h);
+  if (withBmi) headers << QStringLiteral("BMI");
+  return headers;
+}
+
+std::vector<int> columnWidths(bool withBmi) {
+  std::vector<int> widths(std::begin(kColumnWidths), std::end(kColumnWidths));
+  if (withBmi) {
+    // The two comment columns give the BMI its width, so the list keeps its
+    // width and every column stays in view.
+    for (const int c : {column::CommentIn, column::CommentOut}) widths[static_cast<size_t>(c)] -= kBmiColumnWidth / 2;
+    widths.push_back(kBmiColumnWidth);
+  }
+  return widths;
+}
+
 Level calorieLevel(const QString& level) {
-  if (level == u"0") return Level::Little;
-  if (level == u"1") return Level::Stand;
-  return Level::Many;
+  if (level == u"0") return Level::Low;
+  if (level == u"1") return Level::Normal;
+  return Level::High;
 }
 
 QString calorieWord(const QString& level) {
   switch (calorieLevel(level)) {
-    case Level::Little:
+    case Level::Low:
       return QStringLiteral("少ない");
-    case Level::Stand:
+    case Level::Normal:
       return QStringLiteral("ふつう");
-    case Level::Many:
+    case Level::High:
       break;
   }
   return QStringLiteral("多い");
 }
 
-QSize PictureFit::drawn() const {
-  switch (state) {
-    case 0:
-      return {size, PicRowHeight};
-    case 1:
-      return {PicColWidth, size};
+bool wrapsComments(ListMode mode) { return mode == ListMode::WrappedComments || mode == ListMode::Photos; }
+
+bool drawsPhoto(ListMode mode, int row, int clickedPhotoRow) {
+  switch (mode) {
+    case ListMode::Photos:
+      return true;
+    case ListMode::PhotoOpened:
+    case ListMode::PhotoClosed:
+      return row == clickedPhotoRow;
     default:
-      return {};
+      return false;
   }
 }
 
-int PictureFit::rowHeight() const {
-  switch (state) {
-    case 0:
-      return PicRowHeight;
-    case 1:
-      return size >= LineHeight ? size : LineHeight + 1;
-    default:
-      return LineHeight;
+ListMode modeAfterDiaryChange(ListMode mode) {
+  return mode == ListMode::PhotoOpened || mode == ListMode::PhotoClosed ? ListMode::OneLine : mode;
+}
+
+int photoRowHeight(ListMode mode, int commentHeight, const PictureFit& fit) {
+  return mode == ListMode::Photos ? std::max(commentHeight, fit.rowHeight()) : fit.rowHeight();
+}
+
+QSize PictureFit::drawn() const {
+  switch (way) {
+    case FullHeight:
+      return {size, PhotoRowHeight};
+    case FullWidth:
+      return {PhotoColumnWidth, size};
+    case Nothing:
+      break;
   }
+  return {};
+}
+
+int PictureFit::rowHeight() const {
+  switch (way) {
+    case FullHeight:
+      return PhotoRowHeight;
+    case FullWidth:
+      return size >= LineHeight ? size : LineHeight + 1;
+    case Nothing:
+      break;
+  }
+  return LineHeight;
 }
 
 PictureFit fitPicture(const QSize& pixels) {
@@ -54,11 +107,12 @@ PictureFit fitPicture(const QSize& pixels) {
   if (w <= 0 || h <= 0) return {};
   // The products are whole numbers, the quotients are taken in floating
   // point and truncated.
-  const int atFullHeight = static_cast<int>(static_cast<double>(PicRowHeight * w) / static_cast<double>(h));
-  if (atFullHeight > PicColWidth) {
-    return {static_cast<int>(static_cast<double>(PicColWidth * h) / static_cast<double>(w)), 1};
+  const int atFullHeight = static_cast<int>(static_cast<double>(PhotoRowHeight * w) / static_cast<double>(h));
+  if (atFullHeight > PhotoColumnWidth) {
+    return {static_cast<int>(static_cast<double>(PhotoColumnWidth * h) / static_cast<double>(w)),
+            PictureFit::FullWidth};
   }
-  return {atFullHeight, 0};
+  return {atFullHeight, PictureFit::FullHeight};
 }
 
 namespace {
@@ -138,6 +192,57 @@ double recordDay(const Cell& cell) {
     return wholeDays(cell.value());
   }
   return strToDate(cell.toText());
+}
+
+ListFill fillList(const model::Diary& diary, const FillInputs& in) {
+  ListFill out;
+  const bool wrap = wrapsComments(in.mode);
+  const std::vector<int> widths = columnWidths(in.heightCm.has_value());
+  for (int i = 0; i < diary.size(); ++i) {
+    const model::DayRecord& record = diary[i];
+    double day = 0;
+    try {
+      day = recordDay(record.cell(1));
+    } catch (const ConversionError& e) {
+      out.failure = e.message();
+      return out;
+    }
+    if (day < in.start || day > in.end) continue;
+    ListRow row;
+    for (int c = 0; c < RecordColumns; ++c) row.cells << record.cell(c + 1).toText();
+    for (const int side : {0, 1}) {
+      QString& word = row.cells[column::LevelIn + side];
+      row.levels[static_cast<size_t>(side)] = calorieLevel(word);
+      ++out.counts[static_cast<size_t>(side)][static_cast<size_t>(row.levels[static_cast<size_t>(side)])];
+      word = calorieWord(word);
+    }
+    if (wrap) {
+      int height = LineHeight;
+      for (const int side : {0, 1}) {
+        const int c = column::CommentIn + side;
+        QString& text = row.cells[c];
+        row.comments[static_cast<size_t>(side)] = text;
+        if (text.isEmpty()) continue;
+        Wrapped w = in.wrap(text, widths[static_cast<size_t>(c)]);
+        text = std::move(w.text);
+        height = std::max(height, w.height);
+      }
+      row.commentHeight = row.height = height;
+    } else {
+      row.comments = {row.cells[column::CommentIn], row.cells[column::CommentOut]};
+    }
+    // A photo row is as high as its photo, and never lower than its wrapped
+    // comments.
+    const QString& photo = row.cells[column::Photo];
+    if (in.mode == ListMode::Photos && !photo.isEmpty())
+      row.height = std::max(row.height, in.fitPhoto(photo).rowHeight());
+    if (in.heightCm) {
+      const std::optional<double> bmi = record.weight ? model::bmiOf(*record.weight, *in.heightCm) : std::nullopt;
+      row.cells << (bmi ? QString::number(*bmi, 'f', 1) : QString());
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return out;
 }
 
 }  // namespace kumipo::list

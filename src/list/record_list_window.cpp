@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/date_text.h"
+#include "core/errors.h"
 #include "core/file_names.h"
 #include "list/photo_cache.h"
 #include "platform/error_boundary.h"
@@ -26,55 +27,6 @@ namespace kumipo::list {
 namespace {
 
 const QColor kSkyBlue = platform::skyBlue();
-const QColor kHeaderText(0, 0, 255);
-
-constexpr int kColWidths[8] = {70, 60, 60, 70, 70, 170, 170, PicColWidth};
-const char16_t* const kHeaders[8] = {
-    u"日", u"体重", u"体脂肪率", u"摂取カロリー", u"消費カロリー", u"コメント（摂取）", u"コメント（消費）", u"写真"};
-
-constexpr int kColLevelIn = 3;
-constexpr int kColLevelOut = 4;
-constexpr int kColCommentIn = 5;
-constexpr int kColCommentOut = 6;
-constexpr int kColPhoto = 7;
-// With a height set, the BMI of the day's weight follows the photo column.
-constexpr int kColBmi = 8;
-constexpr int kBmiColWidth = 48;
-
-// Cell colours of the level words: background and text, intake in reds,
-// expenditure in blues, the heavier the level the deeper the shade.
-struct Shade {
-  QColor background;
-  QColor text;
-};
-Shade levelShade(int col, Level level) {
-  if (col == kColLevelIn) {
-    switch (level) {
-      case Level::Many:
-        return {QColor(255, 102, 102), Qt::white};
-      case Level::Stand:
-        return {QColor(255, 196, 196), Qt::black};
-      case Level::Little:
-        return {QColor(255, 215, 215), Qt::black};
-    }
-  }
-  switch (level) {
-    case Level::Many:
-      return {QColor(91, 91, 255), Qt::white};
-    case Level::Stand:
-      return {QColor(140, 140, 255), Qt::black};
-    case Level::Little:
-      break;
-  }
-  return {QColor(179, 179, 255), Qt::black};
-}
-
-std::optional<Level> levelOfWord(const QString& word) {
-  if (word == u"少ない") return Level::Little;
-  if (word == u"ふつう") return Level::Stand;
-  if (word == u"多い") return Level::Many;
-  return std::nullopt;
-}
 
 QFont pixelFont(const QFont& base, int pixels) {
   QFont f = base;
@@ -124,7 +76,8 @@ RecordListWindow::RecordListWindow(const service::DiaryState& main, double start
     return b;
   };
 
-  recordGrid = placed<StringGrid>(this, "StrGrd", 0, 75, 921, 591);
+  recordGrid = placed<RecordTable>(this, "StrGrd", 0, 75, 921, 591);
+  recordGrid->setAccessibleName(windowTitle());
   // Japanese text in the proportional gothic keeps the headers inside their
   // columns. Where Tahoma is missing, a font whose digits are as narrow keeps
   // a date inside its 70-pixel column.
@@ -135,8 +88,7 @@ RecordListWindow::RecordListWindow(const service::DiaryState& main, double start
   // how comments are measured for wrapping.
   gridFont.setKerning(false);
   recordGrid->setFont(gridFont);
-  recordGrid->setDefaultRowHeight(LineHeight);
-  recordGrid->setColCount(8);
+  recordGrid->records()->setHeaders(columnHeaders(false));
   photoWorkImage = placed<QLabel>(this, "Img_Tmp", 400, 622, 97, 33);
   photoWorkImage->setScaledContents(true);
   photoWorkImage->stackUnder(recordGrid);
@@ -192,18 +144,20 @@ RecordListWindow::RecordListWindow(const service::DiaryState& main, double start
   connectGuarded(wrapCommentsButton, &QPushButton::clicked, this, [this] { showWrappedComments(); });
   connectGuarded(showPhotosButton, &QPushButton::clicked, this, [this] { showPhotos(); });
   connectGuarded(closeButton, &QPushButton::clicked, this, [this] { close(); });
-  connectGuarded(recordGrid, &StringGrid::cellClicked, this, [this] { toggleClickedCell(); });
+  connectGuarded(recordGrid, &RecordTable::cellClicked, this, [this] { toggleClickedCell(); });
   // A failure while painting is reported after the paint, once: a box shown
   // from inside a paint would paint again and fail again.
-  recordGrid->setDrawCell([this](QPainter& p, int c, int r, const QRect& rect, const StringGrid::CellState& s) {
+  recordGrid->setPhotoPainter([this](QPainter& p, int row, const QRect& cell, const QColor& background) {
     try {
-      drawCell(p, c, r, rect, s);
+      return paintPhoto(p, row, cell, background);
     } catch (...) {
-      if (paintFailed_) return;
-      paintFailed_ = true;
-      QTimer::singleShot(0, this, [failure = std::current_exception()] {
-        platform::runGuarded([&] { std::rethrow_exception(failure); });
-      });
+      if (!paintFailed_) {
+        paintFailed_ = true;
+        QTimer::singleShot(0, this, [failure = std::current_exception()] {
+          platform::runGuarded([&] { std::rethrow_exception(failure); });
+        });
+      }
+      return true;
     }
   });
 }
@@ -218,89 +172,52 @@ void RecordListWindow::showEvent(QShowEvent* event) {
 
 void RecordListWindow::setUpGrid() {
   recordGrid->move(0, 75);
-  recordGrid->setRowCount(std::max(main_.diary.lastRow(), 1));
-  recordGrid->setColCount(8);
-  for (int c = 0; c < 8; ++c) recordGrid->setColWidth(c, kColWidths[c]);
-  recordGrid->setRowHeight(0, HeaderRowHeight);
-  for (int c = 0; c < 8; ++c) recordGrid->setCell(c, 0, QString::fromUtf16(kHeaders[c]));
-  if (main_.body.heightCm()) {
-    // The two comment columns give the BMI its width, so the grid keeps its
-    // width and every column stays in view.
-    recordGrid->setColCount(kColBmi + 1);
-    for (const int c : {kColCommentIn, kColCommentOut}) recordGrid->setColWidth(c, kColWidths[c] - kBmiColWidth / 2);
-    recordGrid->setColWidth(kColBmi, kBmiColWidth);
-    recordGrid->setCell(kColBmi, 0, QStringLiteral("BMI"));
-  }
+  const bool withBmi = main_.body.heightCm().has_value();
+  recordGrid->records()->setHeaders(columnHeaders(withBmi));
+  const std::vector<int> widths = columnWidths(withBmi);
+  for (size_t c = 0; c < widths.size(); ++c) recordGrid->setCellWidth(static_cast<int>(c), widths[c]);
   startDayEdit->setText(formatDateText(start_));
   endDayEdit->setText(formatDateText(end_));
-  showMode = 0;
-  fillRows(0);
+  showMode = ListMode::OneLine;
+  fillRows(showMode);
 }
 
-void RecordListWindow::fillRows(int mode) {
-  int counts[2][3] = {};
-  int g = 0;
-  recordGrid->setRowCount(std::max(main_.diary.lastRow(), 1));
-  commentHeight_.assign(static_cast<size_t>(recordGrid->rowCount()), LineHeight);
+void RecordListWindow::fillRows(ListMode mode) {
   pendingHeights_.clear();
-  const double start = strToDate(startDayEdit->text());
-  const double end = strToDate(endDayEdit->text());
-  const bool wrap = mode == 1 || mode == 2;
+  FillInputs in;
+  in.start = strToDate(startDayEdit->text());
+  in.end = strToDate(endDayEdit->text());
+  in.mode = mode;
+  in.heightCm = main_.body.heightCm();
+  in.wrap = [this](const QString& text, int width) { return wrapComment(text, width); };
+  in.fitPhoto = [this](const QString& name) { return fitPhoto(name); };
+  ListFill fill = fillList(main_.diary, in);
 
-  for (int r = 1; r <= main_.diary.lastRow() - 1; ++r) {
-    const double day = recordDay(main_.diary[r - 1].cell(1));
-    if (day < start || day > end) continue;
-    ++g;
-    int height = LineHeight;
-    int h5 = LineHeight;
-    for (int col = 0; col < 8; ++col) {
-      QString t = main_.diary[r - 1].cell(col + 1).toText();
-      switch (col) {
-        case kColLevelIn:
-        case kColLevelOut:
-          ++counts[col - kColLevelIn][static_cast<int>(calorieLevel(t))];
-          t = calorieWord(t);
-          break;
-        case kColCommentIn:
-        case kColCommentOut:
-          if (wrap) {
-            int h = LineHeight;
-            if (!t.isEmpty()) {
-              Wrapped w = wrapComment(t, recordGrid->colWidth(col));
-              t = std::move(w.text);
-              h = w.height;
-            }
-            if (col == kColCommentIn) {
-              h5 = h;
-            } else {
-              height = std::max(h5, h);
-              commentHeight_[static_cast<size_t>(g)] = height;
-            }
-          }
-          break;
-        case kColPhoto:
-          // A photo row is as high as its photo, and never lower than its
-          // wrapped comments.
-          if (mode == 2 && !t.isEmpty()) height = std::max(height, fitPhoto(t).rowHeight());
-          break;
-        default:
-          break;
-      }
-      recordGrid->setCell(col, g, t);
-    }
-    if (const std::optional<double> heightCm = main_.body.heightCm()) {
-      const std::optional<double> weight = main_.diary[r - 1].weight;
-      const std::optional<double> bmi = weight ? model::bmiOf(*weight, *heightCm) : std::nullopt;
-      recordGrid->setCell(kColBmi, g, bmi ? QString::number(*bmi, 'f', 1) : QString());
-    }
-    recordGrid->setRowHeight(g, height);
+  RecordTableModel* records = recordGrid->records();
+  if (fill.failure) {
+    // The rows before the record that stopped the fill are shown; the rest
+    // stay as they were.
+    const int count = main_.diary.size();
+    std::vector<int> heights(static_cast<size_t>(count), LineHeight);
+    for (int r = 0; r < std::min(count, records->rowCount()); ++r)
+      heights[static_cast<size_t>(r)] = recordGrid->cellHeight(r);
+    const int filled = static_cast<int>(fill.rows.size());
+    for (int r = 0; r < filled; ++r) heights[static_cast<size_t>(r)] = fill.rows[static_cast<size_t>(r)].height;
+    records->setRows(std::move(fill.rows), count);
+    for (int r = 0; r < count; ++r) recordGrid->setCellHeight(r, heights[static_cast<size_t>(r)]);
+    throw ConversionError(*fill.failure);
   }
+  const int count = static_cast<int>(fill.rows.size());
+  std::vector<int> heights;
+  heights.reserve(fill.rows.size());
+  for (const ListRow& row : fill.rows) heights.push_back(row.height);
+  records->setRows(std::move(fill.rows), count);
+  for (int r = 0; r < count; ++r) recordGrid->setCellHeight(r, heights[static_cast<size_t>(r)]);
 
-  recordGrid->setRowCount(g + 1);
   QLineEdit* edits[2][3] = {{intakeLittleCountEdit, intakeNormalCountEdit, intakeManyCountEdit},
                             {expenditureLittleCountEdit, expenditureNormalCountEdit, expenditureManyCountEdit}};
-  for (int k = 0; k < 2; ++k) {
-    for (int l = 0; l < 3; ++l) edits[k][l]->setText(QString::number(counts[k][l]));
+  for (size_t k = 0; k < 2; ++k) {
+    for (size_t l = 0; l < 3; ++l) edits[k][l]->setText(QString::number(fill.counts[k][l]));
   }
   recordGrid->setFocus();
 }
@@ -330,18 +247,9 @@ PictureFit RecordListWindow::fitPhoto(const QString& name) {
   return fitPicture(*size);
 }
 
-int RecordListWindow::photoRowHeight(int row, const PictureFit& fit) const {
-  if (showMode == 2) {
-    const int comments =
-        row < static_cast<int>(commentHeight_.size()) ? commentHeight_[static_cast<size_t>(row)] : LineHeight;
-    return std::max(comments, fit.rowHeight());
-  }
-  return fit.rowHeight();
-}
-
 void RecordListWindow::queueRowHeight(int row, int height) {
   // Heights change after the paint, never in the middle of it.
-  if (recordGrid->rowHeight(row) == height) {
+  if (recordGrid->cellHeight(row) == height) {
     pendingHeights_.remove(row);
     return;
   }
@@ -350,129 +258,88 @@ void RecordListWindow::queueRowHeight(int row, int height) {
   if (!first) return;
   QTimer::singleShot(0, this, [this] {
     const QHash<int, int> pending = std::exchange(pendingHeights_, {});
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-      if (it.key() > 0 && it.key() < recordGrid->rowCount()) recordGrid->setRowHeight(it.key(), it.value());
-    }
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) recordGrid->setCellHeight(it.key(), it.value());
   });
 }
 
-void RecordListWindow::drawCell(QPainter& painter, int col, int row, const QRect& cellRect,
-                                const StringGrid::CellState& cellState) {
-  const QString t = recordGrid->cell(col, row);
-  const QFont bodyFont = pixelFont(recordGrid->font(), 13);  // 10 points
-
-  auto write = [&](const QColor& background, const QColor& text, const QFont& f) {
-    painter.fillRect(cellRect, background);
-    painter.setFont(f);
-    painter.setPen(text);
-    drawCellText(painter, cellRect, t, LineHeight);
-  };
-
-  if (row == 0) {
-    write(recordGrid->headerColor(), kHeaderText, pixelFont(recordGrid->font(), 12));  // 9 points
-    return;
-  }
-  switch (col) {
-    case 0:
-      write(recordGrid->headerColor(), Qt::black, bodyFont);
-      return;
-    case kColLevelIn:
-    case kColLevelOut:
-      if (const std::optional<Level> level = levelOfWord(t)) {
-        const Shade shade = levelShade(col, *level);
-        write(shade.background, shade.text, bodyFont);
-      } else {
-        write(cellState.background, Qt::black, bodyFont);
-      }
-      return;
-    case kColPhoto:
-      break;
-    default:
-      write(cellState.background, Qt::black, bodyFont);
-      return;
-  }
-
-  // The photo cell: drawn as a photo in mode 2, and in modes 3 and 4 in the
-  // clicked row only; otherwise the file name stays as the grid wrote it.
-  const bool photoRow = showMode == 2 || ((showMode == 3 || showMode == 4) && row == clickedPhotoRow);
-  if (t.isEmpty() || !photoRow) return;
-  if (showMode == 4) {
+bool RecordListWindow::paintPhoto(QPainter& painter, int row, const QRect& cell, const QColor& background) {
+  // Drawn as a photo with every photo shown, and for the clicked row once a
+  // photo was clicked; otherwise the cell shows the file name.
+  const QString name = recordGrid->records()->text(row, column::Photo);
+  if (name.isEmpty() || !drawsPhoto(showMode, row, clickedPhotoRow)) return false;
+  if (showMode == ListMode::PhotoClosed) {
     queueRowHeight(row, LineHeight);
-    write(cellState.background, Qt::black, bodyFont);
-    return;
+    return false;
   }
-  const PictureFit fit = fitPhoto(t);
-  queueRowHeight(row, photoRowHeight(row, fit));
-  painter.fillRect(cellRect, cellState.background);
-  if (fit.state == -1) return;
-  const QRect target(cellRect.topLeft(), fit.drawn());
+  const PictureFit fit = fitPhoto(name);
+  queueRowHeight(row, photoRowHeight(showMode, recordGrid->records()->row(row).commentHeight, fit));
+  painter.fillRect(cell, background);
+  if (fit.way == PictureFit::Nothing) return true;
+  const QRect target(cell.topLeft(), fit.drawn());
   // At the screen's device pixel ratio, so the photo is as sharp as the screen.
-  const QPixmap photo = photos_->scaled(photoPath(t), fit.drawn(), painter.device()->devicePixelRatioF());
+  const QPixmap photo = photos_->scaled(photoPath(name), fit.drawn(), painter.device()->devicePixelRatioF());
   if (!photo.isNull()) painter.drawPixmap(target, photo);
+  return true;
 }
 
 void RecordListWindow::showDiaryAgain() {
-  if (showMode > 2) showMode = 0;
-  clickedPhotoRow = 0;
+  showMode = modeAfterDiaryChange(showMode);
+  clickedPhotoRow = -1;
   fillRows(showMode);
-  recordGrid->update();
+  recordGrid->viewport()->update();
 }
 
 void RecordListWindow::toggleClickedCell() {
-  clickedPhotoRow = 0;
-  const int c = recordGrid->col();
-  const int r = recordGrid->row();
-  QString t = recordGrid->cell(c, r);
-  if (t.isEmpty()) return;
-  const bool comment = c == kColCommentIn || c == kColCommentOut;
+  clickedPhotoRow = -1;
+  const QModelIndex current = recordGrid->currentIndex();
+  if (!current.isValid()) return;
+  const int c = current.column();
+  const int r = current.row();
+  RecordTableModel* records = recordGrid->records();
+  if (records->text(r, c).isEmpty()) return;
+  const bool comment = c == column::CommentIn || c == column::CommentOut;
+  const QString fullComment =
+      comment ? records->row(r).comments[static_cast<size_t>(c - column::CommentIn)] : QString();
 
-  // The full comment of the row's record, found by its date.
-  auto fullComment = [&] {
-    const QString date = recordGrid->cell(0, r);
-    for (int i = 1; i <= main_.diary.lastRow() - 1; ++i) {
-      if (main_.diary[i - 1].cell(1).toText() == date) return main_.diary[i - 1].cell(c + 1).toText();
-    }
-    return t;
-  };
-  // A comment row that also shows a photo in mode 2 keeps the photo's height.
+  // A comment row that also shows a photo with every photo drawn keeps the
+  // photo's height.
   auto settleComment = [&](int height) {
-    commentHeight_.resize(static_cast<size_t>(recordGrid->rowCount()), LineHeight);
-    commentHeight_[static_cast<size_t>(r)] = height;
-    const QString photo = recordGrid->cell(kColPhoto, r);
-    if (showMode == 2 && !photo.isEmpty()) height = photoRowHeight(r, fitPhoto(photo));
-    recordGrid->setRowHeight(r, height);
+    records->setCommentHeight(r, height);
+    const QString photo = records->text(r, column::Photo);
+    if (showMode == ListMode::Photos && !photo.isEmpty()) height = photoRowHeight(showMode, height, fitPhoto(photo));
+    recordGrid->setCellHeight(r, height);
   };
 
-  if (recordGrid->rowHeight(r) <= LineHeight) {
+  if (recordGrid->cellHeight(r) <= LineHeight) {
     if (comment) {
-      const Wrapped w = wrapComment(fullComment(), recordGrid->colWidth(c));
-      recordGrid->setCell(c, r, w.text);
+      const Wrapped w = wrapComment(fullComment, recordGrid->cellWidth(c));
+      records->setText(r, c, w.text);
       settleComment(w.height);
-    } else if (c == kColPhoto) {
-      showMode = 3;
+    } else if (c == column::Photo) {
+      showMode = ListMode::PhotoOpened;
       clickedPhotoRow = r;
-      recordGrid->setRowHeight(r, fitPhoto(t).rowHeight());
+      recordGrid->setCellHeight(r, fitPhoto(records->text(r, c)).rowHeight());
     }
   } else {
     if (comment) {
-      recordGrid->setCell(c, r, fullComment());
+      records->setText(r, c, fullComment);
       settleComment(LineHeight);
-    } else if (c == kColPhoto) {
-      showMode = 4;
+    } else if (c == column::Photo) {
+      showMode = ListMode::PhotoClosed;
       clickedPhotoRow = r;
-      recordGrid->setRowHeight(r, LineHeight);
+      recordGrid->setCellHeight(r, LineHeight);
     }
   }
   recordGrid->viewport()->update();
 }
 
-void RecordListWindow::setModeFromButton(int mode) {
+void RecordListWindow::setModeFromButton(ListMode mode) {
   showMode = mode;
   fillRows(mode);
 }
 
-void RecordListWindow::showOneLineRows() { setModeFromButton(0); }
-void RecordListWindow::showWrappedComments() { setModeFromButton(1); }
-void RecordListWindow::showPhotos() { setModeFromButton(2); }
+void RecordListWindow::showOneLineRows() { setModeFromButton(ListMode::OneLine); }
+void RecordListWindow::showWrappedComments() { setModeFromButton(ListMode::WrappedComments); }
+void RecordListWindow::showPhotos() { setModeFromButton(ListMode::Photos); }
 
 }  // namespace kumipo::list

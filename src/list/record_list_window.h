@@ -3,10 +3,9 @@
 #include <QDialog>
 #include <QHash>
 #include <memory>
-#include <vector>
 
 #include "list/list_rules.h"
-#include "list/string_grid.h"
+#include "list/record_table.h"
 #include "service/diary_state.h"
 
 class QLabel;
@@ -18,7 +17,7 @@ namespace kumipo::list {
 
 class PhotoCache;
 
-// The record list: the diary records of the graph's date range in a grid,
+// The record list: the diary records of the graph's date range in a table,
 // with the range, the calorie-level counts, wrapped comments and photos. It
 // only reads the main window's state and the photo files.
 class RecordListWindow : public QDialog {
@@ -29,11 +28,9 @@ class RecordListWindow : public QDialog {
   RecordListWindow(const service::DiaryState& main, double startDay, double endDay, QWidget* parent = nullptr);
   ~RecordListWindow() override;
 
-  // 0 one-line rows; 1 comments wrapped; 2 comments wrapped and every photo
-  // drawn; 3 the photo of row clickedPhotoRow drawn; 4 that photo closed.
-  int showMode = 0;
-  // The grid row whose photo cell was last clicked; 0 = none.
-  int clickedPhotoRow = 0;
+  ListMode showMode = ListMode::OneLine;
+  // The row whose photo cell was last clicked; -1 = none.
+  int clickedPhotoRow = -1;
 
   QLabel* startDayLabel;
   QLineEdit* startDayEdit;
@@ -58,22 +55,21 @@ class RecordListWindow : public QDialog {
   QPushButton* showPhotosButton;
   QPushButton* oneLineButton;
   QPushButton* closeButton;
-  StringGrid* recordGrid;
-  QLabel* photoWorkImage;  // a work picture under the grid; never seen
+  RecordTable* recordGrid;
+  QLabel* photoWorkImage;  // a work picture under the table; never seen
 
-  // Builds the grid from the main window's state (every showing).
+  // Sets the table up from the main window's state (every showing).
   void setUpGrid();
-  // Fills rows and counts for mode 0, 1 or 2.
-  void fillRows(int mode);
+  // Fills rows and counts in one of the buttons' modes.
+  void fillRows(ListMode mode);
   // The diary was read again: rows and counts again, in the mode shown (a
   // clicked photo or comment closes).
   void showDiaryAgain();
-  // A comment broken to fit columnWidth with the grid's font, and its row
+  // A comment broken to fit columnWidth with the table's font, and its row
   // height.
   Wrapped wrapComment(const QString& text, int columnWidth) const;
-  // How the photo file PictureDir + name is drawn (state -1: no photo).
+  // How the photo file name in the picture folder is drawn.
   PictureFit fitPhoto(const QString& name);
-  void drawCell(QPainter& painter, int col, int row, const QRect& cellRect, const StringGrid::CellState& cellState);
 
  public slots:
   // A click on a comment or photo cell opens or closes that one cell.
@@ -87,9 +83,8 @@ class RecordListWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void setModeFromButton(int mode);
-  // The height the photo row needs in the current mode, or -1 to leave it.
-  int photoRowHeight(int row, const PictureFit& fit) const;
+  void setModeFromButton(ListMode mode);
+  bool paintPhoto(QPainter& painter, int row, const QRect& cell, const QColor& background);
   void queueRowHeight(int row, int height);
   QString photoPath(const QString& name) const;
 
@@ -97,10 +92,8 @@ class RecordListWindow : public QDialog {
   double start_;
   double end_;
   std::unique_ptr<PhotoCache> photos_;
-  // Per grid row: the height its comments need as last filled or clicked.
-  std::vector<int> commentHeight_;
   QHash<int, int> pendingHeights_;
-  // Advances of single characters in the grid's font, for wrapping.
+  // Advances of single characters in the table's font, for wrapping.
   mutable QHash<char16_t, qreal> advances_;
   mutable QString advancesFont_;
   bool paintFailed_ = false;

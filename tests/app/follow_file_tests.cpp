@@ -126,7 +126,8 @@ TEST_F(FollowTheFile, AChangeByAnotherProcessIsReadDrawnAndSaidWhileTypingStays)
     EXPECT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_TRUE(said.wait(30000));
-    for (int r = 1; r < list->recordGrid->rowCount(); ++r) listWeights.push_back(list->recordGrid->cell(1, r));
+    const list::RecordTableModel* records = list->recordGrid->records();
+    for (int r = 0; r < records->rowCount(); ++r) listWeights.push_back(records->text(r, 1));
     list->close();
   });
   w.showRecordList();

@@ -23,23 +23,24 @@ TEST(BmiColumn, FollowsThePhotoColumnOnlyWithAHeight) {
     RecordListWindow w(state, first, first + 10);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    StringGrid* grid = w.recordGrid;
+    RecordTable* table = w.recordGrid;
+    RecordTableModel* records = table->records();
     if (!state.body.heightCm()) {
-      EXPECT_EQ(grid->colCount(), 8);
-      EXPECT_EQ(grid->colWidth(5), 170);
+      EXPECT_EQ(records->columnCount(), 8);
+      EXPECT_EQ(table->cellWidth(5), 170);
       continue;
     }
-    ASSERT_EQ(grid->colCount(), 9);
-    EXPECT_EQ(grid->cell(8, 0), QStringLiteral("BMI"));
-    EXPECT_EQ(grid->cell(8, 1), QStringLiteral("25.0"));
-    EXPECT_EQ(grid->cell(8, 2), QString());  // no weight that day
-    EXPECT_EQ(grid->cell(8, 3), QStringLiteral("18.4"));
-    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("72.25"));  // the other columns as they were
+    ASSERT_EQ(records->columnCount(), 9);
+    EXPECT_EQ(records->headerData(8, Qt::Horizontal), QStringLiteral("BMI"));
+    EXPECT_EQ(records->text(0, 8), QStringLiteral("25.0"));
+    EXPECT_EQ(records->text(1, 8), QString());  // no weight that day
+    EXPECT_EQ(records->text(2, 8), QStringLiteral("18.4"));
+    EXPECT_EQ(records->text(0, 1), QStringLiteral("72.25"));  // the other columns as they were
     // The comment columns make room for it: the columns still fill the same width.
     int width = 0;
-    for (int c = 0; c < grid->colCount(); ++c) width += grid->colWidth(c);
+    for (int c = 0; c < records->columnCount(); ++c) width += table->cellWidth(c);
     EXPECT_EQ(width, 890);
-    EXPECT_EQ(grid->colWidth(5), 146);
+    EXPECT_EQ(table->cellWidth(5), 146);
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/date_text.h"
 #include "list/record_list_window.h"
-#include "list/string_grid.h"
+#include "list/record_table.h"
 #include "service/diary_state.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -27,34 +27,36 @@ QStringList namesOf(const QList<QAccessibleInterface*>& cells) {
   return out;
 }
 
-// A grid of three columns, a header row and two records.
-class GridAccessibility : public ::testing::Test {
+ListRow rowOf(const QStringList& cells) {
+  ListRow row;
+  row.cells = cells;
+  return row;
+}
+
+// A table of three columns and two records, read through Qt's own table
+// accessibility.
+class TableAccessibility : public ::testing::Test {
  protected:
   void SetUp() override {
-    grid.setColCount(3);
-    grid.setRowCount(3);
-    for (int c = 0; c < 3; ++c) grid.setColWidth(c, 80);
-    const char* texts[3][3] = {
-        {"日", "体重", "写真"}, {"2024/05/01", "61.5", "20240501.bmp"}, {"2024/05/02", "61.2", ""}};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) grid.setCell(c, r, QString::fromUtf8(texts[r][c]));
-    }
-    grid.setCell(1, 2, QStringLiteral("61.2\r\n(朝)"));
-    grid.resize(300, 200);
-    grid.show();
+    table.records()->setHeaders({"日", "体重", "写真"});
+    table.records()->setRows({rowOf({"2024/05/01", "61.5", "20240501.bmp"}), rowOf({"2024/05/02", "61.2\r\n(朝)", ""})},
+                             2);
+    for (int c = 0; c < 3; ++c) table.setCellWidth(c, 80);
+    table.resize(300, 200);
+    table.show();
     QCoreApplication::processEvents();
-    table = QAccessible::queryAccessibleInterface(&grid);
-    ASSERT_NE(table, nullptr);
-    ASSERT_NE(table->tableInterface(), nullptr);
+    iface = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->tableInterface(), nullptr);
   }
 
-  StringGrid grid;
-  QAccessibleInterface* table = nullptr;
+  RecordTable table;
+  QAccessibleInterface* iface = nullptr;
 };
 
-TEST_F(GridAccessibility, HeadersRowsAndCellTextsReadAsATable) {
-  QAccessibleTableInterface* t = table->tableInterface();
-  EXPECT_EQ(table->role(), QAccessible::Table);
+TEST_F(TableAccessibility, HeadersRowsAndCellTextsReadAsATable) {
+  QAccessibleTableInterface* t = iface->tableInterface();
+  EXPECT_EQ(iface->role(), QAccessible::Table);
   EXPECT_EQ(t->rowCount(), 2);
   EXPECT_EQ(t->columnCount(), 3);
   EXPECT_EQ(t->columnDescription(2), "写真");
@@ -64,13 +66,12 @@ TEST_F(GridAccessibility, HeadersRowsAndCellTextsReadAsATable) {
     int row, col;
     const char* name;
     const char* columnHeader;
-    const char* rowHeader;  // nullptr: the cell is the row's header itself
   };
   const Expect cells[] = {
-      {0, 0, "2024/05/01", "日", nullptr},
-      {0, 2, "20240501.bmp", "写真", "2024/05/01"},
-      {1, 1, "61.2\n(朝)", "体重", "2024/05/02"},
-      {1, 2, "", "写真", "2024/05/02"},
+      {0, 0, "2024/05/01", "日"},
+      {0, 2, "20240501.bmp", "写真"},
+      {1, 1, "61.2\n(朝)", "体重"},
+      {1, 2, "", "写真"},
   };
   for (const Expect& e : cells) {
     SCOPED_TRACE(e.name);
@@ -78,62 +79,63 @@ TEST_F(GridAccessibility, HeadersRowsAndCellTextsReadAsATable) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->role(), QAccessible::Cell);
     EXPECT_EQ(nameOf(cell), QString::fromUtf8(e.name));
-    EXPECT_EQ(cell->parent(), table);
+    EXPECT_EQ(cell->parent(), iface);
     QAccessibleTableCellInterface* ci = cell->tableCellInterface();
     ASSERT_NE(ci, nullptr);
     EXPECT_EQ(ci->rowIndex(), e.row);
     EXPECT_EQ(ci->columnIndex(), e.col);
-    EXPECT_EQ(ci->table(), table);
+    EXPECT_EQ(ci->table(), iface);
     EXPECT_EQ(namesOf(ci->columnHeaderCells()), QStringList{QString::fromUtf8(e.columnHeader)});
-    EXPECT_EQ(namesOf(ci->rowHeaderCells()), e.rowHeader ? QStringList{QString::fromUtf8(e.rowHeader)} : QStringList{});
+    // Every cell's row reads as its date.
+    EXPECT_EQ(namesOf(ci->rowHeaderCells()), QStringList{e.row == 0 ? "2024/05/01" : "2024/05/02"});
     // The same cell is found again by its place, its index and its position.
     EXPECT_EQ(t->cellAt(e.row, e.col), cell);
-    EXPECT_EQ(table->child(table->indexOfChild(cell)), cell);
-    EXPECT_EQ(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    EXPECT_EQ(iface->child(iface->indexOfChild(cell)), cell);
+    EXPECT_EQ(iface->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
   }
-
-  // Children: every cell, the header row first.
-  EXPECT_EQ(table->childCount(), 9);
-  EXPECT_EQ(table->child(1)->role(), QAccessible::ColumnHeader);
-  EXPECT_EQ(nameOf(table->child(1)), "体重");
-  EXPECT_EQ(nameOf(table->child(5)), "20240501.bmp");
-  EXPECT_EQ(table->child(9), nullptr);
   EXPECT_EQ(t->cellAt(2, 0), nullptr);
   EXPECT_EQ(t->cellAt(0, 3), nullptr);
+
+  // Children: the header row first, then each row led by its date as the
+  // row's header.
+  EXPECT_EQ(iface->childCount(), 12);
+  EXPECT_EQ(iface->child(2)->role(), QAccessible::ColumnHeader);
+  EXPECT_EQ(nameOf(iface->child(2)), "体重");
+  EXPECT_EQ(iface->child(4)->role(), QAccessible::RowHeader);
+  EXPECT_EQ(nameOf(iface->child(4)), "2024/05/01");
+  EXPECT_EQ(nameOf(iface->child(7)), "20240501.bmp");
 }
 
-TEST_F(GridAccessibility, CellsFollowTheGridAsItChanges) {
-  QAccessibleTableInterface* t = table->tableInterface();
+TEST_F(TableAccessibility, CellsFollowTheTableAsItChanges) {
+  QAccessibleTableInterface* t = iface->tableInterface();
   QAccessibleInterface* weight = t->cellAt(1, 1);
-  QAccessibleInterface* photo = t->cellAt(1, 2);
   ASSERT_NE(weight, nullptr);
 
-  // The current cell is the selected one, and the focused one while the grid
-  // has the focus.
-  grid.setCurrentCell(1, 2);
+  // The current cell is the selected one, and the focused one while the
+  // table has the focus.
+  table.setCurrentCell(1, 1);
   EXPECT_TRUE(weight->state().selected);
   EXPECT_FALSE(t->cellAt(0, 1)->state().selected);
   EXPECT_EQ(namesOf(t->selectedCells()), QStringList{"61.2\n(朝)"});
-  grid.activateWindow();
-  grid.setFocus();
+  table.activateWindow();
+  table.setFocus();
   QCoreApplication::processEvents();
-  if (grid.hasFocus()) {
+  if (table.hasFocus()) {
     EXPECT_TRUE(weight->state().focused);
-    EXPECT_EQ(table->focusChild(), weight);
+    EXPECT_FALSE(t->cellAt(0, 1)->state().focused);
   }
 
-  // New texts read at once; cells past the end of a shorter grid are gone.
-  grid.setCell(1, 2, QStringLiteral("60.9"));
-  EXPECT_EQ(nameOf(weight), "60.9");
-  grid.setRowCount(2);
+  // New texts read at once; cells past the end of a shorter table are gone.
+  table.records()->setText(1, 1, QStringLiteral("60.9"));
+  EXPECT_EQ(nameOf(t->cellAt(1, 1)), "60.9");
+  table.records()->setRows({rowOf({"2024/05/01", "61.5", "20240501.bmp"})}, 1);
   EXPECT_EQ(t->rowCount(), 1);
   EXPECT_EQ(t->cellAt(1, 1), nullptr);
   if (!QAccessible::isActive()) {  // otherwise the interfaces were deleted
     EXPECT_FALSE(weight->isValid());
-    EXPECT_FALSE(photo->isValid());
     EXPECT_EQ(nameOf(weight), "");
   }
-  EXPECT_EQ(nameOf(t->cellAt(0, 1)), "61.5");
+  EXPECT_EQ(nameOf(t->cellAt(0, 2)), "20240501.bmp");
 }
 
 // The record list's grid lists the records of the range, photo names included.

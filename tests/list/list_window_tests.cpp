@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,18 @@ class ListWindow : public ::testing::Test {
     return *window;
   }
 
+  // The table as a grid: row 0 is the header row, rows 1.. the records.
+  RecordTable* table() const { return window->recordGrid; }
+  int rowCount() const { return table()->records()->rowCount() + 1; }
+  QString cell(int col, int row) const {
+    return row == 0 ? table()->records()->headerData(col, Qt::Horizontal).toString()
+                    : table()->records()->text(row - 1, col);
+  }
+  int rowHeight(int row) const {
+    return row == 0 ? table()->horizontalHeader()->height() - 1 : table()->cellHeight(row - 1);
+  }
+  QRect cellRect(int col, int row) const { return table()->cellRect(row - 1, col); }
+
   // Paints the grid until row heights set while painting have landed.
   void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -100,7 +113,7 @@ class ListWindow : public ::testing::Test {
   }
 
   void click(int col, int row) {
-    const QRect r = window->recordGrid->cellRect(col, row);
+    const QRect r = cellRect(col, row);
     QTest::mouseClick(window->recordGrid->viewport(), Qt::LeftButton, {}, r.center());
   }
 
@@ -118,7 +131,7 @@ class ListWindow : public ::testing::Test {
 
   QStringList column(int col) const {
     QStringList out;
-    for (int r = 1; r < window->recordGrid->rowCount(); ++r) out << window->recordGrid->cell(col, r);
+    for (int r = 1; r < rowCount(); ++r) out << cell(col, r);
     return out;
   }
 
@@ -217,15 +230,14 @@ TEST_F(ListWindow, ControlsSitWhereTheyBelong) {
 
   // The grid: eight columns under their headers, a 20-pixel header row.
   EXPECT_EQ(w.recordGrid->font().pixelSize(), 13);
-  EXPECT_EQ(w.recordGrid->colCount(), 8);
-  EXPECT_EQ(w.recordGrid->rowHeight(0), 20);
+  EXPECT_EQ(w.recordGrid->records()->columnCount(), 8);
+  EXPECT_EQ(rowHeight(0), 20);
   const int widths[] = {70, 60, 60, 70, 70, 170, 170, 220};
   const char* headers[] = {
       "日", "体重", "体脂肪率", "摂取カロリー", "消費カロリー", "コメント（摂取）", "コメント（消費）", "写真"};
   for (int c = 0; c < 8; ++c) {
-    EXPECT_EQ(w.recordGrid->colWidth(c), widths[c]) << c;
-    EXPECT_EQ(w.recordGrid->cell(c, 0), QString::fromUtf8(headers[c])) << c;
-    EXPECT_EQ(w.recordGrid->cellRect(c, 0).width(), widths[c]) << c;
+    EXPECT_EQ(w.recordGrid->cellWidth(c), widths[c]) << c;
+    EXPECT_EQ(cell(c, 0), QString::fromUtf8(headers[c])) << c;
   }
   EXPECT_TRUE(w.recordGrid->hasFocus());
 
@@ -274,11 +286,11 @@ TEST_F(ListWindow, LevelsShowAsWordsOnShadesAndAreCounted) {
     for (int r = 1; r <= static_cast<int>(c.rows.size()); ++r) {
       SCOPED_TRACE(r);
       const Row& row = c.rows[static_cast<size_t>(r - 1)];
-      EXPECT_EQ(window->recordGrid->cell(3, r), QString::fromUtf8(row.inWord));
-      EXPECT_EQ(window->recordGrid->cell(4, r), QString::fromUtf8(row.outWord));
+      EXPECT_EQ(cell(3, r), QString::fromUtf8(row.inWord));
+      EXPECT_EQ(cell(4, r), QString::fromUtf8(row.outWord));
       // The right end of the cell holds no text: the shade shows there.
       for (const auto& [col, shade] : {std::pair{3, row.inShade}, std::pair{4, row.outShade}}) {
-        const QRect cell = window->recordGrid->cellRect(col, r);
+        const QRect cell = cellRect(col, r);
         EXPECT_EQ(image.pixelColor(cell.right() - 1, cell.center().y()), shade) << col;
         // The word is written in white on the deepest shade, in black otherwise.
         const QColor ink = shade == QColor(255, 102, 102) || shade == QColor(91, 91, 255) ? white : black;
@@ -316,11 +328,11 @@ TEST_F(ListWindow, ListsTheRecordsOfTheRangeWithBothEndsIncluded) {
     for (const char* d : c.dates) records.push_back(rec(on(d)));
     setRecords(records);
     open("2024/03/01", "2024/03/31");
-    EXPECT_EQ(window->recordGrid->rowCount(), c.listed.size() + 1);
+    EXPECT_EQ(rowCount(), c.listed.size() + 1);
     EXPECT_EQ(column(0), c.listed);
     const QString n = QString::number(c.listed.size());
     EXPECT_EQ(counts(), QStringList({"0", n, "0", "0", n, "0"}));
-    EXPECT_EQ(window->showMode, 0);
+    EXPECT_EQ(window->showMode, ListMode::OneLine);
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -350,25 +362,25 @@ TEST_F(ListWindow, WrappedCommentsSetTheRowHeight) {
       rec(on("2024/06/05")),
   });
   open("2024/06/01", "2024/06/30");
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->recordGrid->rowHeight(r), 16) << r;
-  EXPECT_EQ(window->recordGrid->cell(5, 1), three);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(rowHeight(r), 16) << r;
+  EXPECT_EQ(cell(5, 1), three);
 
   QTest::mouseClick(window->wrapCommentsButton, Qt::LeftButton);
-  EXPECT_EQ(window->showMode, 1);
+  EXPECT_EQ(window->showMode, ListMode::WrappedComments);
   const int heights[] = {52, 52, 52, 20, 16};
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->recordGrid->rowHeight(r), heights[r - 1]) << r;
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(rowHeight(r), heights[r - 1]) << r;
 
-  const QStringList lines = window->recordGrid->cell(5, 1).split(QStringLiteral("\r\n"));
+  const QStringList lines = cell(5, 1).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines.join(QString()), three);
   const QFontMetrics fm(window->recordGrid->font());
   for (const QString& l : lines) EXPECT_LE(fm.horizontalAdvance(l), 170);
-  EXPECT_EQ(window->recordGrid->cell(5, 3), "朝\r\n昼\r\n夜");
+  EXPECT_EQ(cell(5, 3), "朝\r\n昼\r\n夜");
 
   QTest::mouseClick(window->oneLineButton, Qt::LeftButton);
-  EXPECT_EQ(window->showMode, 0);
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(window->recordGrid->rowHeight(r), 16) << r;
-  EXPECT_EQ(window->recordGrid->cell(5, 1), three);
+  EXPECT_EQ(window->showMode, ListMode::OneLine);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(rowHeight(r), 16) << r;
+  EXPECT_EQ(cell(5, 1), three);
 }
 
 TEST_F(ListWindow, PictureModeDrawsEachPhotoToSize) {
@@ -404,21 +416,21 @@ TEST_F(ListWindow, PictureModeDrawsEachPhotoToSize) {
   setRecords(records);
   open("2024/07/01", "2024/07/31");
   QTest::mouseClick(window->showPhotosButton, Qt::LeftButton);
-  EXPECT_EQ(window->showMode, 2);
+  EXPECT_EQ(window->showMode, ListMode::Photos);
 
   const QImage image = gridImage();
   for (int r = 1; r <= static_cast<int>(std::size(rows)); ++r) {
     SCOPED_TRACE(rows[r - 1].date);
-    EXPECT_EQ(window->recordGrid->rowHeight(r), rows[r - 1].rowHeight);
-    const QRect cell = window->recordGrid->cellRect(7, r);
+    EXPECT_EQ(rowHeight(r), rows[r - 1].rowHeight);
+    const QRect cell = cellRect(7, r);
     EXPECT_EQ(greenIn(image, cell), rows[r - 1].drawn);
   }
 
   // Closing the wrapped comment of a photo row leaves the row as high as its photo.
   click(5, 6);
-  EXPECT_EQ(window->recordGrid->cell(5, 6), rows[5].comment);
-  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 6)), QSize(220, 44));
-  EXPECT_EQ(window->recordGrid->rowHeight(6), 44);
+  EXPECT_EQ(cell(5, 6), rows[5].comment);
+  EXPECT_EQ(greenIn(gridImage(), cellRect(7, 6)), QSize(220, 44));
+  EXPECT_EQ(rowHeight(6), 44);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -428,25 +440,25 @@ TEST_F(ListWindow, ClickingACommentWrapsItAndClickingAgainUnwrapsIt) {
   open("2024/08/01", "2024/08/31");
 
   click(6, 2);
-  EXPECT_EQ(window->recordGrid->rowHeight(2), 52);
-  EXPECT_EQ(window->recordGrid->cell(6, 2).count(QStringLiteral("\r\n")), 2);
+  EXPECT_EQ(rowHeight(2), 52);
+  EXPECT_EQ(cell(6, 2).count(QStringLiteral("\r\n")), 2);
   click(6, 2);
-  EXPECT_EQ(window->recordGrid->rowHeight(2), 16);
-  EXPECT_EQ(window->recordGrid->cell(6, 2), three);
+  EXPECT_EQ(rowHeight(2), 16);
+  EXPECT_EQ(cell(6, 2), three);
 
   // The keyboard does the same as the mouse on the current cell.
   QTest::keyClick(window->recordGrid, Qt::Key_Return);
-  EXPECT_EQ(window->recordGrid->rowHeight(2), 52);
+  EXPECT_EQ(rowHeight(2), 52);
 
   // A one-line comment opens to 20 pixels; an empty cell and other columns change nothing.
   click(5, 1);
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 20);
+  EXPECT_EQ(rowHeight(1), 20);
   click(5, 1);
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
+  EXPECT_EQ(rowHeight(1), 16);
   click(6, 1);
   click(1, 1);
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
-  EXPECT_EQ(window->recordGrid->cell(5, 1), "短い");
+  EXPECT_EQ(rowHeight(1), 16);
+  EXPECT_EQ(cell(5, 1), "短い");
 }
 
 TEST_F(ListWindow, ClickingAPhotoCellOpensAndClosesThatPhotoOnly) {
@@ -455,24 +467,24 @@ TEST_F(ListWindow, ClickingAPhotoCellOpensAndClosesThatPhotoOnly) {
   setRecords({rec(on("2024/09/01"), {}, {}, "20240901.bmp"), rec(on("2024/09/02"), {}, {}, "20240902.bmp")});
   const QMap<QString, QByteArray> before = folderSnapshot();
   open("2024/09/01", "2024/09/30");
-  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize());
+  EXPECT_EQ(greenIn(gridImage(), cellRect(7, 1)), QSize());
 
   click(7, 1);
-  EXPECT_EQ(window->showMode, 3);
-  EXPECT_EQ(window->clickedPhotoRow, 1);
+  EXPECT_EQ(window->showMode, ListMode::PhotoOpened);
+  EXPECT_EQ(window->clickedPhotoRow, 0);  // the first record
   QImage image = gridImage();
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 123);
-  EXPECT_EQ(greenIn(image, window->recordGrid->cellRect(7, 1)), QSize(164, 123));
-  EXPECT_EQ(window->recordGrid->rowHeight(2), 16);
-  EXPECT_EQ(greenIn(image, window->recordGrid->cellRect(7, 2)), QSize());
+  EXPECT_EQ(rowHeight(1), 123);
+  EXPECT_EQ(greenIn(image, cellRect(7, 1)), QSize(164, 123));
+  EXPECT_EQ(rowHeight(2), 16);
+  EXPECT_EQ(greenIn(image, cellRect(7, 2)), QSize());
 
   click(7, 1);
-  EXPECT_EQ(window->showMode, 4);
-  EXPECT_EQ(window->clickedPhotoRow, 1);
+  EXPECT_EQ(window->showMode, ListMode::PhotoClosed);
+  EXPECT_EQ(window->clickedPhotoRow, 0);  // the first record
   image = gridImage();
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
-  EXPECT_EQ(greenIn(image, window->recordGrid->cellRect(7, 1)), QSize());
-  EXPECT_EQ(window->recordGrid->cell(7, 1), "20240901.bmp");
+  EXPECT_EQ(rowHeight(1), 16);
+  EXPECT_EQ(greenIn(image, cellRect(7, 1)), QSize());
+  EXPECT_EQ(cell(7, 1), "20240901.bmp");
 
   // The window only reads.
   window.reset();
@@ -485,17 +497,17 @@ TEST_F(ListWindow, APhotoChangedOnDiskIsDrawnAsItIsNow) {
   setRecords({rec(on("2024/10/01"), {}, {}, "20241001.bmp")});
   open("2024/10/01", "2024/10/31");
   QTest::mouseClick(window->showPhotosButton, Qt::LeftButton);
-  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize(164, 123));
+  EXPECT_EQ(greenIn(gridImage(), cellRect(7, 1)), QSize(164, 123));
 
   writePhoto("20241001.bmp", 2000, 100);
   window->recordGrid->viewport()->update();
-  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize(220, 11));
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 17);
+  EXPECT_EQ(greenIn(gridImage(), cellRect(7, 1)), QSize(220, 11));
+  EXPECT_EQ(rowHeight(1), 17);
 
   QFile::remove(folder.file("Picture/20241001.bmp"));
   window->recordGrid->viewport()->update();
-  EXPECT_EQ(greenIn(gridImage(), window->recordGrid->cellRect(7, 1)), QSize());
-  EXPECT_EQ(window->recordGrid->rowHeight(1), 16);
+  EXPECT_EQ(greenIn(gridImage(), cellRect(7, 1)), QSize());
+  EXPECT_EQ(rowHeight(1), 16);
 }
 
 TEST_F(ListWindow, ADateThatDoesNotConvertStopsTheFillAndKeepsTheRowsSoFar) {
@@ -504,14 +516,14 @@ TEST_F(ListWindow, ADateThatDoesNotConvertStopsTheFillAndKeepsTheRowsSoFar) {
   ASSERT_EQ(dialogs.errors().size(), 1);
   EXPECT_TRUE(dialogs.errors().front().contains("いつか"));
   // Rows 1 and 2 were filled; the row count and the counts were not updated.
-  EXPECT_EQ(window->recordGrid->rowCount(), state.diary.lastRow());
+  EXPECT_EQ(rowCount(), state.diary.lastRow());
   EXPECT_EQ(column(0), QStringList({"2024/11/01", "2024/11/02", "", ""}));
   EXPECT_EQ(counts(), QStringList({"", "", "", "", "", ""}));
   EXPECT_TRUE(window->isVisible());
 
   QTest::mouseClick(window->wrapCommentsButton, Qt::LeftButton);
   EXPECT_EQ(dialogs.errors().size(), 2);
-  EXPECT_EQ(window->showMode, 1);
+  EXPECT_EQ(window->showMode, ListMode::WrappedComments);
 }
 
 }  // namespace
