@@ -360,6 +360,7 @@ DiaryWritten DiaryService::restoreBackup(const QString& backupPath) {
 }
 
 DiaryWritten DiaryService::importReadings(const store::DiaryImport& import, model::OnConflict onConflict) {
+  if (!import.refusal.isEmpty()) return DiaryWritten{Outcome::refused(import.refusal)};
   // Told as a failure: the import's callers show failures (the command line
   // ends with status 2).
   FolderHold hold(*this);
@@ -374,7 +375,7 @@ DiaryWritten DiaryService::importReadings(const store::DiaryImport& import, mode
     if (store::signatureChanged(open.signature, known_)) {
       takeDiary(store::diaryOf(open));
       emit diaryChanged();
-      return DiaryWritten{Outcome::failed(store::changedElsewhereBeforeImportText())};
+      return DiaryWritten{Outcome::refused(store::changedElsewhereBeforeImportText())};
     }
     store::ImportSaved saved =
         store::saveImport(state_.diary, state_.diaryStatus, state_.paths.xlsPath, open, import, onConflict, &replaced);

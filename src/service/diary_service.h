@@ -177,10 +177,10 @@ class DiaryService : public QObject {
   DiaryWritten restoreBackup(const QString& backupPath);
 
   // Writes a planned import into the diary as one save (diaryChanged).
-  // Cancelled when it changes nothing; Failed with the error otherwise. When
-  // another program wrote the workbook since the diary was loaded, the diary
-  // is read again (diaryChanged) and the import refused: it was planned on
-  // rows that are not the file's.
+  // Cancelled when it changes nothing; Refused with the plan's refusal;
+  // Failed with the error otherwise. When another program wrote the workbook
+  // since the diary was loaded, the diary is read again (diaryChanged) and
+  // the import Refused: it was planned on rows that are not the file's.
   DiaryWritten importReadings(const store::DiaryImport& import, model::OnConflict onConflict);
 
   // Reads both sections of the settings file into the state (start-up).

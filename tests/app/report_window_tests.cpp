@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,6 +111,31 @@ TEST_F(ReportWindow, HeightIsSavedInItsOwnSectionAndTheReportAndPicturesAreWired
   w.graphMenu->findChild<QAction*>(QStringLiteral("Act_SaveGraph"))->trigger();
   EXPECT_EQ(QImage(folder.file("graph.png")).size(), QSize(866 * 2, 391 * 2));
   EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+// A height the settings file cannot take stays in effect; the failure shows
+// in the standard error box.
+TEST_F(ReportWindow, AHeightThatCannotBeWrittenShowsInTheErrorBox) {
+  service::DiaryService service;
+  ui::MainWindow w(service);
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  dialogs.clear();
+  const QString ini = folder.file("Kumipo.ini");
+  ASSERT_TRUE(QFile::remove(ini));
+  ASSERT_TRUE(QDir().mkdir(ini));  // a folder where the file should be
+
+  w.pageControl->setCurrentWidget(w.analysisPage);
+  QTest::mouseClick(w.analysisPage->heightEdit, Qt::LeftButton);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("165"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  ASSERT_EQ(dialogs.errors().size(), 1);
+  EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
+      << dialogs.errors()[0].toStdString();
+  EXPECT_EQ(w.state.body.height.text(), QStringLiteral("165"));
 }
 
 }  // namespace

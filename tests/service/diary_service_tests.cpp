@@ -20,7 +20,7 @@ namespace {
 
 // A file's bytes planned into the service's diary, weights in kilograms.
 store::DiaryImport importInto(const DiaryService& service, const QByteArray& bytes) {
-  return planImport(service, imports::readImportBytes(bytes, {}), {model::WeightUnit::Kg, std::nullopt});
+  return planImport(service, imports::readImportBytes(bytes, {}), {model::WeightUnit::Kg, std::nullopt}).import;
 }
 
 using kumipo::testing::readFile;
@@ -167,7 +167,7 @@ TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSid
   const QByteArray theirs = readFile(xlsPath);
 
   const Outcome refused = service.importReadings(stale, model::OnConflict::Replace).outcome;
-  EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
+  EXPECT_EQ(refused.kind, Outcome::Kind::Refused);
   EXPECT_EQ(refused.message, store::changedElsewhereBeforeImportText());
   EXPECT_EQ(readFile(xlsPath), theirs);
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now
