@@ -112,10 +112,8 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
 
     service::DayInput day;
     day.day = dayNumberFromDate(QDate(2080, 1, 1));
-    day.weight = QStringLiteral("60");
-    day.fat = QStringLiteral("20");
     const service::DaySaved saved = service.saveDay(
-        day, [] { return true; },
+        service::readDay(day, QStringLiteral("60"), QStringLiteral("20")), [] { return true; },
         [] {
           return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/date_text.h"
+#include "service/diary_files.h"
 #include "service/diary_state.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
@@ -128,7 +129,7 @@ void BM_ImportCsv(benchmark::State& bench) {
 
     const imports::ReadFile file = imports::readImportFile(csvPath);
     const auto plan = [&](const model::ImportChoice& choice) {
-      return store::planDiaryImport(state.diary, false, file, choice);
+      return service::importPlanned(store::planDiaryImport(state.diary, false, file, choice));
     };
     store::DiaryImport import;
     {

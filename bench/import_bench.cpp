@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "service/diary_files.h"
 #include "service/diary_state.h"
 #include "store/diary_csv.h"
 #include "store/imports/import_file.h"
@@ -209,7 +210,10 @@ std::size_t toPreview(const kumipo::service::DiaryState& state, const QString& p
                       const model::ImportChoice& choice) {
   const imports::ReadFile file = imports::readImportFile(path);
   ui::ImportPreviewDialog preview(
-      file, [&](const model::ImportChoice& c) { return store::planDiaryImport(state.diary, false, file, c); },
+      file,
+      [&](const model::ImportChoice& c) {
+        return kumipo::service::importPlanned(store::planDiaryImport(state.diary, false, file, c));
+      },
       model::WeightUnit::Kg);
   preview.show();
   QApplication::processEvents();

@@ -233,13 +233,14 @@ void BM_SaveOneDay(benchmark::State& state) {
   // The diet plan the body-shape level of the save's tail is measured on.
   service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
   service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
-  const service::DayInput day{dayNumberFromDate(QDate(1900, 2, 28)),
-                              QStringLiteral("64.2"),
-                              QStringLiteral("20.1"),
-                              model::Level::Normal,
-                              model::Level::Normal,
-                              QStringLiteral("朝はパン\r\n夜は鍋"),
-                              QStringLiteral("散歩")};
+  const service::DayRead day = service::readDay({dayNumberFromDate(QDate(1900, 2, 28)),
+                                                 {},
+                                                 {},
+                                                 model::Level::Normal,
+                                                 model::Level::Normal,
+                                                 QStringLiteral("朝はパン\r\n夜は鍋"),
+                                                 QStringLiteral("散歩")},
+                                                QStringLiteral("64.2"), QStringLiteral("20.1"));
   for (auto _ : state) {
     state.PauseTiming();
     {

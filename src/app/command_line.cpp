@@ -92,70 +92,59 @@ QString parseOptions(const QStringList& args, Options& o) {
 int runExport(const service::DiaryService& service, const Options& o) {
   std::optional<store::DayRange> range;
   if (o.from || o.to) range = store::DayRange{o.from.value_or(INT_MIN), o.to.value_or(INT_MAX)};
-  const service::Outcome written = service::exportDiaryCsv(service, QFileInfo(o.exportFile).absoluteFilePath(), range);
-  if (written.kind == service::Outcome::Kind::Failed) throw KumipoError(written.message);
-  return kDone;
+  return exitStatus(service::exportDiaryCsv(service, QFileInfo(o.exportFile).absoluteFilePath(), range));
 }
 
-// The person the file's readings are chosen for, by --member; refuses
-// (empty, with the names on standard error) when the file has several and
-// none or an unknown one was named.
-std::optional<int> chosenMember(const imports::ReadFile& file, const Options& o, bool& refused) {
-  refused = false;
-  if (!model::needsMember(file.readings)) return std::nullopt;
+// The person the file's readings are chosen for, by --member, into member;
+// Refused with the names when the file has several and none or an unknown
+// one was named.
+service::Outcome chooseMember(const imports::ReadFile& file, const Options& o, std::optional<int>& member) {
+  if (!model::needsMember(file.readings)) return service::Outcome::ok();
   const QString names = file.members.join(QStringLiteral("、"));
   if (!o.member) {
-    platform::printError(QStringLiteral("このファイルには %1 人の記録があります：%2\r\n"
-                                        "--member で名前を一つ指定してください。")
-                             .arg(file.members.size())
-                             .arg(names));
-    refused = true;
-    return std::nullopt;
+    return service::Outcome::refused(QStringLiteral("このファイルには %1 人の記録があります：%2\r\n"
+                                                    "--member で名前を一つ指定してください。")
+                                         .arg(file.members.size())
+                                         .arg(names));
   }
   const qsizetype index = file.members.indexOf(o.member->trimmed());
   if (index < 0) {
-    platform::printError(
+    return service::Outcome::refused(
         QStringLiteral("--member の「%1」はこのファイルにいません。いるのは：%2").arg(*o.member, names));
-    refused = true;
-    return std::nullopt;
   }
-  return static_cast<int>(index);
+  member = static_cast<int>(index);
+  return service::Outcome::ok();
 }
 
 int runImport(service::DiaryService& service, const Options& o) {
-  const imports::ReadFile file = service::readImport(QFileInfo(o.importFile).absoluteFilePath());
-  if (!file.refusal.isEmpty()) {
-    platform::printError(file.refusal);
-    return kRefused;
-  }
+  const service::ImportRead read = service::readImport(QFileInfo(o.importFile).absoluteFilePath());
+  if (!read.outcome.isOk()) return exitStatus(read.outcome);
+  const imports::ReadFile& file = read.file;
   if (model::needsUnit(file.readings) && !o.unit) {
-    platform::printError(QStringLiteral("このファイル（%1）には体重の単位が書かれていません。\r\n"
-                                        "--unit kg か --unit lb で指定してください。")
-                             .arg(file.layout));
-    return kRefused;
+    return exitStatus(
+        service::Outcome::refused(QStringLiteral("このファイル（%1）には体重の単位が書かれていません。\r\n"
+                                                 "--unit kg か --unit lb で指定してください。")
+                                      .arg(file.layout)));
   }
-  bool memberRefused = false;
-  const std::optional<int> member = chosenMember(file, o, memberRefused);
-  if (memberRefused) return kRefused;
+  std::optional<int> member;
+  if (const service::Outcome chosen = chooseMember(file, o, member); !chosen.isOk()) return exitStatus(chosen);
 
-  const store::DiaryImport import = service::planImport(service, file, model::ImportChoice{o.unit, member});
-  if (!import.refusal.isEmpty()) {
-    platform::printError(import.refusal);
-    return kRefused;
-  }
+  const service::ImportPlanned planned = service::planImport(service, file, model::ImportChoice{o.unit, member});
+  if (!planned.outcome.isOk()) return exitStatus(planned.outcome);
+  const store::DiaryImport& import = planned.import;
   const model::ImportPlan& plan = import.plan;
   if (!plan.refused.empty()) {
     // Without a preview to look at, a file is taken whole or not at all.
-    for (const model::RefusedLine& r : plan.refused) {
-      platform::printError(QStringLiteral("%1 行目：%2").arg(r.line).arg(r.reason));
-    }
-    platform::printError(
-        QStringLiteral("読み込めない行が %1 行あるため、何も読み込みませんでした。").arg(plan.refused.size()));
-    return kRefused;
+    QStringList lines;
+    for (const model::RefusedLine& r : plan.refused) lines << QStringLiteral("%1 行目：%2").arg(r.line).arg(r.reason);
+    lines << QStringLiteral("読み込めない行が %1 行あるため、何も読み込みませんでした。").arg(plan.refused.size());
+    return exitStatus(service::Outcome::refused(lines.join(QStringLiteral("\r\n"))));
   }
   const model::OnConflict onConflict = o.onConflict.value_or(model::OnConflict::Keep);
-  const service::Outcome saved = service.importReadings(import, onConflict).outcome;
-  if (saved.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.message);
+  if (const service::Outcome saved = service.importReadings(import, onConflict).outcome;
+      saved.kind == service::Outcome::Kind::Refused || saved.kind == service::Outcome::Kind::Failed) {
+    return exitStatus(saved);
+  }
   const bool replace = onConflict == model::OnConflict::Replace;
   QString summary = QStringLiteral("%1：新しい日 %2、同じ日 %3、違う日 %4（%5）")
                         .arg(file.layout)
@@ -247,27 +236,43 @@ QString takeOptionDay(const QString& option, const QString& text, std::optional<
   return {};
 }
 
-int refuseUsage(const QString& complaint) {
-  platform::printError(complaint);
-  platform::printError(QStringLiteral("使い方は Kumipo --help で表示されます。"));
+int exitStatus(const service::Outcome& outcome) {
+  switch (outcome.kind) {
+    case service::Outcome::Kind::Ok:
+    case service::Outcome::Kind::Cancelled:
+      return kDone;
+    case service::Outcome::Kind::Refused:
+      platform::printError(outcome.message);
+      return kRefused;
+    case service::Outcome::Kind::Failed:
+      break;
+  }
+  platform::printError(outcome.message);
   return kFailed;
+}
+
+int refuseUsage(const QString& complaint) {
+  // Options that make no command end as a failure, not as refused input.
+  return exitStatus(
+      service::Outcome::failed(complaint + QStringLiteral("\r\n使い方は Kumipo --help で表示されます。")));
 }
 
 int runOnProgramDiary(bool withSettings, const std::function<int(service::DiaryService&)>& command) {
   service::DiaryService service;
   service.setPaths(platform::Paths::fromFolder(platform::programFolder()));
   if (!platform::fileExists(service.state().paths.iniPath)) {
-    platform::printError(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination"));
-    return kFailed;
+    return exitStatus(service::Outcome::failed(QStringLiteral("Not Found \"Kumipo.ini\"\r\nforced termination")));
   }
   try {
     if (withSettings) service.loadSettings();
-    const service::Outcome loaded = service.loadDiary();
-    if (loaded.kind == service::Outcome::Kind::Failed) throw KumipoError(loaded.message);
+    // A full sheet goes on: each command says what it cannot do with it.
+    if (const service::Outcome loaded = service.loadDiary(); loaded.kind == service::Outcome::Kind::Failed) {
+      return exitStatus(loaded);
+    }
     return command(service);
   } catch (const std::exception& e) {
-    platform::printError(errorText(e));
-    return kFailed;
+    // What a step below the service raised (the settings, the report's writer).
+    return exitStatus(service::Outcome::failed(errorText(e)));
   }
 }
 

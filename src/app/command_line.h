@@ -8,7 +8,8 @@
 
 namespace kumipo::service {
 class DiaryService;
-}
+struct Outcome;
+}  // namespace kumipo::service
 
 namespace kumipo::app {
 
@@ -29,6 +30,11 @@ inline constexpr int kDone = 0;
 inline constexpr int kRefused = 1;
 inline constexpr int kFailed = 2;
 
+// The exit status of how a command's step ended, its text said on standard
+// error unless it went through: Ok and Cancelled kDone, Refused kRefused,
+// Failed kFailed.
+int exitStatus(const service::Outcome& outcome);
+
 // The day of --from or --to (YYYY/MM/DD) into day; the complaint when it is none.
 QString takeOptionDay(const QString& option, const QString& text, std::optional<DayNumber>& day);
 
@@ -38,7 +44,8 @@ int refuseUsage(const QString& complaint);
 // Runs command on the diary of the program folder: without its settings
 // file the program stops as the window would (kFailed); the diary is loaded
 // (and the settings read first when withSettings) and handed to command.
-// Any failure is said on standard error and ends in kFailed.
+// A diary that cannot be read, or a failure raised on the way, is said on
+// standard error and ends in kFailed.
 int runOnProgramDiary(bool withSettings, const std::function<int(service::DiaryService&)>& command);
 
 }  // namespace kumipo::app

@@ -366,15 +366,16 @@ service::PhotoStep EntryTab::photoStep() {
 
 void EntryTab::saveDay() {
   auto& dialogs = platform::dialogs();
-  const service::DayInput input{dayNumberFromDate(dayPicker->date()),
-                                weightEdit->text(),
-                                fatEdit->text(),
-                                static_cast<model::Level>(intakeLevelGroup->itemIndex()),
-                                static_cast<model::Level>(expenditureLevelGroup->itemIndex()),
-                                commentForDiary(intakeCommentEdit->toPlainText()),
-                                commentForDiary(expenditureCommentEdit->toPlainText())};
+  service::DayInput day;
+  day.day = dayNumberFromDate(dayPicker->date());
+  day.calIn = static_cast<model::Level>(intakeLevelGroup->itemIndex());
+  day.calOut = static_cast<model::Level>(expenditureLevelGroup->itemIndex());
+  day.commentIn = commentForDiary(intakeCommentEdit->toPlainText());
+  day.commentOut = commentForDiary(expenditureCommentEdit->toPlainText());
+  // The weight and body-fat texts are read here, once; the save takes numbers.
+  const service::DayRead read = service::readDay(std::move(day), weightEdit->text(), fatEdit->text());
   const service::DaySaved saved = service_.saveDay(
-      input, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return photoStep(); },
+      read, [&dialogs] { return dialogs.confirm(kOverwriteQuestion); }, [this] { return photoStep(); },
       [&dialogs](const QString& text) { dialogs.showMessage(text); });
   if (saved.dayWritten) {
     photoSource_ = saved.photoName;

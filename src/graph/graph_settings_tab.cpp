@@ -30,6 +30,7 @@
 #include "widgets/color_box.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
+#include "widgets/show_outcome.h"
 #include "widgets/speed_button.h"
 
 namespace kumipo::graph {
@@ -468,8 +469,7 @@ void GraphSettingsTab::chooseBackground() {
 
 void GraphSettingsTab::save() {
   emit backgroundChosen(backgroundPicture_);
-  const service::Outcome saved = service_.saveGraphSettings(settings_);
-  if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
+  widgets::showOutcome(service_.saveGraphSettings(settings_));
   emit redrawRequested();
 }
 

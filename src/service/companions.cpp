@@ -44,29 +44,29 @@ void WriteText(const QString& Text, const QString& FileName) {
 }
 
 namespace {
+// A current value of 0 was not measured: the newest recorded value stands in.
 int levelOf(const DiaryState& s, const model::NumberSetting& startSetting, const model::NumberSetting& goalSetting,
-            const QString& currentText, int kind, double day) {
+            double current, int kind, double day) {
   const double start = startSetting.number();
   const double goal = goalSetting.number();
-  // An empty measure is not measured, like "0": both are stored as an empty
-  // cell, and the newest recorded value stands in.
-  double current = currentText.isEmpty() ? 0.0 : strToFloat(currentText);
   if (current == 0) current = ZeroValue(s, kind, day);
   return LevelJudge(start, goal, current);
 }
 }  // namespace
 
 void BeforedataWrite(DiaryState& s, const QString& weightText, double day) {
-  const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weightText, 0, day);
+  // An empty text is not measured, like "0": both are stored as an empty cell.
+  const double weight = weightText.isEmpty() ? 0.0 : strToFloat(weightText);
+  const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weight, 0, day);
   WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("Beforedata.txt"));
   s.beforeLevel = level;
 }
 
-void SaveTail(const DiaryState& s, const QString& weightText, const QString& fatText, double day) {
+void SaveTail(const DiaryState& s, std::optional<double> weight, std::optional<double> fat, DayNumber day) {
   const model::DietPlan& plan = s.dietPlan;
-  const bool fat = s.graph.series() == model::ShownSeries::Fat;
-  const int level = fat ? levelOf(s, plan.startFat, plan.goalFat, fatText, 1, day)
-                        : levelOf(s, plan.startWeight, plan.goalWeight, weightText, 0, day);
+  const int level = s.graph.series() == model::ShownSeries::Fat
+                        ? levelOf(s, plan.startFat, plan.goalFat, fat.value_or(0.0), 1, day)
+                        : levelOf(s, plan.startWeight, plan.goalWeight, weight.value_or(0.0), 0, day);
   WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("data.txt"));
   if (s.graph.mascotShown() && level != s.beforeLevel)
     OpenCompanion(s.paths.boxingDir + QStringLiteral("BodyShape.exe"));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
+#include "core/day_number.h"
 #include "service/diary_state.h"
 
 // The companion pieces beside the diary (help page, boxing game, body-shape
@@ -28,8 +30,9 @@ void BeforedataWrite(DiaryState& s, const QString& weightText, double day);
 
 // After a saved day has been drawn: the level (weight, or body fat when
 // the graph shows body fat only) into data.txt, and the body-shape viewer started when the
-// mascot is shown and the level differs from the start-up level.
-void SaveTail(const DiaryState& s, const QString& weightText, const QString& fatText, double day);
+// mascot is shown and the level differs from the start-up level. A measure
+// that is none or 0 was not measured.
+void SaveTail(const DiaryState& s, std::optional<double> weight, std::optional<double> fat, DayNumber day);
 
 // Opens path through the desktop shell when the file exists; nothing otherwise.
 // A program named with ".exe" is looked for under this platform's name for it.

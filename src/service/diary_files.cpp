@@ -19,17 +19,35 @@ Outcome exportDiaryCsv(const DiaryService& service, const QString& path, std::op
   return Outcome::ok();
 }
 
-imports::ReadFile readImport(const QString& path) { return imports::readImportFile(path, {xls::kMaxTextLength}); }
+ImportRead readImport(const QString& path) {
+  ImportRead read;
+  try {
+    read.file = imports::readImportFile(path, {xls::kMaxTextLength});
+  } catch (const std::exception& e) {
+    read.outcome = Outcome::failed(errorText(e));
+    return read;
+  }
+  if (!read.file.refusal.isEmpty()) read.outcome = Outcome::refused(read.file.refusal);
+  return read;
+}
 
-store::DiaryImport planImport(const DiaryService& service, const imports::ReadFile& file,
-                              const model::ImportChoice& choice) {
+ImportPlanned planImport(const DiaryService& service, const imports::ReadFile& file,
+                         const model::ImportChoice& choice) {
+  ImportPlanned planned;
   const DiaryStatus status = service.diaryStatus();
   if (status == DiaryStatus::NotLoaded || status == DiaryStatus::LoadFailed) {
-    throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、読み込みできません。\r\n"
-                                     "ブック \"%1\" を確かめてから、起動し直してください。")
-                          .arg(service.paths().xlsPath));
+    planned.outcome = Outcome::failed(QStringLiteral("日記のデータを読み込めなかったため、読み込みできません。\r\n"
+                                                     "ブック \"%1\" を確かめてから、起動し直してください。")
+                                          .arg(service.paths().xlsPath));
+    return planned;
   }
-  return store::planDiaryImport(service.diary(), status == DiaryStatus::Full, file, choice);
+  return importPlanned(store::planDiaryImport(service.diary(), status == DiaryStatus::Full, file, choice));
+}
+
+ImportPlanned importPlanned(store::DiaryImport import) {
+  ImportPlanned planned{Outcome::ok(), std::move(import)};
+  if (!planned.import.refusal.isEmpty()) planned.outcome = Outcome::refused(planned.import.refusal);
+  return planned;
 }
 
 std::vector<BackupListing> listBackups(const DiaryService& service) {

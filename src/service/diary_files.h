@@ -20,15 +20,27 @@ namespace kumipo::service {
 Outcome exportDiaryCsv(const DiaryService& service, const QString& path,
                        std::optional<store::DayRange> range = std::nullopt);
 
-// Reads a file of readings in whichever layout it has; its refusal is set
-// when it cannot be taken. Raises KumipoError when it cannot be read at all.
-imports::ReadFile readImport(const QString& path);
+// A file of readings read for import: Ok with the file; Refused with the
+// reason when its layout or content cannot be taken; Failed with the error
+// when it cannot be read at all.
+struct ImportRead {
+  Outcome outcome{};
+  imports::ReadFile file{};
+};
+ImportRead readImport(const QString& path);
 
-// Plans the import of a file read by readImport into the loaded diary, with
-// the person's choice of unit and member; the plan's refusal is set when the
-// file cannot be taken as it is.
-store::DiaryImport planImport(const DiaryService& service, const imports::ReadFile& file,
-                              const model::ImportChoice& choice);
+// An import planned into the loaded diary: Ok with the plan; Refused with the
+// reason when the file cannot be taken as it is (a choice still missing, more
+// new days than the sheet takes); Failed when the diary was not loaded.
+struct ImportPlanned {
+  Outcome outcome{};
+  store::DiaryImport import{};
+};
+// Plans the import of a file read by readImport, with the person's choice of
+// unit and member.
+ImportPlanned planImport(const DiaryService& service, const imports::ReadFile& file, const model::ImportChoice& choice);
+// A plan the store made, as planImport answers it: Refused with its refusal.
+ImportPlanned importPlanned(store::DiaryImport import);
 
 // One backup of the workbook, with what it holds when it reads as a diary.
 struct BackupListing {

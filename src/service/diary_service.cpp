@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -25,25 +26,72 @@ namespace kumipo::service {
 
 namespace {
 
-// A weight or body-fat text the diary can hold: empty, "0" (not measured) or
-// a decimal number.
-bool isStorableMeasure(const QString& text) {
-  if (text.isEmpty() || text == QLatin1String("0")) return true;
+// A weight or body-fat text the diary can hold, read: none for empty and "0"
+// (not measured), else the decimal number as typed, at the precision it is
+// read.
+struct Measure {
+  std::optional<long double> typed;
+
+  // Within (0, upper), or (0, upper] when the upper bound is allowed; 0 and
+  // not measured always pass. A value outside could not be placed on the
+  // graph.
+  bool within(long double upper, bool upperAllowed) const {
+    if (!typed || *typed == 0) return true;
+    return *typed > 0 && (upperAllowed ? *typed <= upper : *typed < upper);
+  }
+  std::optional<double> value() const {
+    return typed ? std::optional<double>(static_cast<double>(*typed)) : std::nullopt;
+  }
+};
+
+// Nothing when the text is no decimal number that fits a double.
+std::optional<Measure> readMeasure(const QString& text) {
+  if (text.isEmpty() || text == QLatin1String("0")) return Measure{};
   const std::optional<long double> value = parseDecimal(text);
-  return value && std::isfinite(static_cast<double>(*value));
+  if (!value || !std::isfinite(static_cast<double>(*value))) return std::nullopt;
+  return Measure{value};
 }
 
-// A storable measure within (0, upper), or (0, upper] when the upper bound
-// is allowed; 0 and an empty text mean "not measured" and always pass. A
-// value outside this range could not be placed on the graph.
-bool isWithin(const QString& text, long double upper, bool upperAllowed) {
-  if (text.isEmpty()) return true;
-  const long double v = parseDecimal(text).value_or(0);
-  if (v == 0) return true;
-  return v > 0 && (upperAllowed ? v <= upper : v < upper);
+// The text the workbook's writer takes for a measure and reads back as
+// exactly the same double; empty for not measured. A measure of 0 is written
+// as "0.0", since "0" would be taken for not measured.
+QString measureCellText(const std::optional<double>& value) {
+  if (!value) return {};
+  if (*value == 0) return std::signbit(*value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+  const auto readsBack = [&](const QString& text) {
+    const std::optional<long double> back = parseDecimal(text);
+    return back && static_cast<double>(*back) == *value;
+  };
+  char buf[800];
+  const auto shortest = std::to_chars(buf, buf + sizeof buf, *value);
+  const QString text = QString::fromLatin1(buf, shortest.ptr - buf);
+  if (readsBack(text)) return text;
+  // Read at extended precision then rounded, the shortest form can land on
+  // the neighbour; every digit of the double's value cannot.
+  const auto exact = std::to_chars(buf, buf + sizeof buf, *value, std::chars_format::scientific, 770);
+  return QString::fromLatin1(buf, exact.ptr - buf);
 }
 
 }  // namespace
+
+DayRead readDay(DayInput day, const QString& weightText, const QString& fatText) {
+  DayRead read{std::move(day), Outcome::ok()};
+  const std::optional<Measure> weight = readMeasure(weightText);
+  const std::optional<Measure> fat = readMeasure(fatText);
+  if (!weight) {
+    read.refusal = Outcome::refused(weightNotNumberMessage());
+  } else if (!fat) {
+    read.refusal = Outcome::refused(fatNotNumberMessage());
+  } else if (!weight->within(1000, false)) {
+    read.refusal = Outcome::refused(weightOutOfRangeMessage());
+  } else if (!fat->within(100, true)) {
+    read.refusal = Outcome::refused(fatOutOfRangeMessage());
+  } else {
+    read.day.weight = weight->value();
+    read.day.fat = fat->value();
+  }
+  return read;
+}
 
 QString changedElsewhereMessage() {
   return QStringLiteral("日記のファイルがほかのプログラムで変更されています。\r\n読み込み直してから保存します。");
@@ -233,15 +281,13 @@ Outcome DiaryService::loadDiary() {
   }
 }
 
-DaySaved DiaryService::saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
+DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>& confirmOverwrite,
                                const std::function<PhotoStep()>& photoStep,
                                const std::function<void(const QString&)>& tell) {
   if (state_.diaryStatus == DiaryStatus::Full) return DaySaved{Outcome::refused(store::capacityMessageText())};
   if (state_.diaryStatus != DiaryStatus::Loaded) return DaySaved{Outcome::refused(notLoadedMessage())};
-  if (!isStorableMeasure(input.weight)) return DaySaved{Outcome::refused(weightNotNumberMessage())};
-  if (!isStorableMeasure(input.fat)) return DaySaved{Outcome::refused(fatNotNumberMessage())};
-  if (!isWithin(input.weight, 1000, false)) return DaySaved{Outcome::refused(weightOutOfRangeMessage())};
-  if (!isWithin(input.fat, 100, true)) return DaySaved{Outcome::refused(fatOutOfRangeMessage())};
+  if (!read.refusal.isOk()) return DaySaved{read.refusal};
+  const DayInput& input = read.day;
 
   FolderHold hold(*this);
   if (!hold.held()) return DaySaved{Outcome::refused(folderBusyMessage())};
@@ -285,9 +331,14 @@ DaySaved DiaryService::saveDay(const DayInput& input, const std::function<bool()
         break;
     }
 
-    const store::DayEntry entry{
-        formatDateText(input.day),      input.weight,    input.fat,        static_cast<int>(input.calIn),
-        static_cast<int>(input.calOut), input.commentIn, input.commentOut, storedName};
+    const store::DayEntry entry{formatDateText(input.day),
+                                measureCellText(input.weight),
+                                measureCellText(input.fat),
+                                static_cast<int>(input.calIn),
+                                static_cast<int>(input.calOut),
+                                input.commentIn,
+                                input.commentOut,
+                                storedName};
     // The intent file lets the next start-up settle a save killed between
     // the photo and the workbook.
     store::WorkbookReplaced replaced;
@@ -360,6 +411,7 @@ DiaryWritten DiaryService::restoreBackup(const QString& backupPath) {
 }
 
 DiaryWritten DiaryService::importReadings(const store::DiaryImport& import, model::OnConflict onConflict) {
+  if (!import.refusal.isEmpty()) return DiaryWritten{Outcome::refused(import.refusal)};
   // Told as a failure: the import's callers show failures (the command line
   // ends with status 2).
   FolderHold hold(*this);
@@ -374,7 +426,7 @@ DiaryWritten DiaryService::importReadings(const store::DiaryImport& import, mode
     if (store::signatureChanged(open.signature, known_)) {
       takeDiary(store::diaryOf(open));
       emit diaryChanged();
-      return DiaryWritten{Outcome::failed(store::changedElsewhereBeforeImportText())};
+      return DiaryWritten{Outcome::refused(store::changedElsewhereBeforeImportText())};
     }
     store::ImportSaved saved =
         store::saveImport(state_.diary, state_.diaryStatus, state_.paths.xlsPath, open, import, onConflict, &replaced);

@@ -63,16 +63,29 @@ struct DaySaved {
   QString photoNotRestored{};
 };
 
-// One day as the entry tab holds it: the texts of weight and body fat as
-// typed ("0" means not measured), the two levels, the comments with CR LF
-// line breaks.
+// One day for a save: weight and body fat as numbers (none: not measured),
+// the two levels, the comments with CR LF line breaks.
 struct DayInput {
   DayNumber day = 0;
-  QString weight, fat;
+  std::optional<double> weight, fat;
   model::Level calIn = model::Level::Normal;
   model::Level calOut = model::Level::Normal;
   QString commentIn, commentOut;
 };
+
+// A day as the entry read it: the day, and the refusal of the first of its
+// weight and body-fat texts that the diary cannot take (Ok when none). The
+// save tells that refusal after its own checks of the diary.
+struct DayRead {
+  DayInput day{};
+  Outcome refusal{};
+};
+
+// Reads the weight and body-fat texts typed into the entry into day (empty
+// and "0" are not measured), once: the first refusal in this order: weight
+// no number, body fat no number, weight outside (0, 1000), body fat outside
+// (0, 100]. A value that reads as 0 is a measure of 0 and always passes.
+DayRead readDay(DayInput day, const QString& weightText, const QString& fatText);
 
 // What the start-up steps of the diary came to, in the order the window
 // shows them.
@@ -156,8 +169,8 @@ class DiaryService : public QObject {
   Outcome loadDiary();
 
   // Saves one day. In order: the diary must have been loaded (a full sheet
-  // refuses with the capacity message); weight and body fat must be numbers
-  // the graph can place; an existing day is overwritten only when
+  // refuses with the capacity message); the day's own refusal, if it has
+  // one (readDay); an existing day is overwritten only when
   // confirmOverwrite says yes (Cancelled otherwise); a full sheet refuses
   // with the capacity message; then photoStep tells the photo, the row is
   // written, the rows sorted by date, the workbook and the photo replaced
@@ -167,7 +180,7 @@ class DiaryService : public QObject {
   // When another program wrote the workbook since the diary was loaded, tell
   // gets the message first, the diary is read again (diaryChanged) and the
   // day goes into the diary as it is now.
-  DaySaved saveDay(const DayInput& input, const std::function<bool()>& confirmOverwrite,
+  DaySaved saveDay(const DayRead& read, const std::function<bool()>& confirmOverwrite,
                    const std::function<PhotoStep()>& photoStep, const std::function<void(const QString&)>& tell = {});
 
   // Puts a backup in place of the workbook; the current workbook is backed
@@ -177,10 +190,10 @@ class DiaryService : public QObject {
   DiaryWritten restoreBackup(const QString& backupPath);
 
   // Writes a planned import into the diary as one save (diaryChanged).
-  // Cancelled when it changes nothing; Failed with the error otherwise. When
-  // another program wrote the workbook since the diary was loaded, the diary
-  // is read again (diaryChanged) and the import refused: it was planned on
-  // rows that are not the file's.
+  // Cancelled when it changes nothing; Refused with the plan's refusal;
+  // Failed with the error otherwise. When another program wrote the workbook
+  // since the diary was loaded, the diary is read again (diaryChanged) and
+  // the import Refused: it was planned on rows that are not the file's.
   DiaryWritten importReadings(const store::DiaryImport& import, model::OnConflict onConflict);
 
   // Reads both sections of the settings file into the state (start-up).

@@ -1,11 +1,11 @@
 #include "ui/csv_actions.h"
 
 #include "core/date_text.h"
-#include "core/errors.h"
 #include "platform/dialogs.h"
 #include "service/diary_files.h"
 #include "service/diary_service.h"
 #include "ui/import_preview_dialog.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
@@ -25,11 +25,8 @@ bool exportCsvClicked(const service::DiaryService& service, store::DayRange grap
   const int answer =
       dialogs.choose(QStringLiteral("書き出す範囲を選んでください。"), {QStringLiteral("日記全体"), range});
   if (answer < 0) return false;
-  const service::Outcome written =
-      service::exportDiaryCsv(service, path, answer == 1 ? std::optional(graphRange) : std::nullopt);
-  // A failure ends the action in the standard error box, as every failure does.
-  if (written.kind == service::Outcome::Kind::Failed) throw KumipoError(written.message);
-  return true;
+  return widgets::showOutcome(
+      service::exportDiaryCsv(service, path, answer == 1 ? std::optional(graphRange) : std::nullopt));
 }
 
 std::optional<ImportAnswer> showImportPreview(const service::DiaryService& service, const imports::ReadFile& file) {
@@ -42,18 +39,14 @@ std::optional<ImportAnswer> showImportPreview(const service::DiaryService& servi
 
 bool importFile(service::DiaryService& service, const QString& path, const ImportPreview& preview) {
   auto& dialogs = platform::dialogs();
-  const imports::ReadFile file = service::readImport(path);
-  if (!file.refusal.isEmpty()) {
-    dialogs.showMessage(file.refusal);
-    return false;
-  }
-  const std::optional<ImportAnswer> answer = preview(service, file);
+  const service::ImportRead read = service::readImport(path);
+  if (!widgets::showOutcome(read.outcome)) return false;
+  const std::optional<ImportAnswer> answer = preview(service, read.file);
   if (!answer) return false;
   const service::DiaryWritten saved = service.importReadings(answer->import, answer->onConflict);
-  // A failure ends the action in the standard error box, as every failure does.
-  if (saved.outcome.kind == service::Outcome::Kind::Failed) throw KumipoError(saved.outcome.message);
+  const bool written = widgets::showOutcome(saved.outcome);
   if (!saved.warning.isEmpty()) dialogs.showMessage(saved.warning);
-  return saved.outcome.isOk();
+  return written;
 }
 
 bool importClicked(service::DiaryService& service, const ImportPreview& preview) {

@@ -21,6 +21,7 @@
 #include "service/diary_service.h"
 #include "widgets/date_picker.h"
 #include "widgets/radio_group.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
@@ -266,8 +267,7 @@ void DietPlanDialog::saveAndClose() {
   plan.goalFat = goalFatEdit->text();
   plan.weightDecimals = weightDecimalsGroup->itemIndex();
   plan.fatDecimals = fatDecimalsGroup->itemIndex();
-  const service::Outcome saved = service_.saveDietPlan(plan);
-  if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
+  widgets::showOutcome(service_.saveDietPlan(plan));
   accept();
 }
 

@@ -180,16 +180,17 @@ ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner 
     models_.push_back(model);
     return makeTable(name, model, this);
   };
-  newDaysGrid = recordTable("Grd_NewDays", [this]() -> const std::vector<DayRecord>& { return import_.plan.newDays; });
+  newDaysGrid =
+      recordTable("Grd_NewDays", [this]() -> const std::vector<DayRecord>& { return planned_.import.plan.newDays; });
   sameDaysGrid =
-      recordTable("Grd_SameDays", [this]() -> const std::vector<DayRecord>& { return import_.plan.identical; });
+      recordTable("Grd_SameDays", [this]() -> const std::vector<DayRecord>& { return planned_.import.plan.identical; });
 
   QStringList diffHeaders = recordHeaders();
   diffHeaders.prepend(QStringLiteral("版"));
   auto* diffModel = new LazyTableModel(
-      diffHeaders, [this] { return rowsOf(import_.plan.differing.size() * 2); },
+      diffHeaders, [this] { return rowsOf(planned_.import.plan.differing.size() * 2); },
       [this](int row, int column) {
-        const model::DifferingDay& d = import_.plan.differing[static_cast<std::size_t>(row / 2)];
+        const model::DifferingDay& d = planned_.import.plan.differing[static_cast<std::size_t>(row / 2)];
         if (column == 0) return row % 2 == 0 ? QStringLiteral("日記") : QStringLiteral("ファイル");
         return recordCell(row % 2 == 0 ? d.diary : d.file, column - 1);
       },
@@ -208,9 +209,10 @@ ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner 
   refusedLinesGrid = makeTable("Grd_Refused", refusedModel, this);
 
   auto* leftOutModel = new LazyTableModel(
-      {QStringLiteral("日付"), QStringLiteral("除いた記録")}, [this] { return rowsOf(import_.plan.leftOut.size()); },
+      {QStringLiteral("日付"), QStringLiteral("除いた記録")},
+      [this] { return rowsOf(planned_.import.plan.leftOut.size()); },
       [this](int row, int column) {
-        const model::LeftOutDay& l = import_.plan.leftOut[static_cast<std::size_t>(row)];
+        const model::LeftOutDay& l = planned_.import.plan.leftOut[static_cast<std::size_t>(row)];
         return column == 0 ? dayText(l.day) : QString::number(l.count);
       },
       this);
@@ -253,24 +255,24 @@ ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner 
   layout->addWidget(Tab_ImportLists, 1);
   layout->addLayout(choice);
 
-  import_ = plan_(choice_);
+  planned_ = plan_(choice_);
   showPlan();
-  const model::ImportPlan& p = import_.plan;
+  const model::ImportPlan& p = planned_.import.plan;
   if (p.newDays.empty() && !p.differing.empty()) Tab_ImportLists->setCurrentWidget(differingDaysGrid);
 }
 
 void ImportPreviewDialog::replan() {
-  import_ = plan_(choice_);
+  planned_ = plan_(choice_);
   showPlan();
 }
 
 void ImportPreviewDialog::showPlan() {
   for (LazyTableModel* m : models_) m->reset();
-  const model::ImportPlan& plan = import_.plan;
+  const model::ImportPlan& plan = planned_.import.plan;
   QString summary = QStringLiteral("形式：%1").arg(file_.layout);
   if (!file_.encoding.isEmpty()) summary += QStringLiteral("　文字コード：%1").arg(file_.encoding);
-  if (!import_.refusal.isEmpty()) {
-    summary += u'\n' + import_.refusal;
+  if (!planned_.outcome.isOk()) {
+    summary += u'\n' + planned_.outcome.message;
   } else {
     summary += QStringLiteral("\n新しい日 %1、同じ日 %2、違う日 %3、読み込めない行 %4")
                    .arg(plan.newDays.size())
@@ -298,7 +300,7 @@ void ImportPreviewDialog::showPlan() {
                      static_cast<QWidget*>(takeFileButton)}) {
     w->setEnabled(anyDiffering);
   }
-  okButton->setEnabled(import_.refusal.isEmpty());
+  okButton->setEnabled(planned_.outcome.isOk());
 }
 
 model::OnConflict ImportPreviewDialog::onConflict() const {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/import_plan.h"
+#include "service/diary_files.h"
 #include "store/diary_csv.h"
 #include "store/imports/import_file.h"
 
@@ -30,7 +31,7 @@ class LazyTableModel;
 // planned again at each answer.
 class ImportPreviewDialog : public QDialog {
  public:
-  using Planner = std::function<store::DiaryImport(const model::ImportChoice&)>;
+  using Planner = std::function<service::ImportPlanned(const model::ImportChoice&)>;
   // The dialog shows file as it is: file must outlive it. suggested is the
   // unit offered first when the file needs one.
   ImportPreviewDialog(const imports::ReadFile& file, Planner plan, model::WeightUnit suggested,
@@ -39,7 +40,7 @@ class ImportPreviewDialog : public QDialog {
   // The choice for differing days.
   model::OnConflict onConflict() const;
   // The import as last planned (what OK writes).
-  const store::DiaryImport& import() const { return import_; }
+  const store::DiaryImport& import() const { return planned_.import; }
   const model::ImportChoice& choice() const { return choice_; }
 
   QLabel* summaryLabel = nullptr;
@@ -66,7 +67,7 @@ class ImportPreviewDialog : public QDialog {
   const imports::ReadFile& file_;
   Planner plan_;
   model::ImportChoice choice_;
-  store::DiaryImport import_;
+  service::ImportPlanned planned_;  // a plan not Ok shows its text, and OK stays off
   std::vector<LazyTableModel*> models_;
   QLabel* conflictLabel_ = nullptr;
 };

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/errors.h"
 #include "entry/entry_tab.h"
 #include "graph/graph_picture.h"
 #include "graph/graph_settings_tab.h"
@@ -33,6 +32,7 @@
 #include "ui/owner_drawn_tabs.h"
 #include "ui/report_actions.h"
 #include "ui/restore_dialog.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
@@ -255,8 +255,9 @@ void MainWindow::runStartUpSteps() {
   if (!started.fatal.isEmpty()) platform::AplStop(started.fatal, 2);
   graphSettingsTab->showSettings();
   if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
-  if (started.load.kind == Outcome::Kind::Refused) platform::dialogs().showMessage(started.load.message);
-  if (started.load.kind == Outcome::Kind::Failed) throw KumipoError(started.load.message);
+  // A diary that cannot be read stops the start-up here, after its error box.
+  widgets::showOutcome(started.load);
+  if (started.load.kind == Outcome::Kind::Failed) return;
   graphView_->prepareStartup();
   graphReady_ = true;
   refreshAnalysis();
@@ -264,8 +265,7 @@ void MainWindow::runStartUpSteps() {
   noteShownGraph();
   entryTab->fillFromNewestRecord();
   if (!state.diary.isEmpty()) {
-    const Outcome noted = service.noteStartLevel(entryTab->weightEdit->text(), entryTab->enteredDay());
-    if (noted.kind == Outcome::Kind::Failed) throw KumipoError(noted.message);
+    if (!widgets::showOutcome(service.noteStartLevel(entryTab->weightEdit->text(), entryTab->enteredDay()))) return;
   }
   startupComplete_ = true;
 }
@@ -366,8 +366,7 @@ void MainWindow::wireReportAndPictures() {
     platform::runGuarded([&] {
       model::BodySettings body = state.body;
       body.height = model::NumberSetting(text);
-      const Outcome saved = this->service.saveBodySettings(body);
-      if (!saved.isOk()) platform::dialogs().showMessage(saved.message);
+      widgets::showOutcome(this->service.saveBodySettings(body));
     });
   });
 

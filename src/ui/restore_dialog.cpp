@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "core/date_text.h"
-#include "core/errors.h"
 #include "platform/dialogs.h"
 #include "service/diary_files.h"
 #include "service/diary_service.h"
@@ -137,11 +136,9 @@ bool restoreFromBackup(QWidget* parent, service::DiaryService& service) {
   if (chosen.isEmpty()) return false;
   // The diary service reloads the restored diary and tells the windows.
   const service::DiaryWritten written = service.restoreBackup(chosen);
-  const service::Outcome& restored = written.outcome;
-  if (restored.kind == service::Outcome::Kind::Failed) throw KumipoError(restored.message);
-  widgets::showOutcome(restored);
+  widgets::showOutcome(written.outcome);
   if (!written.warning.isEmpty()) platform::dialogs().showMessage(written.warning);
-  return true;
+  return written.outcome.kind != service::Outcome::Kind::Failed;
 }
 
 }  // namespace kumipo::ui

@@ -47,9 +47,9 @@ class RestoreDialog : public QDialog {
 
 // The restore command: shows the backups; when the user restores one, the
 // current workbook is backed up, the chosen backup replaces it, the diary is
-// loaded again and the windows redraw. Cancel changes nothing. Returns true when a
-// backup was restored. Raises KumipoError (for the error box) when the restore
-// fails; the workbook is then as it was.
+// loaded again and the windows redraw. Cancel changes nothing. How it ended is shown
+// (a failure in the standard error box, the workbook then as it was); true
+// unless the restore was cancelled or failed.
 bool restoreFromBackup(QWidget* parent, service::DiaryService& service);
 
 }  // namespace kumipo::ui

@@ -182,11 +182,10 @@ TEST_F(FollowTheFile, AReplacedThenDeletedThenRestoredWorkbookIsFollowed) {
   // Our own save says nothing, and the watcher follows the file it wrote.
   service::DayInput day;
   day.day = static_cast<DayNumber>(*parseDateText("2010/01/28"));
-  day.weight = QStringLiteral("74");
-  day.fat = QStringLiteral("0");
   ASSERT_TRUE(service
                   .saveDay(
-                      day, [] { return true; }, [] { return service::PhotoStep{}; })
+                      service::readDay(day, QStringLiteral("74"), QStringLiteral("0")), [] { return true; },
+                      [] { return service::PhotoStep{}; })
                   .outcome.isOk());
   EXPECT_FALSE(said.wait(1500));
   replaceWorkbook(original);

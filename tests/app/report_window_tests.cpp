@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +61,22 @@ class ReportWindow : public ::testing::Test {
   }
   void TearDown() override { platform::setProgramFolderForTesting({}); }
 
+  // Shows the window started up and active, no box shown yet.
+  void showActive(ui::MainWindow& w) {
+    w.show();
+    ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    dialogs.clear();
+  }
+  // Types text into the analysis page's height and leaves the field.
+  static void typeHeight(ui::MainWindow& w, const QString& text) {
+    w.pageControl->setCurrentWidget(w.analysisPage);
+    QTest::mouseClick(w.analysisPage->heightEdit, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::RecordingShell shell;
@@ -68,19 +86,12 @@ class ReportWindow : public ::testing::Test {
 TEST_F(ReportWindow, HeightIsSavedInItsOwnSectionAndTheReportAndPicturesAreWired) {
   service::DiaryService service;
   ui::MainWindow w(service);
-  w.show();
-  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  dialogs.clear();
+  ASSERT_NO_FATAL_FAILURE(showActive(w));
 
   // The height typed on the analysis page goes to [Body] at once; the other
   // sections keep their bytes, and the page shows the figures.
-  w.pageControl->setCurrentWidget(w.analysisPage);
+  typeHeight(w, QStringLiteral("165"));
   ui::AnalysisPage& page = *w.analysisPage;
-  QTest::mouseClick(page.heightEdit, Qt::LeftButton);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("165"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(folder.read("Kumipo.ini"), kIni + "[Body]\r\nHeight=165\r\n");
   EXPECT_EQ(w.state.body.height.text(), QStringLiteral("165"));
   EXPECT_EQ(page.latestBmiLabel->text(), QStringLiteral("最新 BMI 27.9 肥満(1度)"));  // 76 kg
@@ -109,6 +120,24 @@ TEST_F(ReportWindow, HeightIsSavedInItsOwnSectionAndTheReportAndPicturesAreWired
   w.graphMenu->findChild<QAction*>(QStringLiteral("Act_SaveGraph"))->trigger();
   EXPECT_EQ(QImage(folder.file("graph.png")).size(), QSize(866 * 2, 391 * 2));
   EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+// A height the settings file cannot take stays in effect; the failure shows
+// in the standard error box.
+TEST_F(ReportWindow, AHeightThatCannotBeWrittenShowsInTheErrorBox) {
+  service::DiaryService service;
+  ui::MainWindow w(service);
+  ASSERT_NO_FATAL_FAILURE(showActive(w));
+  const QString ini = folder.file("Kumipo.ini");
+  ASSERT_TRUE(QFile::remove(ini));
+  ASSERT_TRUE(QDir().mkdir(ini));  // a folder where the file should be
+
+  typeHeight(w, QStringLiteral("165"));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  ASSERT_EQ(dialogs.errors().size(), 1);
+  EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
+      << dialogs.errors()[0].toStdString();
+  EXPECT_EQ(w.state.body.height.text(), QStringLiteral("165"));
 }
 
 }  // namespace

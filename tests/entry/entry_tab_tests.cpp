@@ -441,6 +441,7 @@ TEST_F(EntryTabFixture, ASaveThatCannotBeDoneChangesNothingAndSaysWhy) {
       {"body fat above 100 %", "65", "100.01", DiaryStatus::Loaded, fatRange},
       {"negative body fat", "65", "-0.5", DiaryStatus::Loaded, fatRange},
       {"diary not loaded at start-up", "65", "20", DiaryStatus::LoadFailed, notLoaded},
+      {"diary not loaded, and no weight", "abc", "20", DiaryStatus::LoadFailed, notLoaded},
       {"diary full at start-up", "65", "20", DiaryStatus::Full, store::capacityMessageText()},
   };
   start({{day(2010, 1, 27), xls::Value::num(61), xls::Value::num(21), 1, 1, "", "", ""}});

@@ -505,15 +505,15 @@ TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
   QFile::remove(state.paths.iniPath);
   ASSERT_TRUE(QDir().mkdir(state.paths.iniPath));  // a folder where the file should be
   // The graph is still redrawn with the settings in effect, after the message.
-  qsizetype messagesAtRedraw = -1;
-  QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested,
-                   [&] { messagesAtRedraw = dialogs.messages().size(); });
+  qsizetype errorsAtRedraw = -1;
+  QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested, [&] { errorsAtRedraw = dialogs.errors().size(); });
   type(tab->upperWeightLimitEdit, QStringLiteral("70"));
   QTest::mouseClick(tab->saveButton, Qt::LeftButton);
-  EXPECT_EQ(messagesAtRedraw, 1);
-  ASSERT_EQ(dialogs.messages().size(), 1);
-  EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
-      << dialogs.messages()[0].toStdString();
+  EXPECT_EQ(errorsAtRedraw, 1);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  ASSERT_EQ(dialogs.errors().size(), 1) << "a failure goes to the standard error box";
+  EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
+      << dialogs.errors()[0].toStdString();
   EXPECT_EQ(state.graph.upperWeightLimit.text(), QStringLiteral("70"));
 }
 

@@ -93,7 +93,7 @@ TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) 
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
   EXPECT_EQ(s.beforeLevel, 5);
   s.graph.shownSeries = 1;
-  SaveTail(s, "75", "27.5", *parseDateText("2010/01/10"));
+  SaveTail(s, 75.0, 27.5, static_cast<DayNumber>(*parseDateText("2010/01/10")));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("5\r\n"));
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
   EXPECT_TRUE(shell.opened.isEmpty());  // same level as at start-up
@@ -101,15 +101,15 @@ TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) 
 
 TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
   s.beforeLevel = 1;
-  SaveTail(s, "75", "0", *parseDateText("2010/01/10"));
-  SaveTail(s, "74", "0", *parseDateText("2010/01/10"));
+  SaveTail(s, 75.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
+  SaveTail(s, 74.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
   const QString viewer = s.paths.boxingDir + platform::programFileName("BodyShape.exe");
   EXPECT_EQ(shell.opened, QStringList({viewer, viewer}));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("6\r\n"));
 
   shell.opened.clear();
   s.graph.mascotHidden = 1;
-  SaveTail(s, "72", "0", *parseDateText("2010/01/10"));
+  SaveTail(s, 72.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
   EXPECT_TRUE(shell.opened.isEmpty());
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("8\r\n"));
 }
@@ -132,7 +132,7 @@ TEST_F(ExchangeFiles, EmptyPlanFailsWithoutWritingOrStarting) {
   s.beforeLevel = 3;
   EXPECT_THROW(BeforedataWrite(s, "75", 0), ConversionError);
   EXPECT_EQ(s.beforeLevel, 3);
-  EXPECT_THROW(SaveTail(s, "75", "0", 0), ConversionError);
+  EXPECT_THROW(SaveTail(s, 75.0, std::nullopt, 0), ConversionError);
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("0\r\n"));
   EXPECT_TRUE(shell.opened.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <cmath>
 
 #include "core/date_text.h"
 #include "service/diary_files.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A file's bytes planned into the service's diary, weights in kilograms.
 store::DiaryImport importInto(const DiaryService& service, const QByteArray& bytes) {
-  return planImport(service, imports::readImportBytes(bytes, {}), {model::WeightUnit::Kg, std::nullopt});
+  return planImport(service, imports::readImportBytes(bytes, {}), {model::WeightUnit::Kg, std::nullopt}).import;
 }
 
 using kumipo::testing::readFile;
@@ -52,13 +53,13 @@ class DiaryServiceTest : public ::testing::Test {
     folder.write(QStringLiteral("Bk_Kumipo.xls"), xls::writeWorkbookBytes(book));
   }
 
-  static DayInput day(const char* date, const char* weight = "64.5") {
+  // A day as the entry reads it, with the weight typed and no body fat.
+  static DayRead day(const char* date, const char* weight = "64.5") {
     DayInput in;
     in.day = static_cast<DayNumber>(*parseDateText(QString::fromLatin1(date)));
-    in.weight = QString::fromLatin1(weight);
-    return in;
+    return readDay(in, QString::fromUtf8(weight), {});
   }
-  DaySaved save(const DayInput& in) {
+  DaySaved save(const DayRead& in) {
     return service.saveDay(
         in, [] { return true; },
         [] {
@@ -134,8 +135,53 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
     ASSERT_TRUE(save(day(c.date, c.weight)).outcome.isOk());
     EXPECT_EQ(store::readDiary(service.state().paths.xlsPath).diary, service.diary());
     ASSERT_EQ(service.diary().size(), c.records);
-    EXPECT_EQ(service.diary().indexOf(day(c.date).day), c.row);
+    EXPECT_EQ(service.diary().indexOf(day(c.date).day.day), c.row);
     EXPECT_EQ(service.diary()[c.row].weight, QString::fromLatin1(c.weight).toDouble());
+  }
+}
+
+// The weight typed is read once, where it enters, and the workbook gets the
+// number it read as: "0" and an empty text leave the cell empty, a typed 0 is
+// a 0 (its sign kept), and a text of many digits is checked against the
+// range at the precision it was typed, then written as the nearest double.
+TEST_F(DiaryServiceTest, ATypedDayIsWrittenAsTheNumberItWasReadAs) {
+  writeDiary(1);
+  ASSERT_TRUE(service.loadDiary().isOk());
+  const struct {
+    const char* weight;
+    std::optional<double> cell;  // none: the cell is empty
+  } cases[] = {
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"0.0", 0.0},
+      {"-0", -0.0},
+      {" 65.40 ", 65.4},
+      {"65.400000000000000000001", 65.4},
+      {"999.9999999999999999", 1000.0},                // below 1000 as typed
+      {"64.12345678901234567", 64.12345678901234567},  // more digits than 15
+      {"1e-400", 0.0},
+  };
+  DayNumber next = static_cast<DayNumber>(*parseDateText(QStringLiteral("2000/01/02")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weight);
+    DayInput in;
+    in.day = next++;
+    const DayRead read = readDay(in, QString::fromLatin1(c.weight), QStringLiteral("20"));
+    ASSERT_TRUE(read.refusal.isOk()) << read.refusal.message.toStdString();
+    EXPECT_EQ(read.day.weight, c.cell);
+    const DaySaved saved = save(read);
+    ASSERT_TRUE(saved.outcome.isOk()) << saved.outcome.message.toStdString();
+    const xls::Workbook book = xls::readWorkbook(service.state().paths.xlsPath);
+    const int row = *service.diary().indexOf(in.day);
+    const xls::Value& weight = book.sheets.at(0).cell(row, 1);
+    EXPECT_EQ(book.sheets.at(0).cell(row, 2).number, 20.0);
+    if (!c.cell) {
+      EXPECT_EQ(weight.kind, xls::Value::Kind::Empty);
+      continue;
+    }
+    ASSERT_EQ(weight.kind, xls::Value::Kind::Number);
+    EXPECT_EQ(weight.number, *c.cell);
+    EXPECT_EQ(std::signbit(weight.number), std::signbit(*c.cell));
   }
 }
 
@@ -167,7 +213,7 @@ TEST_F(DiaryServiceTest, AnImportAfterAnotherProgramWroteTheDiaryLosesNeitherSid
   const QByteArray theirs = readFile(xlsPath);
 
   const Outcome refused = service.importReadings(stale, model::OnConflict::Replace).outcome;
-  EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
+  EXPECT_EQ(refused.kind, Outcome::Kind::Refused);
   EXPECT_EQ(refused.message, store::changedElsewhereBeforeImportText());
   EXPECT_EQ(readFile(xlsPath), theirs);
   EXPECT_EQ(service.diary().size(), 3);  // the diary in memory is the file's now

@@ -14,7 +14,9 @@
 #include <QTimer>
 
 #include "core/date_text.h"
+#include "service/diary_files.h"
 #include "service/diary_service.h"
+#include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
@@ -163,6 +165,59 @@ TEST_F(CsvActions, ARefusedFileShowsItsMessageAndNoPreview) {
     ASSERT_EQ(dialogs.messages().size(), 1);
   }
   EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("・1列目が日付で")));
+}
+
+// How an action ended shows once: a refusal in a plain box, a failure in the
+// standard error box. An import planned before another program wrote the
+// diary is a refusal: the person imports again against the diary as it is.
+TEST_F(CsvActions, ARefusalShowsInAPlainBoxAndAFailureInTheErrorBox) {
+  folder.write("good.csv", "2024/01/09,67\n");
+  xls::Workbook theirs;
+  xls::Sheet sheet;
+  sheet.name = store::diarySheetName();
+  sheet.setCell(0, 0, Value::date(day("2023/12/31")));
+  theirs.sheets.push_back(sheet);
+  const QByteArray theirBytes = xls::writeWorkbookBytes(theirs);
+  // The preview's go, after which another program writes the diary.
+  const ImportPreview thenAnotherProgramWrites = [&](const service::DiaryService& s, const imports::ReadFile& file) {
+    const service::ImportPlanned planned = service::planImport(s, file, {model::WeightUnit::Kg, std::nullopt});
+    folder.write("Bk_Kumipo.xls", theirBytes);
+    return std::optional<ImportAnswer>(ImportAnswer{planned.import, model::OnConflict::Keep});
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> act;
+    QString message, error;  // the one text shown, in its box
+  } cases[] = {
+      {"a stale import",
+       [&] { return importFile(service, folder.file("good.csv"), thenAnotherProgramWrites); },
+       store::changedElsewhereBeforeImportText(),
+       {}},
+      {"a file that cannot be read",
+       [&] { return importFile(service, folder.file("none.csv")); },
+       {},
+       QStringLiteral("見つかりません")},
+      {"an export that cannot be written",
+       [&] {
+         dialogs.fileAnswers.push_back(folder.path());  // a folder where the file should be
+         dialogs.chooseAnswers.push_back(0);
+         return exportCsvClicked(service, {day("2024/01/01"), day("2024/01/31")});
+       },
+       {},
+       folder.path()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.clear();
+    EXPECT_FALSE(c.act());
+    EXPECT_EQ(dialogs.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    ASSERT_EQ(dialogs.errors().size(), c.error.isEmpty() ? 0 : 1);
+    if (!c.error.isEmpty()) {
+      EXPECT_TRUE(dialogs.errors()[0].contains(c.error)) << dialogs.errors()[0].toStdString();
+    }
+  }
+  EXPECT_EQ(readFile(state.paths.xlsPath), theirBytes) << "the stale import wrote nothing";
+  EXPECT_EQ(state.diary.size(), 1) << "the diary is the other program's now";
 }
 
 // The cell of a preview grid as the view shows it.

@@ -369,10 +369,11 @@ TEST_F(EstablishDialog, SaveWithAFileThatCannotBeWrittenKeepsThePlanInState) {
   EXPECT_EQ(changed.size(), 1) << "the plan in effect changed";
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(s.dietPlan.startWeight.text(), "71") << "the plan stays in effect";
-  ASSERT_EQ(dialogs.messages().size(), 1);
-  EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
-      << dialogs.messages()[0].toStdString();
-  EXPECT_GT(dialogs.messages()[0].size(), QStringLiteral("設定を保存できませんでした。\r\n").size())
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  ASSERT_EQ(dialogs.errors().size(), 1) << "a failure goes to the standard error box";
+  EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("設定を保存できませんでした。\r\n")))
+      << dialogs.errors()[0].toStdString();
+  EXPECT_GT(dialogs.errors()[0].size(), QStringLiteral("設定を保存できませんでした。\r\n").size())
       << "the reason follows";
 }
 
