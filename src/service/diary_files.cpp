@@ -32,10 +32,14 @@ store::DiaryImport planImport(const DiaryService& service, const imports::ReadFi
   return store::planDiaryImport(service.diary(), status == DiaryStatus::Full, file, choice);
 }
 
+std::vector<store::BackupFile> backupFiles(const DiaryService& service) {
+  return store::listBackups(service.paths().xlsPath);
+}
+
 std::vector<BackupListing> listBackups(const DiaryService& service) {
   std::vector<BackupListing> out;
   std::vector<QString> paths;
-  for (const store::BackupFile& b : store::listBackups(service.paths().xlsPath)) {
+  for (const store::BackupFile& b : backupFiles(service)) {
     out.push_back(BackupListing{b, std::nullopt});
     paths.push_back(b.path);
   }

@@ -404,15 +404,14 @@ std::optional<DiaryFileSummary> cachedSummary(const QString& path) {
 
 }  // namespace
 
-std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths) {
-  std::vector<std::optional<DiaryFileSummary>> out(paths.size());
+void summarizeDiaryFiles(const std::vector<QString>& paths, const SummaryAnswer& each, const std::atomic<bool>* stop) {
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
-    for (std::size_t i = next++; i < paths.size(); i = next++) {
+    for (std::size_t i = next++; i < paths.size() && !(stop && *stop); i = next++) {
       try {
-        out[i] = cachedSummary(paths[i]);
+        each(i, cachedSummary(paths[i]));
       } catch (...) {
         const std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
@@ -426,6 +425,11 @@ std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vect
   work();
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths) {
+  std::vector<std::optional<DiaryFileSummary>> out(paths.size());
+  summarizeDiaryFiles(paths, [&out](std::size_t i, std::optional<DiaryFileSummary> s) { out[i] = s; });
   return out;
 }
 
