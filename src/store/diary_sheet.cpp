@@ -310,8 +310,11 @@ SheetDiary readDiary(const QString& path) {
   xls::RowSink sink{diarySheetName(), [&collect](xls::Sheet::Row& row) { collect.take(row); },
                     [&collect](std::size_t rows) { collect.expect(rows); }};
   OpenWorkbook open = openNamed(path, [&] {
-    QByteArray bytes = readWorkbookFile(path);
-    OpenWorkbook read{xls::readWorkbookBytesWithSink(bytes, &sink), fileSignature(path, bytes), {}};
+    // The file's bytes go as the reader passes them: only their signature stays.
+    FileSignature signature;
+    xls::Workbook book = xls::readWorkbookFileWithSink(
+        path, &sink, [&](const QByteArray& bytes) { signature = fileSignature(path, bytes); });
+    OpenWorkbook read{std::move(book), signature, {}};
     diarySheet(read.book, path);  // a workbook without the diary sheet is no diary
     return read;
   });
