@@ -124,7 +124,9 @@ void RestoreDialog::showBackup(std::size_t place, const BackupEntry& e) {
     if (!e.readable) item->setFlags(Qt::NoItemFlags);
     backupGrid->setItem(r, c, item);
   }
-  backupGrid->resizeColumnsToContents();
+  // The last column stretches: the others fit what they hold so far.
+  backupGrid->resizeColumnToContents(0);
+  backupGrid->resizeColumnToContents(1);
   // The newest readable backup is chosen at first.
   if (!pickedByPerson_ && e.readable) {
     const auto newest = std::find_if(shown_.begin(), shown_.end(), [](const Shown& s) { return s.entry.readable; });
