@@ -129,6 +129,18 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDayVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// The floor of a restore listing: the first 512 bytes of each backup read.
+double backupHeadersMs(const QString& xlsPath) {
+  QElapsedTimer f;
+  f.start();
+  for (const store::BackupFile& b : store::listBackups(xlsPath)) {
+    QFile file(b.path);
+    file.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(file.read(512));
+  }
+  return msSince(f);
+}
+
 // The restore list of `backups` backups of the largest diary, from the click
 // (the backups described) to the list shown, beside reading the first 512
 // bytes of each backup. Each size gets backups of its own, so the first
@@ -163,14 +175,7 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
       lists.push_back(msSince(t));
     }
     state.PauseTiming();
-    QElapsedTimer f;
-    f.start();
-    for (const store::BackupFile& b : store::listBackups(xlsPath)) {
-      QFile file(b.path);
-      file.open(QIODevice::ReadOnly);
-      benchmark::DoNotOptimize(file.read(512));
-    }
-    floors.push_back(msSince(f));
+    floors.push_back(backupHeadersMs(xlsPath));
     state.ResumeTiming();
   }
   // The first listing reads every backup; later ones find them read.
@@ -234,14 +239,7 @@ void BM_RestoreListAsItFills(benchmark::State& state) {
       filled.push_back(msSince(t));
     }
     state.PauseTiming();
-    QElapsedTimer f;
-    f.start();
-    for (const store::BackupFile& b : store::listBackups(xlsPath)) {
-      QFile file(b.path);
-      file.open(QIODevice::ReadOnly);
-      benchmark::DoNotOptimize(file.read(512));
-    }
-    floors.push_back(msSince(f));
+    floors.push_back(backupHeadersMs(xlsPath));
     state.ResumeTiming();
   }
   state.counters["shown_ms"] = median(shown);
