@@ -31,6 +31,7 @@
 #include "core/date_text.h"
 #include "platform/desktop_setup.h"
 #include "platform/program_folder.h"
+#include "service/diary_files.h"
 #include "service/diary_service.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
@@ -126,6 +127,18 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDayVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// The floor of a restore listing: the first 512 bytes of each backup read.
+double backupHeadersMs(const QString& xlsPath) {
+  QElapsedTimer f;
+  f.start();
+  for (const store::BackupFile& b : store::listBackups(xlsPath)) {
+    QFile file(b.path);
+    file.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(file.read(512));
+  }
+  return msSince(f);
+}
+
 // The restore list of `backups` backups of the largest diary, from the click
 // (the backups described) to the list shown, beside reading the first 512
 // bytes of each backup. Each size gets backups of its own, so the first
@@ -160,14 +173,7 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
       lists.push_back(msSince(t));
     }
     state.PauseTiming();
-    QElapsedTimer f;
-    f.start();
-    for (const store::BackupFile& b : store::listBackups(xlsPath)) {
-      QFile file(b.path);
-      file.open(QIODevice::ReadOnly);
-      benchmark::DoNotOptimize(file.read(512));
-    }
-    floors.push_back(msSince(f));
+    floors.push_back(backupHeadersMs(xlsPath));
     state.ResumeTiming();
   }
   // The first listing reads every backup; later ones find them read.
@@ -178,6 +184,68 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
   state.counters["list_ms_per_backup"] = median(lists) / count;
 }
 BENCHMARK(BM_RestoreListVsHeaders)->Arg(10)->Arg(40)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The restore list of `backups` backups of the largest diary as the program
+// shows it: from the click to the dialog shown, and to its last backup listed
+// (read side by side as they arrive), beside reading the first 512 bytes of
+// each backup. Every repetition lists backups of its own, never read before.
+void BM_RestoreListAsItFills(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/");
+  bench::writeProgramFolder(folder, 65535);
+  const QString xlsPath = folder + QStringLiteral("Bk_Kumipo.xls");
+  const double now = serialFromYmd(std::chrono::year{2010} / 1 / 28) + 0.5;
+  std::vector<double> shown, filled, floors;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Backups under a new name each round: none is known to the summary cache.
+    const QString backups = store::backupFolder(xlsPath);
+    QDir(backups).removeRecursively();
+    QDir().mkpath(backups);
+    ++round;
+    for (int i = 0; i < count; ++i) {
+      QFile::copy(xlsPath, backups + store::backupFileName(xlsPath, now - i / 24.0 - round * 7.0));
+    }
+    service::DiaryService service;
+    service.stateForTesting().paths = platform::Paths::fromFolder(folder);
+    state.ResumeTiming();
+
+    QElapsedTimer t;
+    t.start();
+    {
+      const std::vector<store::BackupFile> files = service::backupFiles(service);
+      ui::RestoreDialog dialog;
+      std::vector<QString> paths;
+      for (const store::BackupFile& f : files) paths.push_back(f.path);
+      const store::BackupSummaryReader reader(
+          paths, &dialog, [&dialog, &files](std::size_t i, std::optional<store::DiaryFileSummary> s) {
+            ui::BackupEntry e;
+            e.path = files[i].path;
+            e.readable = s.has_value();
+            e.records = s ? s->records : 0;
+            dialog.showBackup(i, e);
+          });
+      dialog.show();
+      QCoreApplication::processEvents();
+      shown.push_back(msSince(t));
+      while (dialog.backupGrid->rowCount() < count && t.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      }
+      if (dialog.backupGrid->rowCount() != count) state.SkipWithError("not every backup listed");
+      filled.push_back(msSince(t));
+    }
+    state.PauseTiming();
+    floors.push_back(backupHeadersMs(xlsPath));
+    state.ResumeTiming();
+  }
+  state.counters["shown_ms"] = median(shown);
+  state.counters["filled_ms"] = median(filled);
+  state.counters["headers_ms"] = median(floors);
+  state.counters["filled_ms_per_backup"] = median(filled) / count;
+}
+BENCHMARK(BM_RestoreListAsItFills)->Arg(10)->Arg(40)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The program's folder, as the build lays it out (the executable and what
 // it reads beside it), copied once into a folder with the diary of `records`

@@ -73,7 +73,7 @@ EntryTab::EntryTab(service::DiaryService& service, QWidget* parent) : QWidget(pa
 EntryTab::~EntryTab() {
   // The calendar popup is hidden while the page goes away: that is no user's
   // close-up.
-  if (QCalendarWidget* calendar = dayPicker->calendarWidget()) calendar->window()->removeEventFilter(this);
+  if (auto* calendar = dayPicker->findChild<QCalendarWidget*>()) calendar->window()->removeEventFilter(this);
 }
 
 void EntryTab::buildControls() {
@@ -201,12 +201,18 @@ void EntryTab::buildControls() {
   connect(pickPhotoButton, &QPushButton::clicked, this, guarded(&EntryTab::pickPhoto, this));
   connect(clearPhotoButton, &QPushButton::clicked, this, guarded(&EntryTab::clearPhoto, this));
   // The close-up of the drop-down calendar: its popup window hides, whether a
-  // day was picked or the user dismissed it.
-  dayPicker->calendarWidget()->window()->installEventFilter(this);
+  // day was picked or the user dismissed it. The calendar is made when it
+  // first drops down (a click on the picker), not with the window.
+  dayPicker->installEventFilter(this);
 }
 
 bool EntryTab::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Hide && dayPicker->calendarWidget() &&
+  if (watched == dayPicker &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      !dayPicker->findChild<QCalendarWidget*>()) {
+    dayPicker->calendarWidget()->window()->installEventFilter(this);
+  }
+  if (event->type() == QEvent::Hide && watched != dayPicker && dayPicker->findChild<QCalendarWidget*>() &&
       watched == dayPicker->calendarWidget()->window()) {
     platform::runGuarded([this] { loadPickedDay(); });
   }

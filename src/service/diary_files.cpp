@@ -50,10 +50,14 @@ ImportPlanned importPlanned(store::DiaryImport import) {
   return planned;
 }
 
+std::vector<store::BackupFile> backupFiles(const DiaryService& service) {
+  return store::listBackups(service.paths().xlsPath);
+}
+
 std::vector<BackupListing> listBackups(const DiaryService& service) {
   std::vector<BackupListing> out;
   std::vector<QString> paths;
-  for (const store::BackupFile& b : store::listBackups(service.paths().xlsPath)) {
+  for (const store::BackupFile& b : backupFiles(service)) {
     out.push_back(BackupListing{b, std::nullopt});
     paths.push_back(b.path);
   }

@@ -50,5 +50,7 @@ struct BackupListing {
 
 // The backups of the service's workbook, newest first.
 std::vector<BackupListing> listBackups(const DiaryService& service);
+// The same without reading them (for BackupSummaryReader).
+std::vector<store::BackupFile> backupFiles(const DiaryService& service);
 
 }  // namespace kumipo::service

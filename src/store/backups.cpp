@@ -145,4 +145,29 @@ void rotateBackups(const QString& workbookPath, double now) {
   platform::faultPoint("backups-rotated");
 }
 
+BackupSummaryReader::BackupSummaryReader(std::vector<QString> paths, QObject* context, SummaryAnswer answer) {
+  thread_ = std::thread([paths = std::move(paths), context, answer = std::move(answer), stopped = stopped_] {
+    auto post = [&](std::size_t i, std::optional<DiaryFileSummary> summary) {
+      if (*stopped) return;
+      QMetaObject::invokeMethod(
+          context,
+          [answer, stopped, i, summary] {
+            if (!*stopped) answer(i, summary);
+          },
+          Qt::QueuedConnection);
+    };
+    try {
+      summarizeDiaryFiles(paths, post, stopped.get());
+    } catch (...) {
+      // A summary that fails for want of memory or threads is never given:
+      // its backup stays off the list.
+    }
+  });
+}
+
+BackupSummaryReader::~BackupSummaryReader() {
+  *stopped_ = true;
+  thread_.join();
+}
+
 }  // namespace kumipo::store

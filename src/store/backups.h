@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include "store/diary_sheet.h"
 
 // Backups of the workbook: before the workbook file is replaced, the file as
 // it is goes into "Backup/" beside it as "<name>_YYYYMMDD_HHMMSS.xls" (a hard
@@ -55,5 +62,22 @@ BackupMade backUpWorkbook(const QString& workbookPath, double now, BackupMethod 
 // nor the newest of one of the last kKeptBackupDays calendar days before now.
 // Never raises; a file that cannot be deleted stays.
 void rotateBackups(const QString& workbookPath, double now);
+
+// Reads what backups hold (summarizeDiaryFiles) away from the thread that
+// asks, and hands each summary to answer on the thread of context as soon as it
+// is read, so the answers come in no particular order. Destroying the reader
+// drops the answers not yet given and waits for the reads under way; context
+// must outlive the reader.
+class BackupSummaryReader {
+ public:
+  BackupSummaryReader(std::vector<QString> paths, QObject* context, SummaryAnswer answer);
+  ~BackupSummaryReader();
+  BackupSummaryReader(const BackupSummaryReader&) = delete;
+  BackupSummaryReader& operator=(const BackupSummaryReader&) = delete;
+
+ private:
+  std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread_;
+};
 
 }  // namespace kumipo::store

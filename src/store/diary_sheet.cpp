@@ -310,8 +310,11 @@ SheetDiary readDiary(const QString& path) {
   xls::RowSink sink{diarySheetName(), [&collect](xls::Sheet::Row& row) { collect.take(row); },
                     [&collect](std::size_t rows) { collect.expect(rows); }};
   OpenWorkbook open = openNamed(path, [&] {
-    QByteArray bytes = readWorkbookFile(path);
-    OpenWorkbook read{xls::readWorkbookBytesWithSink(bytes, &sink), fileSignature(path, bytes), {}};
+    // The file's bytes go as the reader passes them: only their signature stays.
+    FileSignature signature;
+    xls::Workbook book = xls::readWorkbookFileWithSink(
+        path, &sink, [&](const QByteArray& bytes) { signature = fileSignature(path, bytes); });
+    OpenWorkbook read{std::move(book), signature, {}};
     diarySheet(read.book, path);  // a workbook without the diary sheet is no diary
     return read;
   });
@@ -404,15 +407,14 @@ std::optional<DiaryFileSummary> cachedSummary(const QString& path) {
 
 }  // namespace
 
-std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths) {
-  std::vector<std::optional<DiaryFileSummary>> out(paths.size());
+void summarizeDiaryFiles(const std::vector<QString>& paths, const SummaryAnswer& each, const std::atomic<bool>* stop) {
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
-    for (std::size_t i = next++; i < paths.size(); i = next++) {
+    for (std::size_t i = next++; i < paths.size() && !(stop && *stop); i = next++) {
       try {
-        out[i] = cachedSummary(paths[i]);
+        each(i, cachedSummary(paths[i]));
       } catch (...) {
         const std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
@@ -426,6 +428,11 @@ std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vect
   work();
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths) {
+  std::vector<std::optional<DiaryFileSummary>> out(paths.size());
+  summarizeDiaryFiles(paths, [&out](std::size_t i, std::optional<DiaryFileSummary> s) { out[i] = s; });
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -118,6 +119,13 @@ DiaryFileSummary summarizeDiaryFile(const QString& path);
 // nothing for a file that does not read as a diary. A file read before in
 // this process with the same size and modification time is not read again.
 std::vector<std::optional<DiaryFileSummary>> summarizeDiaryFiles(const std::vector<QString>& paths);
+// The same, handing each summary to each(index, summary) as soon as it is
+// read, from whichever thread read it, in no particular order. Files not yet
+// started when *stop turns true are not read. Returns when every file started
+// is done.
+using SummaryAnswer = std::function<void(std::size_t, std::optional<DiaryFileSummary>)>;
+void summarizeDiaryFiles(const std::vector<QString>& paths, const SummaryAnswer& each,
+                         const std::atomic<bool>* stop = nullptr);
 
 // The name of the copy of a foreign workbook kept before the first save.
 QString originalCopyPath(const QString& workbookPath);

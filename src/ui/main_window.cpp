@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 
 #include "entry/entry_tab.h"
 #include "graph/graph_picture.h"
@@ -63,6 +64,28 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   return b;
 }
 
+// Builds what a page holds when it first shows, before it paints.
+class BuildOnFirstShow : public QObject {
+ public:
+  BuildOnFirstShow(QWidget* page, std::function<void()> build) : QObject(page), build_(std::move(build)) {
+    page->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* page = static_cast<QWidget*>(watched);
+      page->removeEventFilter(this);
+      build_();
+      // Children made after their page shows are shown by hand.
+      for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> build_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(DiaryService& service, QWidget* parent)
@@ -89,7 +112,10 @@ MainWindow::MainWindow(DiaryService& service, QWidget* parent)
   entryTab->setObjectName(QStringLiteral("Tab_Enter"));
   graphSettingsTab = new graph::GraphSettingsTab(service);
   graphSettingsTab->setObjectName(QStringLiteral("Tab_Grph_Estb"));
-  buildBoxingTab();
+  boxingHelpTab = new QWidget;
+  boxingHelpTab->setObjectName(QStringLiteral("Tab_Boxing"));
+  // The key chart is drawn when its page first shows, not with the window.
+  new BuildOnFirstShow(boxingHelpTab, [this] { buildBoxingTab(); });
   analysisPage = new ui::AnalysisPage;
   for (QWidget* page : {static_cast<QWidget*>(entryTab), static_cast<QWidget*>(graphSettingsTab), boxingHelpTab,
                         static_cast<QWidget*>(analysisPage)}) {
@@ -180,8 +206,6 @@ void MainWindow::buildButtons() {
 }
 
 void MainWindow::buildBoxingTab() {
-  boxingHelpTab = new QWidget;
-  boxingHelpTab->setObjectName(QStringLiteral("Tab_Boxing"));
   QWidget* t = boxingHelpTab;
   auto* sousa = makeLabel(t, "Lbl_Sousa", QStringLiteral("操作方法"), 3, 3, tahoma(13, true));
   sousa->setStyleSheet(QStringLiteral("color: black;"));

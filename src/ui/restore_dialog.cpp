@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/date_text.h"
 #include "platform/dialogs.h"
@@ -31,29 +32,38 @@ QString stampText(const store::BackupStamp& s) {
 
 }  // namespace
 
+namespace {
+
+BackupEntry entryOf(const store::BackupFile& file, const std::optional<store::DiaryFileSummary>& summary) {
+  BackupEntry e;
+  e.path = file.path;
+  e.when = stampText(file.stamp);
+  e.readable = summary.has_value();
+  if (summary) {
+    e.records = summary->records;
+    if (summary->newestDay >= 0) e.newestDay = formatDateText(summary->newestDay);
+  }
+  return e;
+}
+
+}  // namespace
+
 std::vector<BackupEntry> describeBackups(const service::DiaryService& service) {
   std::vector<BackupEntry> out;
-  for (const service::BackupListing& b : service::listBackups(service)) {
-    BackupEntry e;
-    e.path = b.file.path;
-    e.when = stampText(b.file.stamp);
-    e.readable = b.summary.has_value();
-    if (b.summary) {
-      e.records = b.summary->records;
-      if (b.summary->newestDay >= 0) e.newestDay = formatDateText(b.summary->newestDay);
-    }
-    out.push_back(e);
-  }
+  for (const service::BackupListing& b : service::listBackups(service)) out.push_back(entryOf(b.file, b.summary));
   return out;
 }
 
-RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* parent)
-    : QDialog(parent), backups_(backups) {
+RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* parent) : RestoreDialog(parent) {
+  for (std::size_t i = 0; i < backups.size(); ++i) showBackup(i, backups[i]);
+}
+
+RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Frm_Restore"));
   setWindowTitle(QStringLiteral("バックアップから復元"));
   setModal(true);
 
-  backupGrid = new QTableWidget(static_cast<int>(backups_.size()), 3, this);
+  backupGrid = new QTableWidget(0, 3, this);
   backupGrid->setObjectName(QStringLiteral("Grd_Backups"));
   QStringList headers;
   headers << QStringLiteral("バックアップの日時") << QStringLiteral("記録数") << QStringLiteral("最新の記録");
@@ -62,23 +72,6 @@ RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* p
   backupGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   backupGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   backupGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  for (int r = 0; r < static_cast<int>(backups_.size()); ++r) {
-    const BackupEntry& e = backups_[static_cast<std::size_t>(r)];
-    QStringList cells;
-    cells << e.when;
-    if (e.readable) {
-      cells << QString::number(e.records) << e.newestDay;
-    } else {
-      cells << QStringLiteral("読み込めません") << QString();
-    }
-    for (int c = 0; c < 3; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      if (c == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      // An unreadable backup is shown but cannot be chosen.
-      if (!e.readable) item->setFlags(Qt::NoItemFlags);
-      backupGrid->setItem(r, c, item);
-    }
-  }
   backupGrid->resizeColumnsToContents();
   backupGrid->horizontalHeader()->setStretchLastSection(true);
 
@@ -99,14 +92,46 @@ RestoreDialog::RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* p
     if (!chosenPath().isEmpty()) accept();
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(backupGrid, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
-  // The newest readable backup is chosen at first.
-  for (int r = 0; r < static_cast<int>(backups_.size()); ++r) {
-    if (backups_[static_cast<std::size_t>(r)].readable) {
-      backupGrid->selectRow(r);
-      break;
-    }
+  // A row the person clicks, or moves to with the keys, stays chosen as more
+  // backups come in.
+  connect(backupGrid, &QTableWidget::cellPressed, this, [this] { pickedByPerson_ = true; });
+  connect(backupGrid, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (!choosing_) pickedByPerson_ = true;
+    updateButtons();
+  });
+  updateButtons();
+}
+
+void RestoreDialog::showBackup(std::size_t place, const BackupEntry& e) {
+  const auto at =
+      std::lower_bound(shown_.begin(), shown_.end(), place, [](const Shown& s, std::size_t p) { return s.place < p; });
+  const int r = static_cast<int>(at - shown_.begin());
+  shown_.insert(at, Shown{place, e});
+  choosing_ = true;
+  backupGrid->insertRow(r);
+  QStringList cells;
+  cells << e.when;
+  if (e.readable) {
+    cells << QString::number(e.records) << e.newestDay;
+  } else {
+    cells << QStringLiteral("読み込めません") << QString();
   }
+  for (int c = 0; c < 3; ++c) {
+    auto* item = new QTableWidgetItem(cells[c]);
+    if (c == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // An unreadable backup is shown but cannot be chosen.
+    if (!e.readable) item->setFlags(Qt::NoItemFlags);
+    backupGrid->setItem(r, c, item);
+  }
+  // The last column stretches: the others fit what they hold so far.
+  backupGrid->resizeColumnToContents(0);
+  backupGrid->resizeColumnToContents(1);
+  // The newest readable backup is chosen at first.
+  if (!pickedByPerson_ && e.readable) {
+    const auto newest = std::find_if(shown_.begin(), shown_.end(), [](const Shown& s) { return s.entry.readable; });
+    if (newest - shown_.begin() == r) backupGrid->selectRow(r);
+  }
+  choosing_ = false;
   updateButtons();
 }
 
@@ -114,23 +139,23 @@ QString RestoreDialog::chosenPath() const {
   const QList<QTableWidgetItem*> selected = backupGrid->selectedItems();
   if (selected.isEmpty()) return {};
   const int row = selected.front()->row();
-  if (row < 0 || row >= static_cast<int>(backups_.size())) return {};
-  const BackupEntry& e = backups_[static_cast<std::size_t>(row)];
+  if (row < 0 || row >= static_cast<int>(shown_.size())) return {};
+  const BackupEntry& e = shown_[static_cast<std::size_t>(row)].entry;
   return e.readable ? e.path : QString();
 }
 
 void RestoreDialog::updateButtons() { restoreButton->setEnabled(!chosenPath().isEmpty()); }
 
 bool restoreFromBackup(QWidget* parent, service::DiaryService& service) {
-  std::vector<BackupEntry> backups;
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-      ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restoreCursor;
-    backups = describeBackups(service);
-  }
-  RestoreDialog dialog(backups, parent);
+  // The dialog shows at once; each backup joins the list as it is read.
+  const std::vector<store::BackupFile> files = service::backupFiles(service);
+  RestoreDialog dialog(parent);
+  std::vector<QString> paths;
+  for (const store::BackupFile& f : files) paths.push_back(f.path);
+  const store::BackupSummaryReader reader(
+      std::move(paths), &dialog, [&dialog, &files](std::size_t i, std::optional<store::DiaryFileSummary> summary) {
+        dialog.showBackup(i, entryOf(files[i], summary));
+      });
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.chosenPath();
   if (chosen.isEmpty()) return false;

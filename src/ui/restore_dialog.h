@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -31,7 +32,15 @@ std::vector<BackupEntry> describeBackups(const service::DiaryService& service);
 // chosen. Accepted with a chosen backup, or rejected.
 class RestoreDialog : public QDialog {
  public:
+  // The list of backups, newest first, all known at once.
   explicit RestoreDialog(const std::vector<BackupEntry>& backups, QWidget* parent = nullptr);
+  // An empty list that fills as showBackup() is called.
+  explicit RestoreDialog(QWidget* parent = nullptr);
+
+  // Shows the backup that is place `place` of the newest-first listing, among
+  // those shown so far in that order, whatever order they come in. Until the
+  // person picks a row, the newest readable backup shown is the one chosen.
+  void showBackup(std::size_t place, const BackupEntry& entry);
 
   // The path of the backup chosen; empty when none is.
   QString chosenPath() const;
@@ -42,7 +51,13 @@ class RestoreDialog : public QDialog {
 
  private:
   void updateButtons();
-  std::vector<BackupEntry> backups_;
+  struct Shown {
+    std::size_t place;
+    BackupEntry entry;
+  };
+  std::vector<Shown> shown_;  // the rows of the grid, in order
+  bool pickedByPerson_ = false;
+  bool choosing_ = false;  // a row is being chosen for the person
 };
 
 // The restore command: shows the backups; when the user restores one, the

@@ -40,6 +40,7 @@
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "service/diary_service.h"
+#include "store/backups.h"
 #include "test_doubles.h"
 #include "ui/analysis_page.h"
 #include "ui/import_preview_dialog.h"
@@ -109,13 +110,18 @@ int main(int argc, char** argv) {
   if (scenario->restore) {
     platform::setFaultHook(onFaultPoint);
     say("ready");
-    // The newest backup, chosen in the dialog as a person would.
-    QTimer::singleShot(0, [] {
-      if (auto* dialog = dynamic_cast<ui::RestoreDialog*>(QApplication::activeModalWidget())) {
-        dialog->backupGrid->selectRow(0);
-        dialog->restoreButton->click();
-      }
+    // The newest backup, chosen in the dialog as a person would once the
+    // list has filled.
+    const int backups = static_cast<int>(store::listBackups(service.paths().xlsPath).size());
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer, backups] {
+      auto* dialog = dynamic_cast<ui::RestoreDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->backupGrid->rowCount() < backups) return;
+      answer.stop();
+      dialog->backupGrid->selectRow(0);
+      dialog->restoreButton->click();
     });
+    answer.start(1);
     bool restored = false;
     platform::runGuarded([&] { restored = ui::restoreFromBackup(&window, window.service); });
     if (!restored) {

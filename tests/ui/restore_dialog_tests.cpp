@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <map>
 
 #include "core/date_text.h"
 #include "core/errors.h"
@@ -61,6 +64,8 @@ class RestoreTest : public ::testing::Test {
     QTimer::singleShot(0, [this, row] {
       auto* dialog = dynamic_cast<RestoreDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
+      // The list fills as the backups are read.
+      EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->backupGrid->rowCount() == 3; }));
       shownRows = dialog->backupGrid->rowCount();
       if (row < 0) {
         QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
@@ -102,6 +107,100 @@ TEST_F(RestoreTest, TheListShowsEachBackupNewestFirstAndAnUnreadableOneCannotBeC
   EXPECT_FALSE(dialog.chosenPath().contains(QStringLiteral("20100126")));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 0)).center());
   EXPECT_TRUE(dialog.chosenPath().endsWith(QStringLiteral("Bk_Kumipo_20100120_073000.xls")));
+}
+
+// The texts of the grid, row by row.
+std::vector<QStringList> gridTexts(const QTableWidget* grid) {
+  std::vector<QStringList> rows;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c) cells << grid->item(r, c)->text();
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST_F(RestoreTest, BackupsShownInAnyOrderTakeTheirPlacesAndEndAsTheWholeList) {
+  const std::vector<BackupEntry> entries = describeBackups(service);
+  const RestoreDialog whole(entries);
+  std::vector<std::size_t> order{0, 1, 2};
+  do {
+    RestoreDialog dialog;
+    std::vector<std::size_t> shown;
+    for (const std::size_t place : order) {
+      dialog.showBackup(place, entries[place]);
+      shown.insert(std::lower_bound(shown.begin(), shown.end(), place), place);
+      // Only what has come is listed, in the order of the backups.
+      const std::vector<QStringList> rows = gridTexts(dialog.backupGrid);
+      ASSERT_EQ(rows.size(), shown.size());
+      for (std::size_t r = 0; r < shown.size(); ++r) EXPECT_EQ(rows[r][0], entries[shown[r]].when);
+    }
+    EXPECT_EQ(gridTexts(dialog.backupGrid), gridTexts(whole.backupGrid));
+    EXPECT_EQ(dialog.chosenPath(), whole.chosenPath()) << order[0] << order[1] << order[2];
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(RestoreTest, TheDialogCanBeUsedBeforeEveryBackupIsRead) {
+  const std::vector<BackupEntry> entries = describeBackups(service);
+  {
+    // Only the oldest has come: it can be restored.
+    RestoreDialog dialog;
+    dialog.showBackup(2, entries[2]);
+    EXPECT_EQ(dialog.chosenPath(), entries[2].path);
+    EXPECT_TRUE(dialog.restoreButton->isEnabled());
+    // A newer readable backup takes the choice while the person has made none.
+    dialog.showBackup(0, entries[0]);
+    EXPECT_EQ(dialog.chosenPath(), entries[0].path);
+  }
+  {
+    // The person's choice stays when more come.
+    RestoreDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.showBackup(1, entries[1]);
+    EXPECT_FALSE(dialog.restoreButton->isEnabled());  // only the unreadable one so far
+    dialog.showBackup(2, entries[2]);
+    QTableWidget* grid = dialog.backupGrid;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 0)).center());
+    dialog.showBackup(0, entries[0]);
+    EXPECT_EQ(dialog.chosenPath(), entries[2].path);
+    QTest::mouseClick(dialog.restoreButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  {
+    // Nothing read yet: only Cancel does anything.
+    RestoreDialog dialog;
+    EXPECT_FALSE(dialog.restoreButton->isEnabled());
+    QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+}
+
+TEST_F(RestoreTest, TheReaderAnswersEachBackupOnTheAskingThreadAndNothingAfterItIsGone) {
+  const std::vector<store::BackupFile> files = store::listBackups(state.paths.xlsPath);
+  std::vector<QString> paths;
+  for (const store::BackupFile& f : files) paths.push_back(f.path);
+  QObject context;
+  std::map<std::size_t, std::optional<store::DiaryFileSummary>> answers;
+  bool onAskingThread = true;
+  auto answer = [&](std::size_t i, std::optional<store::DiaryFileSummary> s) {
+    onAskingThread = onAskingThread && QThread::currentThread() == context.thread();
+    answers[i] = s;
+  };
+  {
+    const store::BackupSummaryReader reader(paths, &context, answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }));
+  }
+  EXPECT_TRUE(onAskingThread);
+  ASSERT_TRUE(answers[0] && answers[2]);
+  EXPECT_EQ(answers[0]->records, 5);
+  EXPECT_EQ(answers[2]->records, 2);
+  EXPECT_FALSE(answers[1]);
+
+  answers.clear();
+  { const store::BackupSummaryReader reader(paths, &context, answer); }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answers.empty());
 }
 
 TEST_F(RestoreTest, RestoringBacksUpTheCurrentDiaryReplacesItAndReloads) {

@@ -64,8 +64,17 @@ struct Record {
 
 class RecordStream {
  public:
-  explicit RecordStream(const QByteArray& bytes)
-      : base_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()) {}
+  explicit RecordStream(const QByteArray& bytes, const StreamPassed* passed = nullptr)
+      : base_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()), passed_(passed) {}
+
+  // Where no record read so far is in use any more: tells the owner of the
+  // bytes, every kPassedStep bytes, that those before here are done with.
+  void passing() {
+    if (passed_ && *passed_ && pos_ >= nextPassed_) {
+      (*passed_)(pos_);
+      nextPassed_ = pos_ + kPassedStep;
+    }
+  }
 
   bool atEnd() const { return size_ - pos_ < 4; }
   qsizetype position() const { return pos_; }
@@ -93,9 +102,12 @@ class RecordStream {
   }
 
  private:
+  static constexpr qsizetype kPassedStep = 256 * 1024;
   const uchar* base_;
   qsizetype size_;
   qsizetype pos_ = 0;
+  const StreamPassed* passed_;
+  qsizetype nextPassed_ = kPassedStep;
 };
 
 // Decodes 8-bit text of BIFF5 files by their code page.
@@ -477,6 +489,7 @@ Sheet readSheet(RecordStream& st, Globals& g, const QString& name, RowSink* sink
   bool pending = false;
   quint16 pendingRow = 0, pendingCol = 0;
   for (;;) {
+    st.passing();
     if (st.atEnd()) break;  // a missing EOF ends the sheet
     const Record r = st.next();
     const Span& d = r.data;
@@ -707,8 +720,8 @@ std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const
 
 Workbook readWorkbookStream(const QByteArray& stream) { return readWorkbookStreamWithSink(stream, nullptr); }
 
-Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink) {
-  RecordStream st(stream);
+Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink, const StreamPassed& passed) {
+  RecordStream st(stream, &passed);
   if (st.atEnd()) throw KumipoError(QStringLiteral("ブックのデータがありません。"));
   const Record bof = st.next();
   if (bof.id == 0x0009 || bof.id == 0x0209 || bof.id == 0x0409) {

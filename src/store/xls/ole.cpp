@@ -7,11 +7,14 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "core/errors.h"
@@ -135,9 +138,83 @@ class WorkbookStream {
   QByteArray data_;
 };
 
+// A file's bytes in memory of their own (not the heap's), whose whole pages
+// go back to the system once they are no longer needed.
+class FileBytes {
+ public:
+  explicit FileBytes(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
+    if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
+    const qint64 size = file.size();
+    if (size > 0 && size < std::numeric_limits<qsizetype>::max() / 2) {
+      const std::size_t length = pageUp(static_cast<std::size_t>(size));
+      // Populated at once: one fault for the whole file instead of one a page.
+      void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (p != MAP_FAILED) {
+        base_ = static_cast<char*>(p);
+        length_ = length;
+        given_ = base_;
+        const qint64 n = file.read(base_, size);
+        if (n < 0) throw KumipoError(file.errorString());
+        view_ = QByteArray::fromRawData(base_, static_cast<qsizetype>(n));
+        return;
+      }
+    }
+    // Empty, or no memory of its own to be had: the heap's.
+    view_ = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+  }
+  ~FileBytes() {
+    if (base_) ::munmap(base_, length_);
+  }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  const QByteArray& bytes() const { return view_; }
+
+  // Gives back the whole pages before end (an address within bytes()).
+  void giveBackBefore(const char* end) {
+    if (!base_ || end <= given_ || end > base_ + length_) return;
+    char* const to = base_ + pageDown(static_cast<std::size_t>(end - base_));
+    if (to <= given_) return;
+    ::madvise(given_, static_cast<std::size_t>(to - given_), MADV_DONTNEED);
+    given_ = to;
+  }
+  void giveBackAll() { giveBackBefore(base_ + length_); }
+
+ private:
+  static std::size_t pageSize() {
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+  }
+  static std::size_t pageUp(std::size_t n) { return (n + pageSize() - 1) / pageSize() * pageSize(); }
+  static std::size_t pageDown(std::size_t n) { return n / pageSize() * pageSize(); }
+
+  char* base_ = nullptr;
+  std::size_t length_ = 0;
+  char* given_ = nullptr;  // the pages before this one are given back
+  QByteArray view_;
+};
+
 }  // namespace
 
 Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookBytesWithSink(bytes, nullptr); }
+
+Workbook readWorkbookFileWithSink(const QString& path, RowSink* sink,
+                                  const std::function<void(const QByteArray&)>& seen) {
+  FileBytes file(path);
+  const QByteArray& bytes = file.bytes();
+  if (seen) seen(bytes);
+  const WorkbookStream stream(bytes);
+  const char* const data = stream.data().constData();
+  const bool inFile = data >= bytes.constData() && data <= bytes.constData() + bytes.size();
+  // A stream gathered from scattered sectors is a copy: the file is done with.
+  if (!inFile) file.giveBackAll();
+  return readWorkbookStreamWithSink(stream.data(), sink, [&](qsizetype passed) {
+    if (inFile) file.giveBackBefore(data + passed);
+  });
+}
 
 Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink) {
   const WorkbookStream stream(bytes);

@@ -117,6 +117,13 @@ struct RowSink {
   bool broken = false;
 };
 Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink);
+// Reads the workbook file at path as readWorkbookBytesWithSink reads its
+// bytes. The file is read into memory of its own, which goes back to the
+// system as the reader passes it, so the whole file never stands beside what
+// is built from it; seen gets the whole of it first. Raises KumipoError when
+// the file cannot be read or is no workbook.
+Workbook readWorkbookFileWithSink(const QString& path, RowSink* sink,
+                                  const std::function<void(const QByteArray&)>& seen);
 
 // The BIFF8 records of a workbook stream without the OLE2 container (for
 // tests and fuzzing of the record layer).
@@ -150,6 +157,9 @@ QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare = {});
 QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
 
 // readWorkbookStream with a sink for one sheet's rows (see RowSink).
-Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink);
+// Told now and then how far into the stream the reader has gone for good: it
+// never reads the bytes before that offset again.
+using StreamPassed = std::function<void(qsizetype)>;
+Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink, const StreamPassed& passed = {});
 
 }  // namespace kumipo::xls

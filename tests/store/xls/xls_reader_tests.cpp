@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/errors.h"
 #include "store/xls/biff.h"
@@ -222,6 +225,79 @@ TEST(XlsReader, RowSinkTakesTheRowsOfItsSheetInOrder) {
     EXPECT_TRUE(streamed.sheets[1].rows().empty());
     EXPECT_EQ(taken, full.sheets[1].rows());
   }
+}
+
+// The reader never goes back to bytes it has said it is done with: they are
+// spoiled as soon as it says so, and the sheets still read as they are.
+TEST(XlsReader, BytesTheReaderHasPassedAreNeverReadAgain) {
+  QByteArray cells;
+  for (int r = 0; r < 40000; ++r) {
+    cells += rec(0x0203, cellHead(r, 0) + f64(r));
+    if (r % 97 == 0) cells += rec(0x0204, cellHead(r, 1) + StreamBuilder::wideString(QStringLiteral("メモ%1").arg(r)));
+    if (r % 1001 == 0) {
+      // A formula whose text follows in a STRING record.
+      cells += rec(0x0006, cellHead(r, 2) + '\0' + QByteArray(5, '\0') + u16(0xFFFF) + QByteArray(8, '\0'));
+      cells += rec(0x0207, StreamBuilder::wideString(QStringLiteral("式")));
+    }
+  }
+  const QByteArray stream = workbookStream({}, {cells, rec(0x0203, cellHead(0, 0) + f64(7)), cells});
+  const Workbook full = readWorkbookStream(stream);
+  for (const bool withSink : {false, true}) {
+    QByteArray spoilt(stream.constData(), stream.size());
+    char* const raw = spoilt.data();
+    qsizetype last = 0;
+    int told = 0;
+    std::vector<Sheet::Row> taken;
+    RowSink sink{QStringLiteral("S2"), [&taken](Sheet::Row& row) { taken.push_back(row); }};
+    const Workbook read = readWorkbookStreamWithSink(spoilt, withSink ? &sink : nullptr, [&](qsizetype passed) {
+      ASSERT_GE(passed, last);
+      ASSERT_LE(passed, spoilt.size());
+      std::memset(raw, 0xFF, static_cast<std::size_t>(passed));
+      last = passed;
+      ++told;
+    });
+    EXPECT_GT(told, 2);
+    ASSERT_EQ(read.sheets.size(), 3u);
+    EXPECT_EQ(read.sheets[0], full.sheets[0]);
+    EXPECT_EQ(read.sheets[1], full.sheets[1]);
+    if (withSink) {
+      EXPECT_EQ(taken, full.sheets[2].rows());
+    } else {
+      EXPECT_EQ(read.sheets[2], full.sheets[2]);
+    }
+  }
+}
+
+// A file read as the load reads it: the whole file seen first, then the
+// rows as the bytes read whole give them.
+TEST(XlsReader, AFileReadsAsItsBytesDo) {
+  Workbook book;
+  Sheet sheet;
+  sheet.name = QStringLiteral("St_Kumipo");
+  for (int r = 0; r < 30000; ++r) {
+    sheet.setCell(r, 0, Value::date(40000 + r));
+    sheet.setCell(r, 1, Value::num(60 + r % 7));
+    if (r % 50 == 0) sheet.setCell(r, 2, Value::str(QStringLiteral("朝：パン %1").arg(r)));
+  }
+  book.sheets.push_back(sheet);
+  book.writtenByUs = true;
+  const QByteArray bytes = writeWorkbookBytes(book);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("b.xls"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  std::vector<Sheet::Row> taken;
+  RowSink sink{QStringLiteral("st_kumipo"), [&taken](Sheet::Row& row) { taken.push_back(row); }};
+  QByteArray seen;
+  readWorkbookFileWithSink(path, &sink,
+                           [&seen](const QByteArray& whole) { seen = QByteArray(whole.constData(), whole.size()); });
+  EXPECT_EQ(seen, bytes);
+  EXPECT_FALSE(sink.broken);
+  EXPECT_EQ(taken, readWorkbookBytes(bytes).sheets[0].rows());
+  EXPECT_THROW(readWorkbookFileWithSink(dir.filePath(QStringLiteral("none.xls")), &sink, {}), KumipoError);
 }
 
 TEST(XlsReader, MalformedStreamsFailWithAMessage) {
