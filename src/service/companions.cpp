@@ -1,6 +1,7 @@
 #include "service/companions.h"
 
 #include "core/date_text.h"
+#include "core/exchange_files.h"
 #include "core/number_text.h"
 #include "platform/file_ops.h"
 #include "platform/shell.h"
@@ -58,7 +59,7 @@ int levelOf(const DiaryState& s, const model::NumberSetting& startSetting, const
 
 void BeforedataWrite(DiaryState& s, const QString& weightText, double day) {
   const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weightText, 0, day);
-  WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("Beforedata.txt"));
+  WriteText(QString::number(level), s.paths.boxingDir + levelAtStartFileName());
   s.beforeLevel = level;
 }
 
@@ -67,7 +68,7 @@ void SaveTail(const DiaryState& s, const QString& weightText, const QString& fat
   const bool fat = s.graph.series() == model::ShownSeries::Fat;
   const int level = fat ? levelOf(s, plan.startFat, plan.goalFat, fatText, 1, day)
                         : levelOf(s, plan.startWeight, plan.goalWeight, weightText, 0, day);
-  WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("data.txt"));
+  WriteText(QString::number(level), s.paths.boxingDir + levelAfterSaveFileName());
   if (s.graph.mascotShown() && level != s.beforeLevel)
     OpenCompanion(s.paths.boxingDir + QStringLiteral("BodyShape.exe"));
 }

@@ -8,9 +8,7 @@ namespace kumipo::service {
 Outcome exportDiaryCsv(const DiaryService& service, const QString& path, std::optional<store::DayRange> range) {
   try {
     if (service.diaryStatus() != DiaryStatus::Loaded) {
-      throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、書き出せません。\r\n"
-                                       "ブック \"%1\" を確かめてから、起動し直してください。")
-                            .arg(service.paths().xlsPath));
+      throw KumipoError(model::diaryNotLoadedMessage(QStringLiteral("書き出せません"), service.paths().xlsPath));
     }
     store::exportDiaryCsv(service.diary(), path, range);
   } catch (const std::exception& e) {
@@ -25,9 +23,7 @@ store::DiaryImport planImport(const DiaryService& service, const imports::ReadFi
                               const model::ImportChoice& choice) {
   const DiaryStatus status = service.diaryStatus();
   if (status == DiaryStatus::NotLoaded || status == DiaryStatus::LoadFailed) {
-    throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、読み込みできません。\r\n"
-                                     "ブック \"%1\" を確かめてから、起動し直してください。")
-                          .arg(service.paths().xlsPath));
+    throw KumipoError(model::diaryNotLoadedMessage(QStringLiteral("読み込みできません"), service.paths().xlsPath));
   }
   return store::planDiaryImport(service.diary(), status == DiaryStatus::Full, file, choice);
 }
