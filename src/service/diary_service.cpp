@@ -29,8 +29,7 @@ namespace {
 // a decimal number.
 bool isStorableMeasure(const QString& text) {
   if (text.isEmpty() || text == QLatin1String("0")) return true;
-  const std::optional<long double> value = parseDecimal(text);
-  return value && std::isfinite(static_cast<double>(*value));
+  return parseFiniteDecimal(text).has_value();
 }
 
 // A storable measure within (0, upper), or (0, upper] when the upper bound
@@ -256,7 +255,6 @@ DaySaved DiaryService::saveDay(const DayInput& input, const std::function<bool()
     if (store::signatureChanged(open.signature, known_)) {
       if (tell) tell(changedElsewhereMessage());
       takeDiary(store::diaryOf(open));
-      emit diaryReloaded();
       emit diaryChanged();
     }
     const std::optional<int> same = state_.diary.indexOf(input.day);
