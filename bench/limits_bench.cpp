@@ -32,6 +32,7 @@
 #include "platform/desktop_setup.h"
 #include "platform/program_folder.h"
 #include "service/diary_service.h"
+#include "service_access.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "test_doubles.h"
@@ -94,9 +95,11 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
       out.write(original);
     }
     service::DiaryService service;
-    service.stateForTesting().paths = platform::Paths::fromFolder(folder);
-    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
-    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
+    kumipo::testing::stateOf(service).paths = platform::Paths::fromFolder(folder);
+    kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat =
+        QStringLiteral("65");
+    kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat =
+        QStringLiteral("60");
     service.loadDiary();
     service::DayInput day;
     day.day = dayNumberFromDate(QDate(2080, 1, 1));
@@ -147,7 +150,7 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
     QFile::copy(xlsPath, backups + store::backupFileName(xlsPath, now - i / 24.0));
   }
   service::DiaryService service;
-  service.stateForTesting().paths = platform::Paths::fromFolder(folder);
+  kumipo::testing::stateOf(service).paths = platform::Paths::fromFolder(folder);
   std::vector<double> lists, described, floors;
   for (auto _ : state) {
     QElapsedTimer t;
