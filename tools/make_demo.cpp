@@ -367,8 +367,8 @@ void writeDemo(const QString& folder, double last) {
         kumipo::store::chooseTargetRow(kumipo::model::DiaryStatus::Loaded, lastRow, std::nullopt, state.paths.xlsPath);
     if (!target) throw kumipo::KumipoError(QStringLiteral("日記に行を追加できません。"));
     kumipo::store::OpenWorkbook open = kumipo::store::openWorkbook(state.paths.xlsPath);
-    kumipo::store::writeDays(open, state.paths.xlsPath, {kumipo::store::RowEntry{target->row, day.record}}, target->lastRow,
-                             {}, nullptr);
+    kumipo::store::writeDays(open, state.paths.xlsPath, {kumipo::store::RowEntry{target->row, day.record}},
+                             target->lastRow, {}, nullptr);
     lastRow = target->lastRow;
   }
 

@@ -54,9 +54,7 @@ std::optional<Level> levelOfWord(QStringView word) {
   return std::nullopt;
 }
 
-QString photoFileName(DayNumber day) {
-  return dateFromDayNumber(day).toString(u"yyyyMMdd") + QStringLiteral(".bmp");
-}
+QString photoFileName(DayNumber day) { return dateFromDayNumber(day).toString(u"yyyyMMdd") + QStringLiteral(".bmp"); }
 
 Level levelOfCell(const Cell& cell) {
   try {

@@ -1,8 +1,7 @@
-#include "core/text_codec.h"
-
 #include <gtest/gtest.h>
 
 #include "core/day_number.h"
+#include "core/text_codec.h"
 #include "platform/clock.h"
 #include "test_doubles.h"
 
@@ -12,7 +11,9 @@ using namespace kumipo;
 // by a byte that cannot trail it.
 const QByteArray kWeight("\x91\xCC\x8F\x64");
 const QByteArray kCut("\x91\xCC\x8F");
-const QByteArray kBadTrail("A\x81\x20" "B");
+const QByteArray kBadTrail(
+    "A\x81\x20"
+    "B");
 
 TEST(TextCodec, Cp932StrictRefusesWhatItCannotRead) {
   EXPECT_EQ(decodeCp932(kWeight), QStringLiteral("体重"));
