@@ -13,6 +13,7 @@
 #include "core/date_text.h"
 #include "service/diary_service.h"
 #include "service/diary_state.h"
+#include "service_access.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -103,10 +104,12 @@ void BM_SaveDayWithBackup(benchmark::State& state) {
       out.write(d.bytes);
     }
     service::DiaryService service;
-    service.stateForTesting().paths =
+    kumipo::testing::stateOf(service).paths =
         kumipo::platform::Paths::fromFolder(QFileInfo(d.book).absolutePath() + QStringLiteral("/"));
-    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
-    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
+    kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat =
+        QStringLiteral("65");
+    kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat =
+        QStringLiteral("60");
     service.loadDiary();
     state.ResumeTiming();
 

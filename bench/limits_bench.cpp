@@ -33,6 +33,7 @@
 #include "platform/program_folder.h"
 #include "service/diary_files.h"
 #include "service/diary_service.h"
+#include "service_access.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "test_doubles.h"
@@ -95,9 +96,11 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
       out.write(original);
     }
     service::DiaryService service;
-    service.stateForTesting().paths = platform::Paths::fromFolder(folder);
-    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
-    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
+    kumipo::testing::stateOf(service).paths = platform::Paths::fromFolder(folder);
+    kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat =
+        QStringLiteral("65");
+    kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat =
+        QStringLiteral("60");
     service.loadDiary();
     service::DayInput day;
     day.day = dayNumberFromDate(QDate(2080, 1, 1));
@@ -158,7 +161,7 @@ void BM_RestoreListVsHeaders(benchmark::State& state) {
     QFile::copy(xlsPath, backups + store::backupFileName(xlsPath, now - i / 24.0));
   }
   service::DiaryService service;
-  service.stateForTesting().paths = platform::Paths::fromFolder(folder);
+  kumipo::testing::stateOf(service).paths = platform::Paths::fromFolder(folder);
   std::vector<double> lists, described, floors;
   for (auto _ : state) {
     QElapsedTimer t;
@@ -209,7 +212,7 @@ void BM_RestoreListAsItFills(benchmark::State& state) {
       QFile::copy(xlsPath, backups + store::backupFileName(xlsPath, now - i / 24.0 - round * 7.0));
     }
     service::DiaryService service;
-    service.stateForTesting().paths = platform::Paths::fromFolder(folder);
+    kumipo::testing::stateOf(service).paths = platform::Paths::fromFolder(folder);
     state.ResumeTiming();
 
     QElapsedTimer t;

@@ -27,6 +27,7 @@
 #include "platform/memory.h"
 #include "platform/program_folder.h"
 #include "service/diary_service.h"
+#include "service_access.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
@@ -228,11 +229,11 @@ void BM_SaveOneDay(benchmark::State& state) {
   platform::ScriptedDialogs dialogs;
   QTemporaryDir dir;
   service::DiaryService service;
-  service.stateForTesting().paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
+  kumipo::testing::stateOf(service).paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
   const QString xlsPath = service.state().paths.xlsPath;
   // The diet plan the body-shape level of the save's tail is measured on.
-  service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("65");
-  service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
+  kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat = QStringLiteral("65");
+  kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat = QStringLiteral("60");
   const service::DayRead day = service::readDay({dayNumberFromDate(QDate(1900, 2, 28)),
                                                  {},
                                                  {},

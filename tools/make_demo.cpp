@@ -327,7 +327,7 @@ std::vector<DemoDay> makeDays(double first) {
       if (photo->comeIn) r.commentIn = QString::fromUtf8(photo->comeIn);
       if (photo->comeOut) r.commentOut = QString::fromUtf8(photo->comeOut);
       day.photo = photo->draw();
-      r.photoName = kumipo::formatDate(first + i, QStringLiteral("yyyymmdd")) + QStringLiteral(".bmp");
+      r.photoName = kumipo::model::photoFileName(kumipo::dayOfSerial(first + i));
     }
     days.push_back(std::move(day));
   }
@@ -366,7 +366,9 @@ void writeDemo(const QString& folder, double last) {
     const auto target =
         kumipo::store::chooseTargetRow(kumipo::model::DiaryStatus::Loaded, lastRow, std::nullopt, state.paths.xlsPath);
     if (!target) throw kumipo::KumipoError(QStringLiteral("日記に行を追加できません。"));
-    kumipo::store::writeDay(state.paths.xlsPath, *target, day.record);
+    kumipo::store::OpenWorkbook open = kumipo::store::openWorkbook(state.paths.xlsPath);
+    kumipo::store::writeDays(open, state.paths.xlsPath, {kumipo::store::RowEntry{target->row, day.record}},
+                             target->lastRow, {}, nullptr);
     lastRow = target->lastRow;
   }
 

@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
 
   // The diary's owner comes first and outlives every window.
   kumipo::service::DiaryService service;
-  kumipo::ui::MainWindow Frm_Main(service);
-  QObject::connect(&instance, &kumipo::app::SingleInstance::raiseRequested, &Frm_Main,
+  kumipo::ui::MainWindow mainWindow(service);
+  QObject::connect(&instance, &kumipo::app::SingleInstance::raiseRequested, &mainWindow,
                    &kumipo::ui::MainWindow::bringToFront);
   kumipo::graph::axisBackgrounds();
-  Frm_Main.setAttribute(Qt::WA_QuitOnClose);
-  Frm_Main.show();
+  mainWindow.setAttribute(Qt::WA_QuitOnClose);
+  mainWindow.show();
   if (kumipo::platform::exitRequested()) return kumipo::platform::exitCode();
   return QApplication::exec();
 }

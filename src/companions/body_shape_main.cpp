@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("BodyShape"));
   const QString folder = exchangeFolder();
-  const LevelReading before = readLevelFile(folder + beforeFileName());
-  const LevelReading after = readLevelFile(folder + afterFileName());
+  const LevelReading before = readLevelFile(folder + kumipo::levelAtStartFileName());
+  const LevelReading after = readLevelFile(folder + kumipo::levelAfterSaveFileName());
   BodyShapeWindow window(before, after);
   quitAfterFirstFrameIfAsked(window, [&] {
     return QStringLiteral("%1 %2 %3").arg(before.level).arg(after.level).arg(before.ok && after.ok ? "read" : "unread");

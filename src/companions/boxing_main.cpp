@@ -9,7 +9,7 @@ using namespace kumipo::companions;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kumipo_flash"));
-  const LevelReading level = readLevelFile(exchangeFolder() + afterFileName());
+  const LevelReading level = readLevelFile(exchangeFolder() + kumipo::levelAfterSaveFileName());
   BoxingWindow window(level.level, level.ok);
   quitAfterFirstFrameIfAsked(
       window, [&] { return QStringLiteral("%1 %2").arg(level.level).arg(level.ok ? "read" : "unread"); });

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The level files the diary leaves in the companions' folder: one line, the
-// level 0..10 in decimal digits, CR LF. Beforedata.txt holds the level when
-// the diary started, data.txt the level after its latest save.
+#include "core/exchange_files.h"
+
+// Reading the level files the diary leaves in the companions' folder.
 namespace kumipo::companions {
 
 struct LevelReading {
@@ -20,8 +20,5 @@ LevelReading readLevelFile(const QString& path);
 // The folder of the running companion's own file, with a trailing separator;
 // the level files are looked up there, never in the working directory.
 QString exchangeFolder();
-
-inline QString beforeFileName() { return QStringLiteral("Beforedata.txt"); }
-inline QString afterFileName() { return QStringLiteral("data.txt"); }
 
 }  // namespace kumipo::companions

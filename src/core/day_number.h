@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <cmath>
 
 namespace kumipo {
 
@@ -13,5 +14,9 @@ inline DayNumber dayNumberFromDate(const QDate& date) {
   return static_cast<DayNumber>(date.toJulianDay() - kJulianDayOfDayZero);
 }
 inline QDate dateFromDayNumber(DayNumber day) { return QDate::fromJulianDay(day + kJulianDayOfDayZero); }
+
+// The day a date-time serial falls on (its time of day dropped). The caller has
+// checked that the serial is a date this program can show.
+inline DayNumber dayOfSerial(double serial) { return static_cast<DayNumber>(std::floor(serial)); }
 
 }  // namespace kumipo

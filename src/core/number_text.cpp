@@ -119,6 +119,12 @@ std::optional<long double> parseDecimal(const QString& text) {
   return v;
 }
 
+std::optional<long double> parseFiniteDecimal(const QString& text) {
+  const auto v = parseDecimal(text);
+  if (!v || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
+  return v;
+}
+
 long double strToFloatExtended(const QString& text) {
   const auto v = parseDecimal(text);
   if (!v || std::fabs(*v) > std::numeric_limits<double>::max()) throw notANumber(text);

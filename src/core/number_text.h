@@ -13,6 +13,11 @@ namespace kumipo {
 // precision. Infinities, NaN and thousands separators are not numbers.
 std::optional<long double> parseDecimal(const QString& text);
 
+// parseDecimal, but nothing for a number too large for a double as well: the
+// value of a text that can be stored and computed with (kept at extended
+// precision for exact comparisons).
+std::optional<long double> parseFiniteDecimal(const QString& text);
+
 // parseDecimal rounded to a double; raises ConversionError naming the text
 // when it is not a decimal number or does not fit a double.
 double strToFloat(const QString& text);

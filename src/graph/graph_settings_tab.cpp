@@ -29,6 +29,7 @@
 #include "service/diary_service.h"
 #include "widgets/color_box.h"
 #include "widgets/date_picker.h"
+#include "widgets/placed.h"
 #include "widgets/radio_group.h"
 #include "widgets/show_outcome.h"
 #include "widgets/speed_button.h"
@@ -37,18 +38,10 @@ namespace kumipo::graph {
 
 namespace {
 
+using widgets::place;
+
 const QDate kPickerMin(100, 1, 1);
 const QDate kPickerMax(9999, 12, 31);
-
-// The date a picker shows for a stored date: that day, or today when the
-// stored text is not a date the picker can show.
-QDate pickerDateFor(const model::DateSetting& setting) {
-  if (const std::optional<DayNumber> day = setting.day()) {
-    const QDate q = dateFromDayNumber(*day);
-    if (q >= kPickerMin && q <= kPickerMax) return q;
-  }
-  return dateFromDayNumber(static_cast<DayNumber>(std::floor(platform::today())));
-}
 
 DayNumber dayOf(const QDateEdit* picker) { return dayNumberFromDate(picker->date()); }
 
@@ -60,13 +53,6 @@ void setPickerDate(QDateEdit* picker, const QDate& d) {
 void setEditText(QLineEdit* edit, const QString& text) {
   const QSignalBlocker block(edit);
   edit->setText(text);
-}
-
-template <typename W>
-W* place(W* w, const char* name, int left, int top, int width, int height) {
-  w->setObjectName(QString::fromLatin1(name));
-  w->setGeometry(left, top, width, height);
-  return w;
 }
 
 }  // namespace
@@ -256,8 +242,8 @@ void GraphSettingsTab::showSettings() {
   setEditText(upperFatLimitEdit, settings_.upperFatLimit.text());
   setEditText(lowerFatLimitEdit, settings_.lowerFatLimit.text());
   seriesGroup->setItemIndex(settings_.shownSeries.value());
-  setPickerDate(firstDayPicker, pickerDateFor(settings_.firstDay));
-  setPickerDate(lastDayPicker, pickerDateFor(settings_.lastDay));
+  setPickerDate(firstDayPicker, widgets::shownDateOrToday(firstDayPicker, settings_.firstDay.day()));
+  setPickerDate(lastDayPicker, widgets::shownDateOrToday(lastDayPicker, settings_.lastDay.day()));
   weightColorBox->setSelectedColor(settings_.weightLineColor.value());
   fatColorBox->setSelectedColor(settings_.fatLineColor.value());
   loadBackground(settings_.background.value());
@@ -407,7 +393,7 @@ void GraphSettingsTab::checkFirstDay() {
   if (dayOf(lastDayPicker) - 7 >= first) {
     if (settings_.firstDay.day() != first) settings_.firstDay = model::DateSetting::fromDay(first);
   } else {
-    setPickerDate(firstDayPicker, pickerDateFor(settings_.firstDay));
+    setPickerDate(firstDayPicker, widgets::shownDateOrToday(firstDayPicker, settings_.firstDay.day()));
   }
 }
 
@@ -416,7 +402,7 @@ void GraphSettingsTab::checkLastDay() {
   if (dayOf(firstDayPicker) + 7 <= last) {
     if (settings_.lastDay.day() != last) settings_.lastDay = model::DateSetting::fromDay(last);
   } else {
-    setPickerDate(lastDayPicker, pickerDateFor(settings_.lastDay));
+    setPickerDate(lastDayPicker, widgets::shownDateOrToday(lastDayPicker, settings_.lastDay.day()));
   }
 }
 
@@ -441,8 +427,7 @@ void GraphSettingsTab::buildPeriodChoice() {
 void GraphSettingsTab::choosePeriod() {
   const int index = periodCombo->currentIndex();
   if (index < 0) return;
-  const DayRange range = quickRange(static_cast<QuickRange>(index),
-                                    static_cast<DayNumber>(std::floor(platform::today())), service_.diary());
+  const DayRange range = quickRange(static_cast<QuickRange>(index), platform::today(), service_.diary());
   const QDate first = dateFromDayNumber(range.first), last = dateFromDayNumber(range.last);
   if (first < kPickerMin || last > kPickerMax) return;
   setPickerDate(firstDayPicker, first);

@@ -14,6 +14,7 @@
 #include "model/statistics.h"
 #include "platform/ui_style.h"
 #include "widgets/color_box.h"
+#include "widgets/placed.h"
 
 namespace kumipo::graph {
 namespace {
@@ -57,20 +58,14 @@ void fillClipped(QPainter& painter, const QImage& canvas, long long l, long long
 GraphView::GraphView(const service::DiaryState& state, QWidget* mainWindow, std::function<GraphInputs()> inputs,
                      std::function<qreal()> pixelRatio)
     : state_(state), inputs_(std::move(inputs)), pixelRatio_(std::move(pixelRatio)) {
-  plotImage = new QLabel(mainWindow);
-  plotImage->setObjectName(QStringLiteral("Img_Main"));
-  plotImage->setGeometry(88, 6, 774, 312);
+  plotImage = widgets::placed<QLabel>(mainWindow, "Img_Main", 88, 6, 774, 312);
   plotImage->setScaledContents(true);
   plotImage->setMargin(0);
   plotImage->setContentsMargins(0, 0, 0, 0);
 
-  valueAxisPanel = new QWidget(mainWindow);
-  valueAxisPanel->setObjectName(QStringLiteral("Pnl_VerticalAxle"));
-  valueAxisPanel->setGeometry(8, 6, 80, 312);
+  valueAxisPanel = widgets::placed<QWidget>(mainWindow, "Pnl_VerticalAxle", 8, 6, 80, 312);
 
-  dateAxisPanel = new QWidget(mainWindow);
-  dateAxisPanel->setObjectName(QStringLiteral("Pnl_CrossAxle"));
-  dateAxisPanel->setGeometry(88, 317, 774, 70);
+  dateAxisPanel = widgets::placed<QWidget>(mainWindow, "Pnl_CrossAxle", 88, 317, 774, 70);
   QPalette crossPalette = dateAxisPanel->palette();
   crossPalette.setColor(QPalette::Window, kSkyBlue);
   dateAxisPanel->setPalette(crossPalette);

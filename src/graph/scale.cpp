@@ -8,10 +8,10 @@
 
 namespace kumipo::graph {
 
-int GetPixel(double Span, double Offset, double Extent) {
-  if (Span == 0) return 0;
-  const double q = static_cast<double>(static_cast<long double>(Offset) / static_cast<long double>(Span));
-  const long double product = static_cast<long double>(q) * static_cast<long double>(Extent);
+int GetPixel(double span, double offset, double extent) {
+  if (span == 0) return 0;
+  const double q = static_cast<double>(static_cast<long double>(offset) / static_cast<long double>(span));
+  const long double product = static_cast<long double>(q) * static_cast<long double>(extent);
   const long double t = std::trunc(product);
   if (!std::isfinite(static_cast<double>(t)) || t > 2147483647.0L || t < -2147483648.0L) {
     throw ConversionError(QStringLiteral("座標が範囲外です。"));
@@ -19,8 +19,8 @@ int GetPixel(double Span, double Offset, double Extent) {
   return static_cast<int>(t);
 }
 
-int DayCount(double Start, double End) {
-  const long long n = roundHalfAway(End - Start) + 1;
+int DayCount(double start, double end) {
+  const long long n = roundHalfAway(end - start) + 1;
   if (n > 2147483647LL || n < -2147483647LL) throw ConversionError(QStringLiteral("日付の範囲が大きすぎます。"));
   return static_cast<int>(n);
 }

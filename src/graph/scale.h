@@ -7,14 +7,14 @@
 // the value axes. Nothing here knows about widgets.
 namespace kumipo::graph {
 
-// Value to pixel: 0 when Span is 0; otherwise the quotient Offset / Span is
-// formed at extended precision and rounded to a double, multiplied by Extent
+// Value to pixel: 0 when span is 0; otherwise the quotient offset / span is
+// formed at extended precision and rounded to a double, multiplied by extent
 // at extended precision and truncated toward zero.
-int GetPixel(double Span, double Offset, double Extent);
+int GetPixel(double span, double offset, double extent);
 
-// Number of day slots between Start and End: End - Start rounded to a whole
+// Number of day slots between start and end: end - start rounded to a whole
 // number (halves away from zero), plus 1.
-int DayCount(double Start, double End);
+int DayCount(double start, double end);
 
 // Slot of a date (a serial) in a range starting at start: date - start + 1,
 // rounded like DayCount. The start day is slot 1.

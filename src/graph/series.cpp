@@ -27,7 +27,7 @@ DayNumber wholeDay(const model::DayRecord& r, double date) {
   if (!isRepresentableDate(date)) {
     throw ConversionError(QStringLiteral("日付の値 %1 は範囲外です。").arg(date));
   }
-  return static_cast<DayNumber>(std::floor(date));
+  return dayOfSerial(date);
 }
 
 double measureValue(const model::DayRecord& r, model::Measure measure) {

@@ -23,9 +23,7 @@ Cell textCell(const QString& t) { return t.isEmpty() ? Cell::empty() : Cell::tex
 std::optional<double> measureOf(const Cell& c) {
   if (c.isNumber() || c.isDate()) return c.value();
   if (c.isText()) {
-    if (const auto v = parseDecimal(c.textValue()); v && std::isfinite(static_cast<double>(*v))) {
-      return static_cast<double>(*v);
-    }
+    if (const auto v = parseFiniteDecimal(c.textValue())) return static_cast<double>(*v);
   }
   return std::nullopt;
 }
@@ -39,10 +37,24 @@ std::optional<DayNumber> dayOf(const Cell& c) {
     serial = parseDateText(c.textValue());
   }
   if (!serial || !std::isfinite(*serial) || !isRepresentableDate(*serial)) return std::nullopt;
-  return static_cast<DayNumber>(std::floor(*serial));
+  return dayOfSerial(*serial);
 }
 
 }  // namespace
+
+QString levelWord(Level level) {
+  const auto i = static_cast<std::size_t>(level);
+  return i < kLevelWords.size() ? QString::fromUtf16(kLevelWords[i]) : QString::number(static_cast<int>(level));
+}
+
+std::optional<Level> levelOfWord(QStringView word) {
+  for (std::size_t i = 0; i < kLevelWords.size(); ++i) {
+    if (word == QStringView(kLevelWords[i])) return static_cast<Level>(i);
+  }
+  return std::nullopt;
+}
+
+QString photoFileName(DayNumber day) { return dateFromDayNumber(day).toString(u"yyyyMMdd") + QStringLiteral(".bmp"); }
 
 Level levelOfCell(const Cell& cell) {
   try {

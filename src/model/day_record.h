@@ -13,6 +13,16 @@ namespace kumipo::model {
 // Calorie level of a day: the item index of the entry tab's radio groups.
 enum class Level : int { Low = 0, Normal = 1, High = 2 };
 
+// The words a level is shown and exported as, by its number.
+inline constexpr std::array<const char16_t*, 3> kLevelWords{u"少ない", u"ふつう", u"多い"};
+// The word of a level (another value as its number).
+QString levelWord(Level level);
+// The level a word stands for; nothing for any other text.
+std::optional<Level> levelOfWord(QStringView word);
+
+// "YYYYMMDD.bmp": the name of a day's photo in the picture folder.
+QString photoFileName(DayNumber day);
+
 // The eight cells of a diary row (date, weight, body fat, intake level,
 // expenditure level, intake comment, expenditure comment, photo name).
 using RowCells = std::array<Cell, 8>;

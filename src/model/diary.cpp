@@ -33,4 +33,10 @@ std::vector<const DayRecord*> Diary::between(DayNumber first, DayNumber last) co
   return out;
 }
 
+QString diaryNotLoadedMessage(const QString& what, const QString& workbookPath) {
+  return QStringLiteral(
+             "日記のデータを読み込めなかったため、%1。\r\nブック \"%2\" を確かめてから、起動し直してください。")
+      .arg(what, workbookPath);
+}
+
 }  // namespace kumipo::model

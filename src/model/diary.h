@@ -12,6 +12,12 @@ namespace kumipo::model {
 // rows the sheet holds.
 enum class DiaryStatus { NotLoaded, Loaded, LoadFailed, Full };
 
+// Why an operation cannot run on a diary the start-up could not load: "日記の
+// データを読み込めなかったため、" what "。", then a line that names the
+// workbook at workbookPath and asks for a fresh start. what is the refusal,
+// such as "保存できません".
+QString diaryNotLoadedMessage(const QString& what, const QString& workbookPath);
+
 // The diary: its records in the order of the workbook's rows (record i is
 // sheet row i + 1). After every save the rows are in ascending date order, so
 // the last record is the newest; a workbook written elsewhere may hold them in

@@ -42,7 +42,7 @@ std::optional<DayNumber> dayOf(const Cell& cell) {
   }
   // Day numbers of the years 100 to 9999.
   if (!std::isfinite(serial) || serial < -657434.0 || serial > 2958466.0) return std::nullopt;
-  return static_cast<DayNumber>(std::floor(serial));
+  return dayOfSerial(serial);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ double NumberSetting::number() const {
 }
 
 DateSetting::DateSetting(const QString& text) : text_(text) {
-  if (const std::optional<double> serial = parseDateText(text)) day_ = static_cast<DayNumber>(std::floor(*serial));
+  if (const std::optional<double> serial = parseDateText(text)) day_ = dayOfSerial(*serial);
 }
 
 DateSetting DateSetting::fromDay(DayNumber day) {

@@ -26,6 +26,6 @@ Clock& clock() {
 }
 void setClock(Clock* c) { g_clock = c; }
 double now() { return clock().now(); }
-double today() { return std::floor(clock().now()); }
+DayNumber today() { return dayOfSerial(clock().now()); }
 
 }  // namespace kumipo::platform

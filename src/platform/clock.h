@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/day_number.h"
+
 namespace kumipo::platform {
 
 // "Now" as a date-time double (days since 1899-12-30, local time).
@@ -13,8 +15,8 @@ Clock& clock();
 // Installs c (not owned; nullptr restores the system clock).
 void setClock(Clock* c);
 
-// Shorthands: the current date and time, and today at midnight.
+// Shorthands: the current date and time, and today's day number.
 double now();
-double today();
+DayNumber today();
 
 }  // namespace kumipo::platform

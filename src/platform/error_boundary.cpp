@@ -13,9 +13,9 @@ bool g_exitRequested = false;
 int g_exitCode = 0;
 }  // namespace
 
-void AplStop(const QString& Msg, int Code) {
-  dialogs().showMessage(Msg + QStringLiteral("\r\n") + QStringLiteral("forced termination"));
-  throw FatalStop(Code);
+void stopProgram(const QString& message, int code) {
+  dialogs().showMessage(message + QStringLiteral("\r\n") + QStringLiteral("forced termination"));
+  throw FatalStop(code);
 }
 
 void requestExit(int code) {

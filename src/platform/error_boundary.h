@@ -6,7 +6,7 @@
 
 namespace kumipo::platform {
 
-// Raised by AplStop after its message has been shown: it unwinds the running
+// Raised by stopProgram after its message has been shown: it unwinds the running
 // handler so that nothing further of it runs, and the boundary ends the program.
 class FatalStop {
  public:
@@ -14,9 +14,9 @@ class FatalStop {
   int code;
 };
 
-// Shows Msg, "\r\n" and "forced termination" in a plain box, then ends the
-// program: nothing further of the caller runs and nothing is written.
-[[noreturn]] void AplStop(const QString& Msg, int Code);
+// Shows message, "\r\n" and "forced termination" in a plain box, then ends
+// the program with code: nothing further of the caller runs and nothing is written.
+[[noreturn]] void stopProgram(const QString& message, int code);
 
 // Runs one event's work. An exception ends that work: a FatalStop ends the
 // program, any other failure is shown in the standard error box with its own

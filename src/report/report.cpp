@@ -21,7 +21,6 @@
 #include "model/statistics_text.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
-#include "store/csv/csv_export.h"
 #include "store/diary_csv.h"
 
 namespace kumipo::report {
@@ -246,8 +245,13 @@ class ReportPainter {
     const double maxHeight = kContentBottom - kMargin - kHeaderHeight;
     for (const model::DayRecord& r : days.records) {
       TableRow row;
-      row.cells = {dateText(r.day),          measureText(r.weight), measureText(r.fat), csv::levelWord(r.calIn),
-                   csv::levelWord(r.calOut), r.commentIn,           r.commentOut};
+      row.cells = {dateText(r.day),
+                   measureText(r.weight),
+                   measureText(r.fat),
+                   model::levelWord(r.calIn),
+                   model::levelWord(r.calOut),
+                   r.commentIn,
+                   r.commentOut};
       for (int c = kFirstCommentColumn; c < row.cells.size(); ++c) {
         QString& text = row.cells[c];
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -335,7 +339,7 @@ ReportRequest reportRequest(const graph::GraphInputs& limits, DayNumber from, Da
   ReportRequest r;
   r.from = from;
   r.to = to;
-  r.madeOn = static_cast<DayNumber>(std::floor(platform::today()));
+  r.madeOn = platform::today();
   r.upperWeightText = limits.upperWeightText;
   r.lowerWeightText = limits.lowerWeightText;
   r.upperFatText = limits.upperFatText;

@@ -1,6 +1,7 @@
 #include "service/companions.h"
 
 #include "core/date_text.h"
+#include "core/exchange_files.h"
 #include "core/number_text.h"
 #include "platform/file_ops.h"
 #include "platform/shell.h"
@@ -58,7 +59,7 @@ void BeforedataWrite(DiaryState& s, const QString& weightText, double day) {
   // An empty text is not measured, like "0": both are stored as an empty cell.
   const double weight = weightText.isEmpty() ? 0.0 : strToFloat(weightText);
   const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weight, 0, day);
-  WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("Beforedata.txt"));
+  WriteText(QString::number(level), s.paths.boxingDir + levelAtStartFileName());
   s.beforeLevel = level;
 }
 
@@ -67,7 +68,7 @@ void SaveTail(const DiaryState& s, std::optional<double> weight, std::optional<d
   const int level = s.graph.series() == model::ShownSeries::Fat
                         ? levelOf(s, plan.startFat, plan.goalFat, fat.value_or(0.0), 1, day)
                         : levelOf(s, plan.startWeight, plan.goalWeight, weight.value_or(0.0), 0, day);
-  WriteText(QString::number(level), s.paths.boxingDir + QStringLiteral("data.txt"));
+  WriteText(QString::number(level), s.paths.boxingDir + levelAfterSaveFileName());
   if (s.graph.mascotShown() && level != s.beforeLevel)
     OpenCompanion(s.paths.boxingDir + QStringLiteral("BodyShape.exe"));
 }

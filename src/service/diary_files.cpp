@@ -8,9 +8,7 @@ namespace kumipo::service {
 Outcome exportDiaryCsv(const DiaryService& service, const QString& path, std::optional<store::DayRange> range) {
   try {
     if (service.diaryStatus() != DiaryStatus::Loaded) {
-      throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、書き出せません。\r\n"
-                                       "ブック \"%1\" を確かめてから、起動し直してください。")
-                            .arg(service.paths().xlsPath));
+      throw KumipoError(model::diaryNotLoadedMessage(QStringLiteral("書き出せません"), service.paths().xlsPath));
     }
     store::exportDiaryCsv(service.diary(), path, range);
   } catch (const std::exception& e) {
@@ -36,9 +34,7 @@ ImportPlanned planImport(const DiaryService& service, const imports::ReadFile& f
   ImportPlanned planned;
   const DiaryStatus status = service.diaryStatus();
   if (status == DiaryStatus::NotLoaded || status == DiaryStatus::LoadFailed) {
-    planned.outcome = Outcome::failed(QStringLiteral("日記のデータを読み込めなかったため、読み込みできません。\r\n"
-                                                     "ブック \"%1\" を確かめてから、起動し直してください。")
-                                          .arg(service.paths().xlsPath));
+    planned.outcome = Outcome::failed(model::diaryNotLoadedMessage(QStringLiteral("読み込みできません"), service.paths().xlsPath));
     return planned;
   }
   return importPlanned(store::planDiaryImport(service.diary(), status == DiaryStatus::Full, file, choice));

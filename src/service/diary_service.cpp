@@ -47,8 +47,8 @@ struct Measure {
 // Nothing when the text is no decimal number that fits a double.
 std::optional<Measure> readMeasure(const QString& text) {
   if (text.isEmpty() || text == QLatin1String("0")) return Measure{};
-  const std::optional<long double> value = parseDecimal(text);
-  if (!value || !std::isfinite(static_cast<double>(*value))) return std::nullopt;
+  const std::optional<long double> value = parseFiniteDecimal(text);
+  if (!value) return std::nullopt;
   return Measure{value};
 }
 
@@ -302,7 +302,6 @@ DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>&
     if (store::signatureChanged(open.signature, known_)) {
       if (tell) tell(changedElsewhereMessage());
       takeDiary(store::diaryOf(open));
-      emit diaryReloaded();
       emit diaryChanged();
     }
     const std::optional<int> same = state_.diary.indexOf(input.day);

@@ -19,6 +19,10 @@ struct DiaryImport;
 struct SheetDiary;
 }  // namespace kumipo::store
 
+namespace kumipo::testing {
+struct ServiceAccess;
+}  // namespace kumipo::testing
+
 namespace kumipo::service {
 
 class FolderLock;
@@ -129,8 +133,6 @@ class DiaryService : public QObject {
   ~DiaryService() override;
 
   const DiaryState& state() const { return state_; }
-  // Tests and tools lay out a state without the files behind it.
-  DiaryState& stateForTesting() { return state_; }
   const model::Diary& diary() const { return state_.diary; }
   const Paths& paths() const { return state_.paths; }
   DiaryStatus diaryStatus() const { return state_.diaryStatus; }
@@ -217,9 +219,6 @@ class DiaryService : public QObject {
 
  signals:
   void diaryChanged();
-  // A save found the workbook written by another program and read it again
-  // (diaryChanged follows).
-  void diaryReloaded();
   // A settings save ran: the settings in effect are the ones saved.
   void settingsChanged();
   // A diet-plan save ran (settingsChanged follows).
@@ -229,6 +228,9 @@ class DiaryService : public QObject {
   void workbookFollowed(const QString& line);
 
  private:
+  // Tests and benchmarks lay out a state without the files behind it.
+  friend struct kumipo::testing::ServiceAccess;
+
   // Makes a diary read from the workbook the one in memory, with the file it
   // came from.
   void takeDiary(store::SheetDiary read);

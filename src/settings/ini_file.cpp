@@ -1,13 +1,11 @@
 #include "settings/ini_file.h"
 
-#include <iconv.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "core/text_codec.h"
 #include "platform/file_ops.h"
 
 namespace kumipo::settings {
@@ -31,41 +29,12 @@ QString trimBlanks(const QString& text) {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// One iconv conversion direction, closed when it goes.
-class Converter {
+// A conversion the settings file cannot do without.
+class Converter : public TextCodec {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw KumipoError(QStringLiteral("文字コード %1 を変換できません。").arg(QLatin1String(from)));
-    }
+  Converter(const char* to, const char* from) : TextCodec(to, from) {
+    if (!isOpen()) throw KumipoError(QStringLiteral("文字コード %1 を変換できません。").arg(QLatin1String(from)));
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much of [in, in + left) as it can, appending to out. Returns 0
-  // when all was converted, else the errno that stopped it (EILSEQ, EINVAL);
-  // in and left then point at the offending bytes.
-  int run(const char*& in, size_t& left, QByteArray& out) {
-    char buf[4096];
-    while (left > 0) {
-      char* inp = const_cast<char*>(in);
-      char* outp = buf;
-      size_t outLeft = sizeof buf;
-      const size_t r = iconv(cd_, &inp, &left, &outp, &outLeft);
-      const int err = errno;
-      in = inp;
-      out.append(buf, static_cast<qsizetype>(sizeof buf - outLeft));
-      if (r != static_cast<size_t>(-1)) break;
-      if (err == E2BIG) continue;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-      return err;
-    }
-    return 0;
-  }
-
- private:
-  iconv_t cd_;
 };
 
 QString fromUtf16Le(const QByteArray& bytes) {
@@ -248,12 +217,8 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
   return lines_[k].value;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-  return value(section, key).value_or(def);
-}
-
-int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
-  const QString text = ReadString(section, key, QString());
+int IniFile::intValue(const QString& section, const QString& key, int def) const {
+  const QString text = value(section, key).value_or(QString());
   return text.isEmpty() ? def : iniStrToInt(text);
 }
 
@@ -278,7 +243,7 @@ void IniFile::reclassify(Line& line) const {
   classify(line, decodeBytes(line.content, conv));
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
   const QString k = oneLine(key);
   const QString v = oneLine(value);
   const qsizetype h = findSection(section);
@@ -312,11 +277,11 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   lines_.insert(lines_.begin() + at + 1, makeLine(k + QLatin1Char('=') + v));
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
-  WriteString(section, key, QString::number(value));
+void IniFile::setIntValue(const QString& section, const QString& key, int value) {
+  setValue(section, key, QString::number(value));
 }
 
-void IniFile::UpdateFile() {
+void IniFile::save() {
   QByteArray bytes = bom_;
   for (const Line& line : lines_) {
     bytes += line.content;

@@ -15,7 +15,7 @@ namespace kumipo::settings {
 //   is no section header; it stays in the file as an ordinary line.
 // - Duplicates: the first matching section and, within it, the first matching
 //   key are the ones read and written; later duplicates are left alone.
-// - Writes happen in memory and reach the disk only through UpdateFile, which
+// - Writes happen in memory and reach the disk only through save(), which
 //   replaces the whole file atomically: the file holds either all the writes
 //   made since it was read or none of them.
 // - A write replaces an existing key's line in place (the bytes before "="
@@ -37,17 +37,16 @@ class IniFile {
 
   // The value of key (trimmed), or nothing when the section or the key is missing.
   std::optional<QString> value(const QString& section, const QString& key) const;
-  QString ReadString(const QString& section, const QString& key, const QString& def) const;
   // A missing key or an empty value gives def; any other value is read by
   // kumipo::iniStrToInt (decimal, hex after 0x/0X/$, anything else 0).
-  int ReadInteger(const QString& section, const QString& key, int def) const;
+  int intValue(const QString& section, const QString& key, int def) const;
 
-  void WriteString(const QString& section, const QString& key, const QString& value);
-  void WriteInteger(const QString& section, const QString& key, int value);
+  void setValue(const QString& section, const QString& key, const QString& value);
+  void setIntValue(const QString& section, const QString& key, int value);
 
   // Replaces the file atomically with the current contents; raises KumipoError
   // on failure, and the file on disk is then untouched.
-  void UpdateFile();
+  void save();
 
   const QString& fileName() const { return path_; }
 

@@ -85,10 +85,10 @@ void writeSection(const Section& values, const QString& fileName, const QString&
   try {
     IniFile ini(fileName);
     for (const Key<Section>& key : keys) {
-      std::visit([&](auto member) { ini.WriteString(section, QString::fromLatin1(key.name), (values.*member).text()); },
+      std::visit([&](auto member) { ini.setValue(section, QString::fromLatin1(key.name), (values.*member).text()); },
                  key.member);
     }
-    ini.UpdateFile();
+    ini.save();
   } catch (const std::exception& e) {
     throw KumipoError(settingsNotSavedMessage(errorText(e)));
   }

@@ -13,6 +13,7 @@
 
 #include "core/date_text.h"
 #include "core/errors.h"
+#include "model/day_record.h"
 #include "platform/file_ops.h"
 
 namespace kumipo::store {
@@ -74,9 +75,7 @@ QString pictureFileFilter() {
       .join(QStringLiteral(";;"));
 }
 
-QString photoFileName(double daySerial) {
-  return formatDate(daySerial, QStringLiteral("YYYYMMDD")) + QStringLiteral(".bmp");
-}
+QString photoFileName(double daySerial) { return model::photoFileName(dayOfSerial(daySerial)); }
 
 QImage loadPicture(const QString& path) {
   QImageReader reader(path);

@@ -441,9 +441,7 @@ std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::o
   switch (status) {
     case DiaryStatus::NotLoaded:
     case DiaryStatus::LoadFailed:
-      throw KumipoError(QStringLiteral("日記のデータを読み込めなかったため、保存できません。\r\n"
-                                       "ブック \"%1\" を確かめてから、起動し直してください。")
-                            .arg(workbookPath));
+      throw KumipoError(model::diaryNotLoadedMessage(QStringLiteral("保存できません"), workbookPath));
     case DiaryStatus::Full:
       return std::nullopt;
     case DiaryStatus::Loaded:
@@ -459,17 +457,6 @@ std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::o
   // Every row of the sheet holds a record: nothing may be overwritten.
   if (lastRow > kSheetRows) return std::nullopt;
   return TargetRow{lastRow, lastRow + 1};
-}
-
-model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
-                      const std::function<void()>& beforeReplace) {
-  return writeDays(path, {RowEntry{target.row, entry}}, target.lastRow, beforeReplace);
-}
-
-model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
-                       const std::function<void()>& beforeReplace) {
-  OpenWorkbook open = openWorkbook(path);
-  return writeDays(open, path, rows, lastRow, beforeReplace, nullptr);
 }
 
 model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,

@@ -63,27 +63,11 @@ struct TargetRow {
 std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::optional<int> sameRow,
                                          const QString& workbookPath);
 
-// Writes entry into row of the workbook at path, sorts rows 1..lastRow by
-// column A (whole rows, stable, every column moves with its row), and
-// replaces the file atomically; a workbook this program did not write is
-// kept beside it first (see originalCopyPath). Kinds of the written cells:
-// A date text becomes a date; B and C decimal text a number ("0" and ""
-// empty the cell, other text stays text); D and E are numbers; F to H stay
-// text. beforeReplace runs once the new file is ready, just before it replaces
-// the old one (a save that spans other files puts them in place there).
-// Returns the diary as saved: the rows 1..LastRow-1. Raises KumipoError and
-// leaves the file as it was when anything fails.
-model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
-                      const std::function<void()>& beforeReplace = {});
-
-// Several days in one save, as writeDay writes one: each entry into its row
-// (from 1), then rows 1..lastRow sorted, the file replaced once.
+// A day to write and the row (from 1) it goes into.
 struct RowEntry {
   int row = 0;
   DayEntry entry;
 };
-model::Diary writeDays(const QString& path, const std::vector<RowEntry>& rows, int lastRow,
-                       const std::function<void()>& beforeReplace = {});
 
 // A workbook opened for a save: what it holds, the signature of the file as
 // read, and the file's bytes (a save builds the new file in their memory).
@@ -99,12 +83,19 @@ OpenWorkbook openWorkbookBytes(const QString& path, const QByteArray& bytes);
 // The diary the opened workbook holds.
 SheetDiary diaryOf(const OpenWorkbook& open);
 
-// writeDays on an opened workbook. The file is replaced through
-// replaceWorkbookFile (the original of a foreign workbook kept, a backup of
-// the file replaced); a file that another program wrote since it was opened
-// is not replaced (KumipoError). replaced tells what the replacement did.
-// Afterwards open describes the file written; after a failure it serves no
-// further save.
+// Writes each entry into its row of the opened workbook, sorts rows
+// 1..lastRow by column A (whole rows, stable, every column moves with its row)
+// and replaces the file once, atomically. Kinds of the written cells: A date
+// text becomes a date; B and C decimal text a number ("0" and "" empty the
+// cell, other text stays text); D and E are numbers; F to H stay text.
+// beforeReplace runs once the new file is ready, just before it replaces the
+// old one (a save that spans other files puts them in place there). The file
+// is replaced through replaceWorkbookFile (the original of a foreign workbook
+// kept, a backup of the file replaced); a file that another program wrote
+// since it was opened is not replaced (KumipoError). replaced tells what the
+// replacement did. Returns the diary as saved: the rows 1..lastRow-1. Raises
+// KumipoError and leaves the file as it was when anything fails. Afterwards
+// open describes the file written; after a failure it serves no further save.
 model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace, WorkbookReplaced* replaced);
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/exchange_files.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
@@ -125,7 +126,7 @@ void removeLeftovers(const platform::Paths& paths) {
       QRegularExpression(tempPattern({book.fileName(), QFileInfo(originalCopyPath(paths.xlsPath)).fileName(),
                                       ini.fileName(), intent.fileName()})));
   removeTemporaries(paths.boxingDir,
-                    QRegularExpression(tempPattern({QStringLiteral("data.txt"), QStringLiteral("Beforedata.txt")})));
+                    QRegularExpression(tempPattern({levelAfterSaveFileName(), levelAtStartFileName()})));
   removeTemporaries(paths.pictureDir,
                     QRegularExpression(QStringLiteral("^\\.?\\d{8}\\.bmp(?:\\.previous)?\\.[A-Za-z0-9]{6}$")));
   const QString backupBase = QRegularExpression::escape(book.completeBaseName());

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
+#include "widgets/placed.h"
 
 namespace kumipo::ui {
 
@@ -76,18 +77,14 @@ AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
 AnalysisPage::~AnalysisPage() = default;
 
 void AnalysisPage::buildControls() {
-  analysisTabs = new QTabWidget(this);
-  analysisTabs->setObjectName(QStringLiteral("Pg_Analysis"));
-  analysisTabs->setGeometry(3, 2, 572, 240);
+  analysisTabs = widgets::placed<QTabWidget>(this, "Pg_Analysis", 3, 2, 572, 240);
 
   const QStringList statHeaders{QStringLiteral("項目"), QStringLiteral("体重（kg）"), QStringLiteral("体脂肪率（%）")};
   auto statsPage = [&](const char* pageName, const char* summaryName, const char* gridName, QLabel*& summary,
                        QTableWidget*& grid) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(pageName));
-    summary = new QLabel(page);
-    summary->setObjectName(QString::fromLatin1(summaryName));
-    summary->setGeometry(4, 2, 558, 18);
+    summary = widgets::placed<QLabel>(page, summaryName, 4, 2, 558, 18);
     grid = makeGrid(page, gridName, statHeaders, static_cast<int>(kStatisticRows.size()));
     grid->setGeometry(2, 21, 562, 190);
     grid->setColumnWidth(0, 104);
@@ -121,21 +118,15 @@ void AnalysisPage::buildControls() {
     grid->verticalHeader()->setMinimumSectionSize(kAverageRowHeight);
     grid->verticalHeader()->setDefaultSectionSize(kAverageRowHeight);
   }
-  noAveragesLabel = new QLabel(kNoRecords, averagesTab);
-  noAveragesLabel->setObjectName(QStringLiteral("Lbl_AveragesEmpty"));
-  noAveragesLabel->setGeometry(4, 2, 556, 18);
+  noAveragesLabel = widgets::place(new QLabel(kNoRecords, averagesTab), "Lbl_AveragesEmpty", 4, 2, 556, 18);
 
   analysisTabs->addTab(rangeTab, QStringLiteral("グラフの期間"));
   analysisTabs->addTab(wholeDiaryTab, QStringLiteral("日記全体"));
   analysisTabs->addTab(averagesTab, QStringLiteral("週・月の平均"));
 
-  dataGroup = new QGroupBox(QStringLiteral("データ"), this);
-  dataGroup->setObjectName(QStringLiteral("Grp_Data"));
-  dataGroup->setGeometry(579, 2, 152, 128);
+  dataGroup = widgets::place(new QGroupBox(QStringLiteral("データ"), this), "Grp_Data", 579, 2, 152, 128);
   auto button = [this](const char* name, const QString& caption, int top) {
-    auto* b = new QPushButton(caption, dataGroup);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(6, top, 140, 28);
+    auto* b = widgets::place(new QPushButton(caption, dataGroup), name, 6, top, 140, 28);
     return b;
   };
   csvExportButton = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
@@ -207,36 +198,22 @@ void AnalysisPage::showAverages(const std::vector<model::PeriodAverage>& periods
 void AnalysisPage::buildReportAndBodyControls() {
   // The report's two buttons side by side under the other three.
   dataGroup->resize(dataGroup->width(), 158);
-  printButton = new QPushButton(QStringLiteral("印刷"), dataGroup);
-  printButton->setObjectName(QStringLiteral("Btn_Print"));
-  printButton->setGeometry(6, 124, 68, 28);
-  pdfButton = new QPushButton(QStringLiteral("PDF保存"), dataGroup);
-  pdfButton->setObjectName(QStringLiteral("Btn_PdfSave"));
-  pdfButton->setGeometry(78, 124, 68, 28);
+  printButton = widgets::place(new QPushButton(QStringLiteral("印刷"), dataGroup), "Btn_Print", 6, 124, 68, 28);
+  pdfButton = widgets::place(new QPushButton(QStringLiteral("PDF保存"), dataGroup), "Btn_PdfSave", 78, 124, 68, 28);
   connect(printButton, &QPushButton::clicked, this, &AnalysisPage::printRequested);
   connect(pdfButton, &QPushButton::clicked, this, &AnalysisPage::pdfRequested);
 
-  bodyGroup = new QGroupBox(QStringLiteral("身長・BMI"), this);
-  bodyGroup->setObjectName(QStringLiteral("Grp_Body"));
-  bodyGroup->setGeometry(579, 162, 152, 84);
-  heightLabel = new QLabel(QStringLiteral("身長"), bodyGroup);
-  heightLabel->setObjectName(QStringLiteral("Lbl_Height"));
-  heightLabel->setGeometry(6, 19, 30, 18);
-  heightEdit = new QLineEdit(bodyGroup);
-  heightEdit->setObjectName(QStringLiteral("Edt_Height"));
-  heightEdit->setGeometry(38, 17, 60, 22);
+  bodyGroup = widgets::place(new QGroupBox(QStringLiteral("身長・BMI"), this), "Grp_Body", 579, 162, 152, 84);
+  heightLabel = widgets::place(new QLabel(QStringLiteral("身長"), bodyGroup), "Lbl_Height", 6, 19, 30, 18);
+  heightEdit = widgets::placed<QLineEdit>(bodyGroup, "Edt_Height", 38, 17, 60, 22);
   heightEdit->setMaxLength(10);
   heightEdit->setAccessibleName(QStringLiteral("身長（cm）"));
   heightEdit->installEventFilter(this);
   heightLabel->setBuddy(heightEdit);
-  heightUnitLabel = new QLabel(QStringLiteral("cm"), bodyGroup);
-  heightUnitLabel->setObjectName(QStringLiteral("Lbl_HeightUnit"));
-  heightUnitLabel->setGeometry(102, 19, 30, 18);
+  heightUnitLabel = widgets::place(new QLabel(QStringLiteral("cm"), bodyGroup), "Lbl_HeightUnit", 102, 19, 30, 18);
   auto figure = [this](const char* name, int top) {
-    auto* l = new QLabel(bodyGroup);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = widgets::placed<QLabel>(bodyGroup, name, 6, top, 142, 14);
     l->setFont(platform::tahomaPixels(11));
-    l->setGeometry(6, top, 142, 14);
     return l;
   };
   latestBmiLabel = figure("Lbl_BmiLatest", 41);

@@ -20,6 +20,7 @@
 #include "platform/ui_style.h"
 #include "service/diary_service.h"
 #include "widgets/date_picker.h"
+#include "widgets/placed.h"
 #include "widgets/radio_group.h"
 #include "widgets/show_outcome.h"
 
@@ -37,14 +38,6 @@ QString trimText(const QString& text) {
   while (b < e && text[b].unicode() <= u' ') ++b;
   while (e > b && text[e - 1].unicode() <= u' ') --e;
   return text.mid(b, e - b);
-}
-
-// The value of a decimal number text. A number too large for a double counts
-// as no number: the diet-plan numbers are converted to doubles later on.
-std::optional<long double> decimalValue(const QString& text) {
-  const auto v = parseDecimal(text);
-  if (!v || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
-  return v;
 }
 
 const QString kWeightGoalMessage =
@@ -92,29 +85,24 @@ void DietPlanDialog::buildControls() {
     return l;
   };
   auto edit = [&](const char* name, int x, int y) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
+    auto* e = widgets::placed<QLineEdit>(this, name, x, y, 98, 24);
     e->setFont(text);
     e->setMinimumSize(0, 0);
-    e->setGeometry(x, y, 98, 24);
     return e;
   };
   auto button = [&](const char* name, int x, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = widgets::place(new QPushButton(caption, this), name, x, 280, 75, 25);
     // Enter in a field must not press a button behind the field's exit check.
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setMinimumSize(0, 0);
-    b->setGeometry(x, 280, 75, 25);
     return b;
   };
   auto radio = [&](const char* name, int x, const QString& title) {
-    auto* g =
-        new widgets::RadioGroup(title, {QStringLiteral("小数点第一位まで"), QStringLiteral("小数点第二位まで")}, this);
-    g->setObjectName(QString::fromLatin1(name));
+    auto* g = widgets::place(
+        new widgets::RadioGroup(title, {QStringLiteral("小数点第一位まで"), QStringLiteral("小数点第二位まで")}, this),
+        name, x, 190, 153, 89);
     g->setFont(text);
-    g->setGeometry(x, 190, 153, 89);
     return g;
   };
 
@@ -205,12 +193,7 @@ void DietPlanDialog::centreOnScreen() {
 }
 
 void DietPlanDialog::showPlan() {
-  const std::optional<DayNumber> start = stored_.startDay.day();
-  const QDate shown = start ? dateFromDayNumber(*start) : QDate();
-  startDayPicker->setDate(shown.isValid() && shown >= startDayPicker->minimumDate() &&
-                                  shown <= startDayPicker->maximumDate()
-                              ? shown
-                              : dateFromDayNumber(static_cast<DayNumber>(std::floor(platform::today()))));
+  startDayPicker->setDate(widgets::shownDateOrToday(startDayPicker, stored_.startDay.day()));
   startWeightEdit->setText(stored_.startWeight.text());
   startFatEdit->setText(stored_.startFat.text());
   goalWeightEdit->setText(stored_.goalWeight.text());
@@ -223,7 +206,7 @@ void DietPlanDialog::showPlan() {
 // the stored value back without a message.
 void DietPlanDialog::checkStart(QLineEdit* edit, const QString& stored) {
   const QString t = trimText(edit->text());
-  const auto v = decimalValue(t);
+  const auto v = parseFiniteDecimal(t);
   edit->setText(v && *v != 0 ? t : stored);
 }
 
@@ -233,13 +216,13 @@ void DietPlanDialog::checkStart(QLineEdit* edit, const QString& stored) {
 // no number counts as 0.
 void DietPlanDialog::checkGoal(QLineEdit* goal, QLineEdit* start, const QString& message) {
   const QString g = trimText(goal->text());
-  const auto value = decimalValue(g);
+  const auto value = parseFiniteDecimal(g);
   if (!g.isEmpty() && !value) {
     goal->setText(goal == goalWeightEdit ? stored_.goalWeight.text() : stored_.goalFat.text());
     return;
   }
   const long double gv = value.value_or(0);
-  const long double sv = decimalValue(trimText(start->text())).value_or(0);
+  const long double sv = parseFiniteDecimal(trimText(start->text())).value_or(0);
   if (gv < sv) {
     goal->setText(g);
     return;

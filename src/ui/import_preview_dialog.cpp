@@ -78,9 +78,9 @@ QString recordCell(const DayRecord& r, int column) {
     case 2:
       return r.fat ? floatToStr(*r.fat) : QString();
     case 3:
-      return csv::levelWord(r.calIn);
+      return model::levelWord(r.calIn);
     case 4:
-      return csv::levelWord(r.calOut);
+      return model::levelWord(r.calOut);
     case 5:
       return r.commentIn;
     case 6:
@@ -171,8 +171,8 @@ ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner 
     replan();
   });
 
-  Tab_ImportLists = new QTabWidget(this);
-  Tab_ImportLists->setObjectName(QStringLiteral("Tab_ImportLists"));
+  importListTabs = new QTabWidget(this);
+  importListTabs->setObjectName(QStringLiteral("importListTabs"));
   auto recordTable = [this](const char* name, std::function<const std::vector<DayRecord>&()> records) {
     auto* model = new LazyTableModel(
         recordHeaders(), [records] { return rowsOf(records().size()); },
@@ -220,7 +220,7 @@ ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner 
   leftOutGrid = makeTable("Grd_LeftOut", leftOutModel, this);
 
   for (QTableView* grid : {newDaysGrid, sameDaysGrid, differingDaysGrid, refusedLinesGrid, leftOutGrid}) {
-    Tab_ImportLists->addTab(grid, QString());
+    importListTabs->addTab(grid, QString());
   }
 
   conflictLabel_ = new QLabel(QStringLiteral("違う日は："), this);
@@ -252,13 +252,13 @@ ImportPreviewDialog::ImportPreviewDialog(const imports::ReadFile& file, Planner 
   layout->addWidget(summaryLabel);
   layout->addWidget(unitGroup);
   layout->addWidget(memberGroup);
-  layout->addWidget(Tab_ImportLists, 1);
+  layout->addWidget(importListTabs, 1);
   layout->addLayout(choice);
 
   planned_ = plan_(choice_);
   showPlan();
   const model::ImportPlan& p = planned_.import.plan;
-  if (p.newDays.empty() && !p.differing.empty()) Tab_ImportLists->setCurrentWidget(differingDaysGrid);
+  if (p.newDays.empty() && !p.differing.empty()) importListTabs->setCurrentWidget(differingDaysGrid);
 }
 
 void ImportPreviewDialog::replan() {
@@ -290,11 +290,11 @@ void ImportPreviewDialog::showPlan() {
         QStringLiteral("\n体重・体脂肪率・コメントのどれもない %1 行は読み込みません。").arg(file_.linesWithoutValues);
   }
   summaryLabel->setText(summary);
-  Tab_ImportLists->setTabText(0, QStringLiteral("新しい日 (%1)").arg(plan.newDays.size()));
-  Tab_ImportLists->setTabText(1, QStringLiteral("同じ日 (%1)").arg(plan.identical.size()));
-  Tab_ImportLists->setTabText(2, QStringLiteral("違う日 (%1)").arg(plan.differing.size()));
-  Tab_ImportLists->setTabText(3, QStringLiteral("読み込めない行 (%1)").arg(file_.refused.size()));
-  Tab_ImportLists->setTabText(4, QStringLiteral("除いた記録 (%1)").arg(plan.leftOutTotal));
+  importListTabs->setTabText(0, QStringLiteral("新しい日 (%1)").arg(plan.newDays.size()));
+  importListTabs->setTabText(1, QStringLiteral("同じ日 (%1)").arg(plan.identical.size()));
+  importListTabs->setTabText(2, QStringLiteral("違う日 (%1)").arg(plan.differing.size()));
+  importListTabs->setTabText(3, QStringLiteral("読み込めない行 (%1)").arg(file_.refused.size()));
+  importListTabs->setTabText(4, QStringLiteral("除いた記録 (%1)").arg(plan.leftOutTotal));
   const bool anyDiffering = !plan.differing.empty();
   for (QWidget* w : {static_cast<QWidget*>(conflictLabel_), static_cast<QWidget*>(keepDiaryButton),
                      static_cast<QWidget*>(takeFileButton)}) {

@@ -49,7 +49,7 @@ class ImportPreviewDialog : public QDialog {
   QRadioButton* lbButton = nullptr;
   QGroupBox* memberGroup = nullptr;
   QComboBox* memberCombo = nullptr;
-  QTabWidget* Tab_ImportLists = nullptr;
+  QTabWidget* importListTabs = nullptr;
   QTableView* newDaysGrid = nullptr;
   QTableView* sameDaysGrid = nullptr;
   QTableView* differingDaysGrid = nullptr;

@@ -8,7 +8,7 @@
 
 namespace kumipo::ui {
 
-QImage KeyCapPicture(const QString& legend, int width, int height) {
+QImage keyCapPicture(const QString& legend, int width, int height) {
   QImage img(width, height, QImage::Format_RGB32);
   img.fill(platform::skyBlue());
   QPainter p(&img);

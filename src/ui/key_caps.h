@@ -6,6 +6,6 @@
 namespace kumipo::ui {
 
 // A picture of a keyboard key cap with its legend, for the boxing help page.
-QImage KeyCapPicture(const QString& legend, int width, int height);
+QImage keyCapPicture(const QString& legend, int width, int height);
 
 }  // namespace kumipo::ui

@@ -34,6 +34,7 @@
 #include "ui/report_actions.h"
 #include "ui/restore_dialog.h"
 #include "widgets/show_outcome.h"
+#include "widgets/placed.h"
 
 namespace kumipo::ui {
 
@@ -57,10 +58,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = widgets::place(new QPushButton(caption, parent), name, geometry);
   b->setFont(tahoma(13));
-  b->setGeometry(geometry);
   return b;
 }
 
@@ -207,8 +206,8 @@ void MainWindow::buildButtons() {
 
 void MainWindow::buildBoxingTab() {
   QWidget* t = boxingHelpTab;
-  auto* sousa = makeLabel(t, "Lbl_Sousa", QStringLiteral("操作方法"), 3, 3, tahoma(13, true));
-  sousa->setStyleSheet(QStringLiteral("color: black;"));
+  auto* howToPlayLabel = makeLabel(t, "Lbl_Sousa", QStringLiteral("操作方法"), 3, 3, tahoma(13, true));
+  howToPlayLabel->setStyleSheet(QStringLiteral("color: black;"));
   makeLabel(t, "Lbl_Kome",
             QStringLiteral("※C,V,B,N,M,スペースと←↑↓→のキーのみを使用します。半角英数にしてご使用ください。"), 91, 3,
             tahoma(13));
@@ -229,11 +228,9 @@ void MainWindow::buildBoxingTab() {
       {"Img_YajiDown3", "↓", {266, 184, 100, 25}, {318, 85}}, {"Img_N2", "N", {408, 184, 125, 25}, {378, 85}},
   };
   for (const Key& k : keys) {
-    auto* img = new QLabel(t);
-    img->setObjectName(QString::fromLatin1(k.name));
-    img->setGeometry(k.geometry);
+    auto* img = widgets::place(new QLabel(t), k.name, k.geometry);
     img->setScaledContents(true);
-    img->setPixmap(QPixmap::fromImage(KeyCapPicture(QString::fromUtf8(k.legend), k.art.width(), k.art.height())));
+    img->setPixmap(QPixmap::fromImage(keyCapPicture(QString::fromUtf8(k.legend), k.art.width(), k.art.height())));
   }
   struct Caption {
     const char* name;
@@ -276,7 +273,7 @@ void MainWindow::startUp() {
 
 void MainWindow::runStartUpSteps() {
   const service::Startup started = service.start(platform::Paths::fromFolder(platform::programFolder()));
-  if (!started.fatal.isEmpty()) platform::AplStop(started.fatal, 2);
+  if (!started.fatal.isEmpty()) platform::stopProgram(started.fatal, 2);
   graphSettingsTab->showSettings();
   if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
   // A diary that cannot be read stops the start-up here, after its error box.

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "platform/clock.h"
+
 namespace kumipo::widgets {
 namespace {
 
@@ -98,6 +100,14 @@ bool DatePicker::event(QEvent* e) {
     }
   }
   return QDateEdit::event(e);
+}
+
+QDate shownDateOrToday(const QDateEdit* picker, std::optional<DayNumber> day) {
+  if (day) {
+    const QDate date = dateFromDayNumber(*day);
+    if (date.isValid() && date >= picker->minimumDate() && date <= picker->maximumDate()) return date;
+  }
+  return dateFromDayNumber(platform::today());
 }
 
 }  // namespace kumipo::widgets

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDateEdit>
+#include <optional>
+
+#include "core/day_number.h"
 
 namespace kumipo::widgets {
 
@@ -12,6 +15,10 @@ namespace kumipo::widgets {
 // complete year skips the month. A click on the picker's frame beside its
 // text only gives it the focus instead of stepping the date.
 void letDatesBeTyped(QDateEdit* picker);
+
+// The date picker shows for a stored day: that day when it lies within the
+// picker's range, else today.
+QDate shownDateOrToday(const QDateEdit* picker, std::optional<DayNumber> day);
 
 // The date picker of the diary's pages: Tab and Shift+Tab leave it for the
 // next control in one step, like any other control of the page (a plain date

@@ -47,6 +47,11 @@ TEST(NumberText, DecimalParsingAcceptsOnlyDecimals) {
       EXPECT_DOUBLE_EQ(static_cast<double>(*v), c.value);
     }
   }
+  // A decimal a double cannot hold is no storable number, however it parses.
+  EXPECT_TRUE(parseFiniteDecimal(QStringLiteral("1.7e308")));
+  EXPECT_TRUE(parseDecimal(QStringLiteral("1e309")));
+  EXPECT_FALSE(parseFiniteDecimal(QStringLiteral("1e309")));
+  EXPECT_FALSE(parseFiniteDecimal(QStringLiteral("-1e309")));
   EXPECT_THROW(strToFloat(QStringLiteral("abc")), ConversionError);
   EXPECT_THROW(strToFloat(QStringLiteral("1e400")), ConversionError);
   try {

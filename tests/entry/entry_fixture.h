@@ -21,6 +21,7 @@
 #include "entry/entry_tab.h"
 #include "service/diary_service.h"
 #include "service/diary_state.h"
+#include "service_access.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -51,7 +52,7 @@ class EntryTabFixture : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{today() + 0.4375};
   service::DiaryService service;
-  service::DiaryState& state = service.stateForTesting();
+  service::DiaryState& state = kumipo::testing::stateOf(service);
   std::unique_ptr<EntryTab> tab;
   int saves = 0;  // changes of the diary after start-up
   QMetaObject::Connection counting;

@@ -749,9 +749,6 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start({jan10, jan20});
-    int reloads = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(&service, &service::DiaryService::diaryReloaded, [&] { ++reloads; });
     const QFileInfo loaded(xlsPath());
     const QDateTime stamp = loaded.lastModified();
     writeDiary(c.other);
@@ -771,7 +768,6 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
     EXPECT_EQ(dialogs.messages(), QStringList{changed});
     EXPECT_EQ(dialogs.texts(platform::ScriptedDialogs::Kind::Confirm).size(), c.overwrite ? 1 : 0);
-    EXPECT_EQ(reloads, 1);
     const xls::Sheet sheet = fileSheet();
     QStringList dates;
     for (int r = 0; r < sheet.rowEnd(); ++r) dates << formatDateText(sheet.cell(r, 0).number);
@@ -785,13 +781,12 @@ TEST_F(EntryTabFixture, ADiaryChangedByAnotherProgramIsReloadedAndKeptBeforeTheD
     EXPECT_EQ(tab->weightEdit->text(), QStringLiteral("62.5"));
     EXPECT_EQ(tab->intakeCommentEdit->toPlainText(), QStringLiteral("ここで書いた"));
 
-    // Saved or declined, the diary in memory is the file's: no second reload.
+    // Saved or declined, the diary in memory is the file's: no second reload
+    // (a reload tells the changed-elsewhere message).
     dialogs.clear();
     dialogs.confirmAnswers.push_back(false);
     save();
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(reloads, 1);
-    QObject::disconnect(counting);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "graph/graph_settings_tab.h"
 #include "service/diary_service.h"
 #include "service/diary_state.h"
+#include "service_access.h"
 #include "settings/ini_file.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -117,14 +118,14 @@ class GraphTab : public ::testing::Test {
   }
 
   QString iniValue(const QString& section, const QString& key) const {
-    return settings::IniFile(state.paths.iniPath).ReadString(section, key, QStringLiteral("<missing>"));
+    return settings::IniFile(state.paths.iniPath).value(section, key).value_or(QStringLiteral("<missing>"));
   }
 
   testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{serial(2010, 2, 1) + 0.5};
   service::DiaryService service;
-  service::DiaryState& state = service.stateForTesting();
+  service::DiaryState& state = kumipo::testing::stateOf(service);
   std::unique_ptr<GraphSettingsTab> tab;
 };
 

@@ -14,6 +14,7 @@
 #include "graph/graph_settings_tab.h"
 #include "graph/quick_range.h"
 #include "service/diary_service.h"
+#include "service_access.h"
 #include "settings/ini_file.h"
 #include "test_doubles.h"
 #include "test_support.h"
@@ -72,7 +73,7 @@ class PeriodChoice : public ::testing::Test {
         QStringLiteral("Kumipo.ini"),
         "[Graph]\r\nWUpper=80\r\nWDown=50\r\nStartD=2010/01/01\r\nEndD=2010/01/20\r\n[Establish]\r\nGoalW=55\r\n");
     service.start(platform::Paths::fromFolder(folder.path()));
-    service.stateForTesting().diary = diaryOn({day(2009, 6, 1), day(2010, 1, 15)});
+    kumipo::testing::stateOf(service).diary = diaryOn({day(2009, 6, 1), day(2010, 1, 15)});
     tab = std::make_unique<GraphSettingsTab>(service);
     tab->showSettings();
     tab->show();
@@ -89,7 +90,8 @@ class PeriodChoice : public ::testing::Test {
   }
   QString iniValue(const char* key) const {
     return settings::IniFile(service.state().paths.iniPath)
-        .ReadString(QStringLiteral("Graph"), QString::fromLatin1(key), QStringLiteral("<missing>"));
+        .value(QStringLiteral("Graph"), QString::fromLatin1(key))
+        .value_or(QStringLiteral("<missing>"));
   }
 
   testing::TempProgramFolder folder;
@@ -135,7 +137,7 @@ TEST_F(PeriodChoice, AChoiceSetsBothPickersAndIsSavedLikeTypedDates) {
 }
 
 TEST_F(PeriodChoice, AnEmptyDiaryGetsTheShortestRangeEndingToday) {
-  service.stateForTesting().diary = model::Diary();
+  kumipo::testing::stateOf(service).diary = model::Diary();
   choose(4);
   EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 25));
   EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));

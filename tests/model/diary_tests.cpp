@@ -76,6 +76,24 @@ TEST(DayRecordTest, CellsReadBackAsStoredAndTypedFieldsFollow) {
   EXPECT_THROW(DayRecord().cell(9), std::out_of_range);
 }
 
+// The words a level is shown and exported as, and the name of a day's photo.
+TEST(DayRecordTest, LevelWordsAndPhotoNames) {
+  const struct {
+    Level level;
+    const char* word;
+  } cases[] = {{Level::Low, "少ない"}, {Level::Normal, "ふつう"}, {Level::High, "多い"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(levelWord(c.level), QString::fromUtf8(c.word));
+    EXPECT_EQ(levelOfWord(QString::fromUtf8(c.word)), c.level);
+  }
+  EXPECT_EQ(levelWord(static_cast<Level>(7)), QStringLiteral("7"));
+  for (const char* other : {"", "普通", "ふつう ", "1"}) EXPECT_FALSE(levelOfWord(QString::fromUtf8(other))) << other;
+
+  EXPECT_EQ(photoFileName(day(2010, 1, 28)), QStringLiteral("20100128.bmp"));
+  EXPECT_EQ(photoFileName(day(999, 12, 31)), QStringLiteral("09991231.bmp"));
+}
+
 TEST(DiaryTest, FindsDaysByDateOrTextAndKeepsSheetOrder) {
   const Diary empty;
   EXPECT_EQ(empty.lastRow(), 0);

@@ -31,7 +31,7 @@ TEST_F(Boundary, FailureShowsItsOwnTextAndTheProgramGoesOn) {
 TEST_F(Boundary, FatalStopShowsOneMessageAndRunsNothingMore) {
   bool reached = false, later = false;
   runGuarded([&] {
-    AplStop(QStringLiteral("Not Found \"Kumipo.ini\""), 2);
+    stopProgram(QStringLiteral("Not Found \"Kumipo.ini\""), 2);
     reached = true;
   });
   runGuarded([&] { later = true; });

@@ -267,7 +267,8 @@ void checkKilledFolder(const QString& folder, const CrashScenario& scenario, con
   if (which(now.ini, before.ini, after.ini) == Which::Neither) broken("the settings file is neither old nor new");
   try {
     const settings::IniFile ini(folder + "Kumipo.ini");
-    if (ini.ReadString("Graph", "WDown", {}) != "50" || ini.ReadString("Establish", "GoalW", {}) != "60") {
+    if (ini.value("Graph", "WDown").value_or(QString()) != "50" ||
+        ini.value("Establish", "GoalW").value_or(QString()) != "60") {
       broken("the settings file lost a section");
     }
   } catch (const std::exception& e) {

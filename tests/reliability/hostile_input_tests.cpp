@@ -623,8 +623,8 @@ std::vector<HostileCase> hostileCases() {
        Next::Saves,
        [](Program& p) {
          const settings::IniFile ini(p.folder.file("Kumipo.ini"));
-         EXPECT_EQ(ini.ReadString("Establish", "DStartW", {}), QStringLiteral("1e308"));
-         EXPECT_EQ(ini.ReadString("Establish", "GoalW", {}), QStringLiteral("-1e308"));
+         EXPECT_EQ(ini.value("Establish", "DStartW").value_or(QString()), QStringLiteral("1e308"));
+         EXPECT_EQ(ini.value("Establish", "GoalW").value_or(QString()), QStringLiteral("-1e308"));
        }},
       {"diet plan start nan",
        {},

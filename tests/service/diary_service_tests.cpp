@@ -9,6 +9,7 @@
 #include "core/date_text.h"
 #include "service/diary_files.h"
 #include "service/diary_service.h"
+#include "service_access.h"
 #include "store/diary_csv.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -29,9 +30,11 @@ using kumipo::testing::readFile;
 class DiaryServiceTest : public ::testing::Test {
  protected:
   DiaryServiceTest() {
-    service.stateForTesting().paths = platform::Paths::fromFolder(folder.path());
-    service.stateForTesting().dietPlan.startWeight = service.stateForTesting().dietPlan.startFat = QStringLiteral("70");
-    service.stateForTesting().dietPlan.goalWeight = service.stateForTesting().dietPlan.goalFat = QStringLiteral("60");
+    kumipo::testing::stateOf(service).paths = platform::Paths::fromFolder(folder.path());
+    kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat =
+        QStringLiteral("70");
+    kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat =
+        QStringLiteral("60");
   }
 
   // A diary sheet of n records on consecutive days from 2000/01/01.
@@ -190,7 +193,7 @@ TEST_F(DiaryServiceTest, ATypedDayIsWrittenAsTheNumberItWasReadAs) {
 TEST_F(DiaryServiceTest, AFailingExchangeStepKeepsTheSavedDay) {
   writeDiary(1);
   ASSERT_TRUE(service.loadDiary().isOk());
-  service.stateForTesting().dietPlan.startWeight = QString();  // no plan: the level cannot be measured
+  kumipo::testing::stateOf(service).dietPlan.startWeight = QString();  // no plan: the level cannot be measured
   QSignalSpy changed(&service, &DiaryService::diaryChanged);
   const DaySaved saved = save(day("2010/01/05"));
   EXPECT_EQ(saved.outcome.kind, Outcome::Kind::Failed);

@@ -58,7 +58,7 @@ TEST(IniFileRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", c.file);
     const IniFile ini(dir.file("Kumipo.ini"));
-    EXPECT_EQ(ini.ReadString(c.section, c.key, QStringLiteral("<def>")), c.expected);
+    EXPECT_EQ(ini.value(c.section, c.key).value_or(QStringLiteral("<def>")), c.expected);
   }
 }
 
@@ -78,11 +78,11 @@ TEST(IniFileRead, IntegersFollowTheSettingsIntegerRules) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", QByteArray("[Graph]\r\nLineClW=") + c.value + "\r\n");
     const IniFile ini(dir.file("Kumipo.ini"));
-    EXPECT_EQ(ini.ReadInteger("Graph", "LineClW", 7), c.expected);
+    EXPECT_EQ(ini.intValue("Graph", "LineClW", 7), c.expected);
   }
   TempProgramFolder dir;
   dir.write("Kumipo.ini", "[Graph]\r\n");
-  EXPECT_EQ(IniFile(dir.file("Kumipo.ini")).ReadInteger("Graph", "LineClW", 7), 7);
+  EXPECT_EQ(IniFile(dir.file("Kumipo.ini")).intValue("Graph", "LineClW", 7), 7);
 }
 
 struct WriteCase {
@@ -128,13 +128,13 @@ TEST(IniFileWrite, ChangesOnlyTheLinesItWrites) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", c.before);
     IniFile ini(dir.file("Kumipo.ini"));
-    for (const auto& [key, value] : c.writes) ini.WriteString("Establish", key, QString::fromUtf8(value));
-    EXPECT_EQ(dir.read("Kumipo.ini"), c.before) << "nothing reaches the disk before UpdateFile";
-    ini.UpdateFile();
+    for (const auto& [key, value] : c.writes) ini.setValue("Establish", key, QString::fromUtf8(value));
+    EXPECT_EQ(dir.read("Kumipo.ini"), c.before) << "nothing reaches the disk before save()";
+    ini.save();
     EXPECT_EQ(dir.read("Kumipo.ini"), c.after);
     const IniFile again(dir.file("Kumipo.ini"));
     for (const auto& [key, value] : c.writes) {
-      EXPECT_EQ(again.ReadString("Establish", key, "<def>"), ini.ReadString("Establish", key, "<def>")) << key;
+      EXPECT_EQ(again.value("Establish", key).value_or("<def>"), ini.value("Establish", key).value_or("<def>")) << key;
     }
   }
 }
@@ -143,13 +143,13 @@ TEST(IniFileWrite, IntegersRoundTripIncludingSystemColours) {
   TempProgramFolder dir;
   dir.write("Kumipo.ini", "[Graph]\r\n");
   IniFile ini(dir.file("Kumipo.ini"));
-  ini.WriteInteger("Graph", "LineClW", -16777201);
-  ini.WriteInteger("Graph", "LineClF", 16711680);
-  ini.UpdateFile();
+  ini.setIntValue("Graph", "LineClW", -16777201);
+  ini.setIntValue("Graph", "LineClF", 16711680);
+  ini.save();
   EXPECT_EQ(dir.read("Kumipo.ini"), "[Graph]\r\nLineClW=-16777201\r\nLineClF=16711680\r\n");
   const IniFile again(dir.file("Kumipo.ini"));
-  EXPECT_EQ(again.ReadInteger("Graph", "LineClW", 0), -16777201);
-  EXPECT_EQ(again.ReadInteger("Graph", "LineClF", 0), 16711680);
+  EXPECT_EQ(again.intValue("Graph", "LineClW", 0), -16777201);
+  EXPECT_EQ(again.intValue("Graph", "LineClF", 0), 16711680);
 }
 
 TEST(IniFileText, JapaneseTextIsStoredAsCp932) {
@@ -158,19 +158,19 @@ TEST(IniFileText, JapaneseTextIsStoredAsCp932) {
   const QByteArray cp932 = "[\x90\xdd\x92\xe8]\r\n\x83\x81\x83\x82=\x91\xcc\x8f\x64\r\n";
   dir.write("Kumipo.ini", cp932);
   IniFile ini(dir.file("Kumipo.ini"));
-  EXPECT_EQ(ini.ReadString(QStringLiteral("設定"), QStringLiteral("メモ"), {}), QStringLiteral("体重"));
+  EXPECT_EQ(ini.value(QStringLiteral("設定"), QStringLiteral("メモ")).value_or(QString()), QStringLiteral("体重"));
 
-  ini.WriteString(QStringLiteral("設定"), QStringLiteral("メモ"), QStringLiteral("ｶﾅ～①"));
-  ini.WriteString(QStringLiteral("設定"), QStringLiteral("絵"), QStringLiteral("a😀b"));
-  EXPECT_EQ(ini.ReadString(QStringLiteral("設定"), QStringLiteral("絵"), {}), QStringLiteral("a?b"))
+  ini.setValue(QStringLiteral("設定"), QStringLiteral("メモ"), QStringLiteral("ｶﾅ～①"));
+  ini.setValue(QStringLiteral("設定"), QStringLiteral("絵"), QStringLiteral("a😀b"));
+  EXPECT_EQ(ini.value(QStringLiteral("設定"), QStringLiteral("絵")).value_or(QString()), QStringLiteral("a?b"))
       << "the file's object reads what the file will hold";
-  ini.UpdateFile();
+  ini.save();
   EXPECT_EQ(dir.read("Kumipo.ini"),
             "[\x90\xdd\x92\xe8]\r\n\x83\x81\x83\x82=\xb6\xc5\x81\x60\x87\x40\r\n"
             "\x8a\x47=a?b\r\n");
   const IniFile again(dir.file("Kumipo.ini"));
-  EXPECT_EQ(again.ReadString(QStringLiteral("設定"), QStringLiteral("メモ"), {}), QStringLiteral("ｶﾅ～①"));
-  EXPECT_EQ(again.ReadString(QStringLiteral("設定"), QStringLiteral("絵"), {}), QStringLiteral("a?b"))
+  EXPECT_EQ(again.value(QStringLiteral("設定"), QStringLiteral("メモ")).value_or(QString()), QStringLiteral("ｶﾅ～①"));
+  EXPECT_EQ(again.value(QStringLiteral("設定"), QStringLiteral("絵")).value_or(QString()), QStringLiteral("a?b"))
       << "a character CP932 cannot hold is written as '?'";
 }
 
@@ -181,17 +181,17 @@ TEST(IniFileText, BytesThatAreNotCp932SurviveAReadWriteRoundTrip) {
   const QByteArray broken = "[Graph]\r\nStartD=a\xff\x82\r\nEndD=\xed\x40\r\n";
   dir.write("Kumipo.ini", broken);
   IniFile ini(dir.file("Kumipo.ini"));
-  const QString startD = ini.ReadString("Graph", "StartD", {});
+  const QString startD = ini.value("Graph", "StartD").value_or(QString());
   EXPECT_EQ(startD.size(), 3);
   EXPECT_EQ(startD[0], u'a');
-  EXPECT_EQ(ini.ReadString("Graph", "EndD", {}), QStringLiteral("纊"));
+  EXPECT_EQ(ini.value("Graph", "EndD").value_or(QString()), QStringLiteral("纊"));
   // Unchanged values keep their bytes; a changed one carries the odd bytes along.
-  ini.WriteString("Graph", "StartD", startD);
-  ini.WriteString("Graph", "EndD", QStringLiteral("纊"));
-  ini.WriteString("Graph", "WUpper", startD + "!");
-  ini.UpdateFile();
+  ini.setValue("Graph", "StartD", startD);
+  ini.setValue("Graph", "EndD", QStringLiteral("纊"));
+  ini.setValue("Graph", "WUpper", startD + "!");
+  ini.save();
   EXPECT_EQ(dir.read("Kumipo.ini"), "[Graph]\r\nStartD=a\xff\x82\r\nEndD=\xed\x40\r\nWUpper=a\xff\x82!\r\n");
-  EXPECT_EQ(IniFile(dir.file("Kumipo.ini")).ReadString("Graph", "WUpper", {}), startD + "!");
+  EXPECT_EQ(IniFile(dir.file("Kumipo.ini")).value("Graph", "WUpper").value_or(QString()), startD + "!");
 }
 
 TEST(IniFileText, OddFilesAreReadAndWrittenWithoutHarm) {
@@ -215,20 +215,20 @@ TEST(IniFileText, OddFilesAreReadAndWrittenWithoutHarm) {
     TempProgramFolder dir;
     dir.write("Kumipo.ini", c.file);
     IniFile ini(dir.file("Kumipo.ini"));
-    EXPECT_EQ(ini.ReadString("Graph", "WUpper", "<def>"), c.wupper);
-    ini.WriteString("Graph", "FUpper", QStringLiteral("体"));
-    ini.UpdateFile();
+    EXPECT_EQ(ini.value("Graph", "WUpper").value_or("<def>"), c.wupper);
+    ini.setValue("Graph", "FUpper", QStringLiteral("体"));
+    ini.save();
     const QByteArray after = dir.read("Kumipo.ini");
     EXPECT_TRUE(after.startsWith(c.file.left(c.file.indexOf("FUpper")))) << "bytes before the write are kept";
     const IniFile again(dir.file("Kumipo.ini"));
-    EXPECT_EQ(again.ReadString("Graph", "FUpper", {}), QStringLiteral("体"));
-    EXPECT_EQ(again.ReadString("Graph", "WUpper", "<def>"), c.wupper);
+    EXPECT_EQ(again.value("Graph", "FUpper").value_or(QString()), QStringLiteral("体"));
+    EXPECT_EQ(again.value("Graph", "WUpper").value_or("<def>"), c.wupper);
   }
   TempProgramFolder dir;
   dir.write("Kumipo.ini", "\xEF\xBB\xBF[Graph]\r\n");
   IniFile ini(dir.file("Kumipo.ini"));
-  ini.WriteString("Graph", "FUpper", QStringLiteral("体"));
-  ini.UpdateFile();
+  ini.setValue("Graph", "FUpper", QStringLiteral("体"));
+  ini.save();
   EXPECT_EQ(dir.read("Kumipo.ini"), "\xEF\xBB\xBF[Graph]\r\nFUpper=\xE4\xBD\x93\r\n") << "a UTF-8 file stays UTF-8";
 }
 
@@ -254,11 +254,11 @@ TEST(IniFileFailure, AFailedUpdateLeavesTheFileAsItWas) {
   const QByteArray before = "[Graph]\r\nWUpper=65\r\n";
   dir.write("Kumipo.ini", before);
   IniFile ini(dir.file("Kumipo.ini"));
-  ini.WriteString("Graph", "WUpper", "70");
-  ini.WriteString("Graph", "WDown", "40");
+  ini.setValue("Graph", "WUpper", "70");
+  ini.setValue("Graph", "WDown", "40");
 
   kumipo::platform::setFaultHook(&failMidWrite);
-  EXPECT_THROW(ini.UpdateFile(), KumipoError);
+  EXPECT_THROW(ini.save(), KumipoError);
   kumipo::platform::setFaultHook(nullptr);
   EXPECT_EQ(dir.read("Kumipo.ini"), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kumipo.ini"}) << "no temporary file left";
@@ -268,7 +268,7 @@ TEST(IniFileFailure, AFailedUpdateLeavesTheFileAsItWas) {
   other.write("Picture/Kumipo.ini", before);
   IniFile gone(other.file("Picture/Kumipo.ini"));
   QDir(other.file("Picture")).removeRecursively();
-  EXPECT_THROW(gone.UpdateFile(), KumipoError);
+  EXPECT_THROW(gone.save(), KumipoError);
   EXPECT_FALSE(QFileInfo::exists(other.file("Picture/Kumipo.ini")));
 }
 
@@ -279,8 +279,8 @@ TEST(IniFileFailure, AReadOnlyFileIsNotReplaced) {
   dir.write("Kumipo.ini", before);
   QFile::setPermissions(dir.file("Kumipo.ini"), QFile::ReadOwner);
   IniFile ini(dir.file("Kumipo.ini"));
-  ini.WriteString("Graph", "WUpper", "70");
-  EXPECT_THROW(ini.UpdateFile(), KumipoError);
+  ini.setValue("Graph", "WUpper", "70");
+  EXPECT_THROW(ini.save(), KumipoError);
   EXPECT_EQ(dir.read("Kumipo.ini"), before);
 }
 

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/date_text.h"
+#include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 
 namespace kumipo::store::testing {
@@ -29,5 +31,13 @@ std::vector<Row> consecutiveDays(int n);
 
 // Reads the diary sheet of a file.
 xls::Sheet readDiarySheet(const QString& path);
+
+// One day's save as the service makes it: the workbook opened, entry written
+// into the target row, the rows sorted and the file replaced.
+inline model::Diary writeDay(const QString& path, const TargetRow& target, const DayEntry& entry,
+                             const std::function<void()>& beforeReplace = {}) {
+  OpenWorkbook open = openWorkbook(path);
+  return writeDays(open, path, {RowEntry{target.row, entry}}, target.lastRow, beforeReplace, nullptr);
+}
 
 }  // namespace kumipo::store::testing

@@ -17,6 +17,7 @@
 #include "service/diary_files.h"
 #include "service/diary_service.h"
 #include "store/diary_csv.h"
+#include "service_access.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 #include "test_doubles.h"
@@ -56,7 +57,7 @@ class CsvActions : public ::testing::Test {
   kumipo::testing::TempProgramFolder folder;
   platform::ScriptedDialogs dialogs;
   service::DiaryService service;
-  service::DiaryState& state = service.stateForTesting();
+  service::DiaryState& state = kumipo::testing::stateOf(service);
   int redraws = 0;  // changes of the diary the service told
 };
 
@@ -103,7 +104,7 @@ void answerPreview(bool takeFile, bool ok, QStringList* tabs) {
       ADD_FAILURE() << "no preview shown";
       return;
     }
-    for (int i = 0; i < dialog->Tab_ImportLists->count(); ++i) *tabs << dialog->Tab_ImportLists->tabText(i);
+    for (int i = 0; i < dialog->importListTabs->count(); ++i) *tabs << dialog->importListTabs->tabText(i);
     if (takeFile) QTest::mouseClick(dialog->takeFileButton, Qt::LeftButton);
     QTest::mouseClick(ok ? dialog->okButton : dialog->cancelButton, Qt::LeftButton);
   });

@@ -15,6 +15,7 @@
 #include "core/date_text.h"
 #include "service/diary_service.h"
 #include "service/diary_state.h"
+#include "service_access.h"
 #include "test_doubles.h"
 #include "test_support.h"
 #include "ui/diet_plan_dialog.h"
@@ -76,7 +77,7 @@ class EstablishDialog : public ::testing::Test {
   ScriptedDialogs dialogs;
   FixedClock clock;
   kumipo::service::DiaryService service;
-  DiaryState& s = service.stateForTesting();
+  DiaryState& s = kumipo::testing::stateOf(service);
   std::unique_ptr<DietPlanDialog> dlg;
 };
 

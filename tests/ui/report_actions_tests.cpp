@@ -19,6 +19,7 @@
 
 #include "graph/graph_picture.h"
 #include "service/diary_service.h"
+#include "service_access.h"
 #include "test_doubles.h"
 #include "test_support.h"
 #include "ui/analysis_page.h"
@@ -65,7 +66,7 @@ graph::GraphInputs graphRange(DayNumber first, DayNumber last) {
 
 class ReportActions : public ::testing::Test {
  protected:
-  void SetUp() override { fillDiary(service.stateForTesting()); }
+  void SetUp() override { fillDiary(kumipo::testing::stateOf(service)); }
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   QTemporaryDir dir;

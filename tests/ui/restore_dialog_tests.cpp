@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "service/diary_service.h"
 #include "service/diary_state.h"
+#include "service_access.h"
 #include "store/backups.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
@@ -83,7 +84,7 @@ class RestoreTest : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
   platform::FixedClock clock{day(2010, 1, 28) + 0.5};
   service::DiaryService service;
-  service::DiaryState& state = service.stateForTesting();
+  service::DiaryState& state = kumipo::testing::stateOf(service);
   int shownRows = -1;
   int redraws = 0;  // changes of the diary the service told
 };

@@ -33,18 +33,6 @@ QString exportHeader() {
   return QStringLiteral("日付,体重,体脂肪率,摂取カロリー,消費カロリー,コメント(摂取),コメント(消費),写真");
 }
 
-QString levelWord(model::Level level) {
-  switch (level) {
-    case model::Level::Low:
-      return QStringLiteral("少ない");
-    case model::Level::Normal:
-      return QStringLiteral("ふつう");
-    case model::Level::High:
-      return QStringLiteral("多い");
-  }
-  return QString::number(static_cast<int>(level));
-}
-
 QByteArray exportCsv(std::span<const model::DayRecord> records) {
   QString text;
   text.reserve(static_cast<qsizetype>(records.size()) * 64 + 64);
@@ -57,9 +45,9 @@ QByteArray exportCsv(std::span<const model::DayRecord> records) {
     text += u',';
     if (r.fat) text += floatToStr(*r.fat);
     text += u',';
-    text += levelWord(r.calIn);
+    text += model::levelWord(r.calIn);
     text += u',';
-    text += levelWord(r.calOut);
+    text += model::levelWord(r.calOut);
     text += u',';
     appendField(text, r.commentIn);
     text += u',';

@@ -11,10 +11,6 @@ namespace kumipo::csv {
 // The header line of the diary's CSV file (without its line end).
 QString exportHeader();
 
-// The word a calorie level is written as: 少ない, ふつう, 多い (another value
-// as its number).
-QString levelWord(model::Level level);
-
 // The whole CSV file of records, in the order given: UTF-8 with a byte-order
 // mark, CR LF after every line, fields quoted where they hold a comma, a quote
 // or a line break, dates "YYYY/MM/DD", numbers in their shortest form with

@@ -1,6 +1,5 @@
 #include "store/imports/import_file.h"
 
-#include <iconv.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -8,10 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <array>
-#include <cerrno>
 
 #include "core/errors.h"
+#include "core/text_codec.h"
 #include "store/imports/layouts.h"
 
 namespace kumipo::imports {
@@ -25,31 +23,6 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes) {
   QString text = decoder.decode(bytes);
   if (decoder.hasError()) return std::nullopt;
   return text;
-}
-
-std::optional<QString> decodeCp932(QByteArrayView bytes) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  QByteArray out;
-  out.reserve(bytes.size() * 3 / 2 + 16);
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = static_cast<size_t>(bytes.size());
-  std::array<char, 16384> buf;
-  bool ok = true;
-  while (inLeft > 0) {
-    char* outp = buf.data();
-    size_t outLeft = buf.size();
-    const size_t r = iconv(cd, &in, &inLeft, &outp, &outLeft);
-    const int err = errno;
-    out.append(buf.data(), static_cast<qsizetype>(buf.size() - outLeft));
-    if (r == static_cast<size_t>(-1) && err != E2BIG) {
-      ok = false;
-      break;
-    }
-  }
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  return QString::fromUtf8(out);
 }
 
 ReadFile refusedWith(QString why) {

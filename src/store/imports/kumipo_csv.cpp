@@ -35,10 +35,10 @@ std::optional<std::array<int, kColumns>> ownColumns(const QStringList& names) {
 
 std::optional<Level> parseLevel(const QString& text) {
   const QString t = text.trimmed();
-  if (t == QStringLiteral("少ない") || t == u"0") return Level::Low;
-  if (t == QStringLiteral("ふつう") || t == u"1") return Level::Normal;
-  if (t == QStringLiteral("多い") || t == u"2") return Level::High;
-  return std::nullopt;
+  if (t == u"0") return Level::Low;
+  if (t == u"1") return Level::Normal;
+  if (t == u"2") return Level::High;
+  return model::levelOfWord(t);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ bool readKumipoCsv(const TextInput& in, ReadFile& out) {
           // Only the day's own photo name: the name is joined to the photo folder
           // when the day is shown or its photo replaced.
           const QString name = photo->trimmed();
-          const QString own = dateFromDayNumber(r.values.day).toString(u"yyyyMMdd") + QStringLiteral(".bmp");
+          const QString own = model::photoFileName(r.values.day);
           if (!name.isEmpty() && name.compare(own, Qt::CaseInsensitive) != 0) {
             return RowVerdict::refused(
                 QStringLiteral("写真「%1」はその日の写真の名前（%2）ではありません。").arg(shown(*photo), own));

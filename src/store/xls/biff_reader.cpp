@@ -2,18 +2,18 @@
 // Every read is bounds-checked; time and memory stay proportional to the
 // stream's size whatever the records claim.
 
-#include <iconv.h>
-
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
 
 #include "core/errors.h"
+#include "core/text_codec.h"
 #include "store/xls/biff.h"
 #include "store/xls/workbook.h"
 
@@ -137,39 +137,19 @@ class CodepageDecoder {
         name = "CP" + QByteArray::number(cp);
         break;
     }
-    cd_ = iconv_open("UTF-8", name.constData());
+    codec_ = std::make_unique<TextCodec>("UTF-8", name.constData());
   }
 
   QString decode(const uchar* p, quint32 n) {
     if (n == 0) return {};
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return QString::fromLatin1(reinterpret_cast<const char*>(p), n);
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    QByteArray out(static_cast<qsizetype>(n) * 4 + 4, Qt::Uninitialized);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
-    size_t inLeft = n;
-    char* o = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-    while (inLeft > 0) {
-      if (iconv(cd_, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-        if (outLeft < 3) break;
-        // An undecodable byte becomes U+FFFD; go on with the next.
-        std::memcpy(o, "\xEF\xBF\xBD", 3);
-        o += 3;
-        outLeft -= 3;
-        ++in;
-        --inLeft;
-      }
-    }
-    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
-    return QString::fromUtf8(out);
+    const char* bytes = reinterpret_cast<const char*>(p);
+    if (!codec_ || !codec_->isOpen()) return QString::fromLatin1(bytes, n);
+    return codec_->decodeReplacing(QByteArrayView(bytes, n));
   }
 
  private:
-  void close() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    cd_ = reinterpret_cast<iconv_t>(-1);
-  }
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  void close() { codec_.reset(); }
+  std::unique_ptr<TextCodec> codec_;
 };
 
 // A record body followed by the bodies of its CONTINUE records, read as one
