@@ -164,11 +164,19 @@ Workbook readWorkbook(const QString& path) {
   }
 }
 
+void withWorkbookStream(const QByteArray& bytes, const std::function<void(const QByteArray&)>& use) {
+  const WorkbookStream stream(bytes);
+  use(stream.data());
+}
+
 QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare) {
+  return wrapWorkbookStream(writeWorkbookStream(book, std::move(spare)));
+}
+
+QByteArray wrapWorkbookStream(QByteArray stream) {
   initGsf();
   Ref<GsfOutput> sink(gsf_output_memory_new());
   {
-    QByteArray stream = writeWorkbookStream(book, std::move(spare));
     // Spreadsheet programs expect the workbook stream in full-size sectors, so
     // a small one is padded to 4096 bytes after its last record.
     if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
@@ -186,7 +194,8 @@ QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare) {
         !gsf_output_close(child.p) || !gsf_output_close(GSF_OUTPUT(ole.p))) {
       throw KumipoError(QStringLiteral("ブックを書き出せません。"));
     }
-  }  // the stream's memory goes now: the copy below may take its place
+    stream = QByteArray();  // the stream's memory goes now: the copy below may take its place
+  }
   const gsf_off_t size = gsf_output_size(sink.p);
   const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
   if (!data || size <= 0) throw KumipoError(QStringLiteral("ブックを書き出せません。"));

@@ -149,6 +149,32 @@ QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare = {});
 // The Workbook stream alone.
 QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
 
+// The .xls file around a workbook stream, as writeWorkbookBytes puts it.
+QByteArray wrapWorkbookStream(QByteArray stream);
+
+// Runs use on the workbook stream of a .xls file's bytes: a view into bytes
+// where the stream lies in order in the file. Raises like readWorkbookBytes.
+void withWorkbookStream(const QByteArray& bytes, const std::function<void(const QByteArray&)>& use);
+
+// One row of a sheet given new cells.
+struct RowReplacement {
+  QString sheetName;                // case-insensitive; the first sheet of that name
+  int row = 0;                      // from 0
+  std::vector<Sheet::Entry> cells;  // ascending col, no Empty values
+  // The columns the cells replace, from A; a row that holds a cell further
+  // right is left to the full writer.
+  int replacedColumns = kMaxColumns;
+  // Rows 0..sortedRows-1 are kept in ascending order of column A: the row
+  // must sort into its own place among them.
+  int sortedRows = 0;
+};
+// What writeWorkbookStream gives for the workbook of stream with that row
+// replaced, built by copying the records that stay as they are. Returns
+// nothing when that cannot be had by copying: the stream is not laid out as
+// writeWorkbookStream lays it out, the row would move in the sort, or its
+// texts move strings of the shared string table.
+std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change);
+
 // readWorkbookStream with a sink for one sheet's rows (see RowSink).
 Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink);
 
