@@ -566,15 +566,19 @@ class SavedRecords {
 
 // The stream of a workbook this program wrote with one day written into it,
 // built from the stream as it is, when the day changes no more than its own
-// row (see xls::replaceRowInStream).
-std::optional<QByteArray> streamWithDay(const OpenWorkbook& open, const RowEntry& entry, int lastRow) {
+// row (see xls::replaceRowInStream); records takes the rows of the new
+// stream as it is built.
+std::optional<QByteArray> streamWithDay(const OpenWorkbook& open, const RowEntry& entry, int lastRow,
+                                        SavedRecords& records) {
   if (!open.sheetsPending || !open.book.writtenByUs) return std::nullopt;
   xls::Sheet day;
   writeEntry(day, entry.row - 1, entry.entry);
   xls::RowReplacement change{diarySheetName(), entry.row - 1, {}, kEntryColumns, std::min(lastRow, xls::kMaxRows)};
   if (!day.rows().empty()) change.cells = day.rows().front().cells;
   std::optional<QByteArray> stream;
-  xls::withWorkbookStream(open.bytes, [&](const QByteArray& old) { stream = xls::replaceRowInStream(old, change); });
+  xls::withWorkbookStream(open.bytes, [&](const QByteArray& old) {
+    stream = xls::replaceRowInStream(old, change, [&records](xls::Sheet::Row& row) { records.take(row); });
+  });
   return stream;
 }
 
@@ -587,7 +591,9 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   }
   // One day that changes no more than its row: the new file is the old one
   // with that row's records and the offsets after them written anew.
-  std::optional<QByteArray> stream = rows.size() == 1 ? streamWithDay(open, rows.front(), lastRow) : std::nullopt;
+  SavedRecords records(lastRow);
+  std::optional<QByteArray> stream =
+      rows.size() == 1 ? streamWithDay(open, rows.front(), lastRow, records) : std::nullopt;
   QByteArray bytes;
   if (stream) {
     bytes = xls::wrapWorkbookStream(*stream);
@@ -613,17 +619,9 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   rememberSound(path, open.signature, true);
   if (replaced) *replaced = done;
 
-  // The records read back as the block of rows 1..LastRow-1.
-  SavedRecords records(lastRow);
-  if (stream) {
-    // The rows come from the new stream as it is read; open keeps its sheets
-    // for later.
-    xls::RowSink sink{diarySheetName(), [&records](xls::Sheet::Row& row) { records.take(row); }};
-    xls::readWorkbookStreamWithSink(*stream, &sink);
-    if (!sink.broken) return records.finish();
-    records = SavedRecords(lastRow);
-    readSheets(open, path);
-  }
+  // The records read back as the block of rows 1..LastRow-1; a save made
+  // from the file's records took them as it built the stream.
+  if (stream) return records.finish();
   for (const xls::Sheet::Row& row : diarySheet(open.book, path).rows()) records.take(row);
   return records.finish();
 }

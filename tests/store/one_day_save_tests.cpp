@@ -141,7 +141,9 @@ TEST(OneDaySave, GivesTheFullWritersFileAndDiary) {
     EXPECT_TRUE(quickBytes == fullBytes);
     EXPECT_TRUE(quickDiary == fullDiary);
     const SheetDiary readBack = readDiary(quickPath);
-    if (!readBack.full) EXPECT_TRUE(readBack.diary == quickDiary);
+    if (!readBack.full) {
+      EXPECT_TRUE(readBack.diary == quickDiary);
+    }
 
     // The newest day saved again with a new comment, from the files just written.
     const RowEntry again{

@@ -103,9 +103,40 @@ double sortValue(quint16 id, quint16 xf, const Bytes& in, qsizetype at) {
   return xf == kXfDate ? serialFromExcel(raw, false) : raw;
 }
 
+// Hands the rows of the cell records in [begin, end) of a stream this
+// program wrote to take, one row object refilled for each.
+void visitRows(const QByteArray& stream, qsizetype begin, qsizetype end, const std::vector<QString>& strings,
+               const std::function<void(Sheet::Row&)>& take) {
+  const Bytes in(stream);
+  Sheet::Row row{-1, {}};
+  row.cells.reserve(16);
+  for (qsizetype at = begin; at < end; at += 4 + in.u16(at + 2)) {
+    const quint16 id = in.u16(at);
+    const int r = in.u16(at + 4), c = in.u16(at + 6);
+    if (r != row.index) {
+      if (row.index >= 0) take(row);
+      row.index = r;
+      row.cells.clear();
+    }
+    Value v;
+    if (id == kRk || id == kNumber) {
+      const double raw = id == kRk ? decodeRk(in.u32(at + 10)) : in.f64(at + 10);
+      v = in.u16(at + 8) == kXfDate ? Value::date(serialFromExcel(raw, false)) : Value::num(raw);
+    } else if (id == kLabelSst) {
+      v = Value::str(strings[in.u32(at + 10)]);
+    } else {
+      const quint8 b = *in.at(at + 10);
+      v = *in.at(at + 11) != 0 ? Value::error(b) : Value::boolean(b != 0);
+    }
+    row.cells.push_back(Sheet::Entry{c, std::move(v)});
+  }
+  if (row.index >= 0) take(row);
+}
+
 }  // namespace
 
-std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change) {
+std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change,
+                                             const std::function<void(Sheet::Row&)>& rows) {
   const Bytes in(stream);
   const qsizetype n = in.size();
   if (change.row < 0 || change.row >= kMaxRows) return std::nullopt;
@@ -182,7 +213,7 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
   std::vector<qsizetype> firstUse(stringCount, -1);
   quint32 nextString = 0, textCells = 0;
   qsizetype lastTextOutsideRow = -1;
-  qsizetype dimensionsAt = -1, rowBegin = -1, rowEnd = -1;
+  qsizetype dimensionsAt = -1, rowBegin = -1, rowEnd = -1, window2At = -1;
   std::vector<quint32> oldRowTexts;
   int firstRow = -1, endRow = 0, firstCol = kMaxColumns, endCol = 0;
   // Column A of the rows kept sorted, other than the row: each row present and
@@ -263,6 +294,7 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
           if (!inCells) return std::nullopt;
           inCells = false;
           if (isTarget && rowBegin < 0) rowBegin = at;
+          if (isTarget) window2At = at;
           break;
         case kEof:
           ended = true;
@@ -315,7 +347,7 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
   std::optional<std::vector<QString>> strings;
   std::vector<QString> newcomers;
   std::vector<quint32> rowIndexes;
-  if (!texts.empty() || firstInRow > 0) {
+  if (!texts.empty() || firstInRow > 0 || rows) {
     strings = readStrings(in, sstAt, sstEnd, stringCount);
     if (!strings) return std::nullopt;
     for (const Value* t : texts) {
@@ -344,9 +376,9 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
     out.append(stream.constData() + sstAt, extEnd - sstAt);
     put32(out, sstAt + 4, newReferences);
   } else {
-    std::vector<QString> table(strings->begin(), strings->begin() + kept);
-    table.insert(table.end(), newcomers.begin(), newcomers.end());
-    appendSst(out, table, newReferences);
+    strings->resize(kept);
+    strings->insert(strings->end(), newcomers.begin(), newcomers.end());
+    appendSst(out, *strings, newReferences);
   }
   const qsizetype shift = out.size() - extEnd;
   out.append(stream.constData() + extEnd, rowBegin - extEnd);
@@ -374,6 +406,7 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
   put32(out, dims + 4, static_cast<quint32>(endRow));
   put16(out, dims + 8, static_cast<quint16>(firstCol));
   put16(out, dims + 10, static_cast<quint16>(endCol));
+  if (rows) visitRows(out, dims + 14, window2At + shift + rowShift, *strings, rows);
   return out;
 }
 

@@ -173,7 +173,10 @@ struct RowReplacement {
 // nothing when that cannot be had by copying: the stream is not laid out as
 // writeWorkbookStream lays it out, the row would move in the sort, or its
 // texts move strings of the shared string table.
-std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change);
+// rows, when given, gets each row of that sheet in the new stream, in
+// ascending order (the same row object each time, refilled).
+std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change,
+                                             const std::function<void(Sheet::Row&)>& rows = {});
 
 // readWorkbookStream with a sink for one sheet's rows (see RowSink).
 Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink);
