@@ -564,22 +564,22 @@ class SavedRecords {
   std::vector<model::DayRecord> records_;
 };
 
-// The stream of a workbook this program wrote with one day written into it,
-// built from the stream as it is, when the day changes no more than its own
-// row (see xls::replaceRowInStream); records takes the rows of the new
-// stream as it is built.
-std::optional<QByteArray> streamWithDay(const OpenWorkbook& open, const RowEntry& entry, int lastRow,
-                                        SavedRecords& records) {
+// The file of a workbook this program wrote with one day written into it,
+// built from its stream as it is, when the day changes no more than its own
+// row (see xls::fileWithRowReplaced); records takes the rows of the new file
+// as it is built.
+std::optional<QByteArray> fileWithDay(const OpenWorkbook& open, const RowEntry& entry, int lastRow,
+                                      SavedRecords& records) {
   if (!open.sheetsPending || !open.book.writtenByUs) return std::nullopt;
   xls::Sheet day;
   writeEntry(day, entry.row - 1, entry.entry);
   xls::RowReplacement change{diarySheetName(), entry.row - 1, {}, kEntryColumns, std::min(lastRow, xls::kMaxRows)};
   if (!day.rows().empty()) change.cells = day.rows().front().cells;
-  std::optional<QByteArray> stream;
-  xls::withWorkbookStream(open.bytes, [&](const QByteArray& old) {
-    stream = xls::replaceRowInStream(old, change, [&records](xls::Sheet::Row& row) { records.take(row); });
+  std::optional<QByteArray> file;
+  xls::withWorkbookStream(open.bytes, [&](const QByteArray& stream) {
+    file = xls::fileWithRowReplaced(stream, change, [&records](xls::Sheet::Row& row) { records.take(row); });
   });
-  return stream;
+  return file;
 }
 
 }  // namespace
@@ -592,11 +592,10 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   // One day that changes no more than its row: the new file is the old one
   // with that row's records and the offsets after them written anew.
   SavedRecords records(lastRow);
-  std::optional<QByteArray> stream =
-      rows.size() == 1 ? streamWithDay(open, rows.front(), lastRow, records) : std::nullopt;
+  std::optional<QByteArray> quick = rows.size() == 1 ? fileWithDay(open, rows.front(), lastRow, records) : std::nullopt;
   QByteArray bytes;
-  if (stream) {
-    bytes = xls::wrapWorkbookStream(*stream);
+  if (quick) {
+    bytes = std::move(*quick);
   } else {
     readSheets(open, path);
     xls::Sheet& sheet = diarySheet(open.book, path);
@@ -620,8 +619,8 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   if (replaced) *replaced = done;
 
   // The records read back as the block of rows 1..LastRow-1; a save made
-  // from the file's records took them as it built the stream.
-  if (stream) return records.finish();
+  // from the file's records took them as it built the file.
+  if (quick) return records.finish();
   for (const xls::Sheet::Row& row : diarySheet(open.book, path).rows()) records.take(row);
   return records.finish();
 }

@@ -105,9 +105,9 @@ double decodeRk(std::uint32_t rk);
 
 // The writer's pieces, appended to a stream being built: the shared string
 // table (SST, its CONTINUE records and EXTSST; the positions EXTSST names
-// count from the start of stream), and the record of one cell whose text, for
-// a text value, is string text of the table.
-void appendSst(QByteArray& stream, const std::vector<QString>& strings, quint32 references);
+// count from byte base of stream, where the stream starts), and the record of
+// one cell whose text, for a text value, is string text of the table.
+void appendSst(QByteArray& stream, qsizetype base, const std::vector<QString>& strings, quint32 references);
 void appendCell(QByteArray& stream, int row, int col, const Value& v, quint32 text);
 
 }  // namespace kumipo::xls::biff

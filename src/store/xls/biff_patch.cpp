@@ -135,8 +135,8 @@ void visitRows(const QByteArray& stream, qsizetype begin, qsizetype end, const s
 
 }  // namespace
 
-std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change,
-                                             const std::function<void(Sheet::Row&)>& rows) {
+std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const RowReplacement& change,
+                                              const std::function<void(Sheet::Row&)>& rows) {
   const Bytes in(stream);
   const qsizetype n = in.size();
   if (change.row < 0 || change.row >= kMaxRows) return std::nullopt;
@@ -369,30 +369,30 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
 
   // The new stream: the globals up to the table, the table, the sheets with
   // the row in place.
-  QByteArray out;
-  out.reserve(n + 64 + 16 * static_cast<qsizetype>(change.cells.size()) + 4096);
+  QByteArray out = containerStart(streamEnd + 64 + 16 * static_cast<qsizetype>(change.cells.size()) + 4096);
+  const qsizetype base = out.size();
   out.append(stream.constData(), sstAt);
   if (tableStays) {
     out.append(stream.constData() + sstAt, extEnd - sstAt);
-    put32(out, sstAt + 4, newReferences);
+    put32(out, base + sstAt + 4, newReferences);
   } else {
     strings->resize(kept);
     strings->insert(strings->end(), newcomers.begin(), newcomers.end());
-    appendSst(out, *strings, newReferences);
+    appendSst(out, base, *strings, newReferences);
   }
-  const qsizetype shift = out.size() - extEnd;
+  const qsizetype shift = out.size() - base - extEnd;
   out.append(stream.constData() + extEnd, rowBegin - extEnd);
   std::size_t nextText = 0;
   for (const Sheet::Entry& e : change.cells) {
     appendCell(out, change.row, e.col, e.value, e.value.kind == Value::Kind::Text ? rowIndexes[nextText++] : 0);
   }
-  const qsizetype rowShift = out.size() - (rowEnd + shift);
+  const qsizetype rowShift = out.size() - base - (rowEnd + shift);
   out.append(stream.constData() + rowEnd, streamEnd - rowEnd);
-  if (out.size() > 0x7FFFFFFF) return std::nullopt;
+  if (out.size() - base > 0x7FFFFFFF) return std::nullopt;
 
   for (std::size_t s = 0; s < sheets.size(); ++s) {
     const qsizetype moved = shift + (static_cast<int>(s) > target ? rowShift : 0);
-    put32(out, sheets[s].offsetField, static_cast<quint32>(sheets[s].start + moved));
+    put32(out, base + sheets[s].offsetField, static_cast<quint32>(sheets[s].start + moved));
   }
   for (const Sheet::Entry& e : change.cells) {
     if (firstRow < 0 || change.row < firstRow) firstRow = change.row;
@@ -401,12 +401,13 @@ std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const Row
     endCol = std::max(endCol, e.col + 1);
   }
   if (firstRow < 0) firstRow = endRow = firstCol = endCol = 0;
-  const qsizetype dims = dimensionsAt + shift + 4;
+  const qsizetype dims = base + dimensionsAt + shift + 4;
   put32(out, dims, static_cast<quint32>(firstRow));
   put32(out, dims + 4, static_cast<quint32>(endRow));
   put16(out, dims + 8, static_cast<quint16>(firstCol));
   put16(out, dims + 10, static_cast<quint16>(endCol));
-  if (rows) visitRows(out, dims + 14, window2At + shift + rowShift, *strings, rows);
+  if (rows) visitRows(out, dims + 14, base + window2At + shift + rowShift, *strings, rows);
+  finishContainer(out);
   return out;
 }
 

@@ -27,6 +27,7 @@ constexpr quint16 kFormatDate = 164;
 class Out {
  public:
   QByteArray bytes;
+  qsizetype base = 0;  // where the stream starts in bytes
 
   qsizetype size() const { return bytes.size(); }
   void u8(quint8 v) { bytes.append(static_cast<char>(v)); }
@@ -215,7 +216,8 @@ void writeSst(Out& out, const std::vector<QString>& strings, quint32 references)
     const int width = compressed ? 1 : 2;
     if (cur.size() + 3 + width > kMaxRecordData) flush();
     if (i % perBucket == 0) {
-      buckets.push_back({static_cast<quint32>(out.size() + 4 + cur.size()), static_cast<quint16>(4 + cur.size())});
+      buckets.push_back(
+          {static_cast<quint32>(out.size() - out.base + 4 + cur.size()), static_cast<quint16>(4 + cur.size())});
     }
     cur.u16(static_cast<quint16>(s.size()));
     cur.u8(compressed ? 0 : 1);
@@ -433,9 +435,10 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
 
 namespace biff {
 
-void appendSst(QByteArray& stream, const std::vector<QString>& strings, quint32 references) {
+void appendSst(QByteArray& stream, qsizetype base, const std::vector<QString>& strings, quint32 references) {
   Out out;
   out.bytes = std::move(stream);
+  out.base = base;
   writeSst(out, strings, references);
   stream = std::move(out.bytes);
 }

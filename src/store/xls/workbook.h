@@ -151,6 +151,13 @@ QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
 
 // The .xls file around a workbook stream, as writeWorkbookBytes puts it.
 QByteArray wrapWorkbookStream(QByteArray stream);
+// The same file built in one buffer: containerStart gives room for the
+// container's header (with capacity for a stream of about streamSize bytes),
+// the stream goes after it, and finishContainer adds the rest.
+QByteArray containerStart(qsizetype streamSize);
+void finishContainer(QByteArray& file);
+// The same container as libgsf lays it out, which the one above follows.
+QByteArray wrapWorkbookStreamWithGsf(QByteArray stream);
 
 // Runs use on the workbook stream of a .xls file's bytes: a view into bytes
 // where the stream lies in order in the file. Raises like readWorkbookBytes.
@@ -168,15 +175,15 @@ struct RowReplacement {
   // must sort into its own place among them.
   int sortedRows = 0;
 };
-// What writeWorkbookStream gives for the workbook of stream with that row
-// replaced, built by copying the records that stay as they are. Returns
+// What writeWorkbookBytes gives for the workbook of stream with that row
+// replaced, built in one buffer by copying the records that stay. Returns
 // nothing when that cannot be had by copying: the stream is not laid out as
 // writeWorkbookStream lays it out, the row would move in the sort, or its
 // texts move strings of the shared string table.
-// rows, when given, gets each row of that sheet in the new stream, in
+// rows, when given, gets each row of that sheet in the new file, in
 // ascending order (the same row object each time, refilled).
-std::optional<QByteArray> replaceRowInStream(const QByteArray& stream, const RowReplacement& change,
-                                             const std::function<void(Sheet::Row&)>& rows = {});
+std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const RowReplacement& change,
+                                              const std::function<void(Sheet::Row&)>& rows = {});
 
 // readWorkbookStream with a sink for one sheet's rows (see RowSink).
 Workbook readWorkbookStreamWithSink(const QByteArray& stream, RowSink* sink);
