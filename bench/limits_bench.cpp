@@ -24,6 +24,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -51,6 +52,14 @@ double median(std::vector<double> v) {
 }
 
 double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// CPU time of the calling thread, in milliseconds: on a busy machine the wall
+// clock also counts the time other programs hold the cores.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 // The floor of a save: the same number of bytes written to a sibling file,
 // fsync'ed and renamed over the target, as an atomic save does at least.
@@ -85,7 +94,7 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
   const QByteArray original = in.readAll();
   in.close();
   platform::ScriptedDialogs dialogs;
-  std::vector<double> saves, floors;
+  std::vector<double> saves, floors, saveCpu;
   for (auto _ : state) {
     state.PauseTiming();
     QFile::remove(xlsPath);
@@ -108,12 +117,14 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
 
     QElapsedTimer t;
     t.start();
+    const double cpuStart = threadCpuMs();
     const service::DaySaved saved = service.saveDay(
         service::readDay(day, QStringLiteral("60"), QStringLiteral("20")), [] { return true; },
         [] {
           return service::PhotoStep{service::PhotoStep::Kind::Nothing, {}};
         });
     saves.push_back(msSince(t));
+    saveCpu.push_back(threadCpuMs() - cpuStart);
     if (!saved.outcome.isOk()) state.SkipWithError(saved.outcome.message.toStdString().c_str());
 
     state.PauseTiming();
@@ -127,6 +138,7 @@ void BM_SaveDayVsFloor(benchmark::State& state) {
   state.counters["save_ms"] = median(saves);
   state.counters["floor_ms"] = median(floors);
   state.counters["save_per_floor"] = median(saves) / median(floors);
+  state.counters["save_cpu_ms"] = median(saveCpu);
 }
 BENCHMARK(BM_SaveDayVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
 

@@ -264,10 +264,53 @@ OpenWorkbook openNamed(const QString& path, Read read) {
   }
 }
 
+// The content of each workbook file this process last read whole or wrote,
+// by its checksum: the same bytes read the same way again, so a save need not
+// read them before it knows it must.
+struct SoundFiles {
+  struct Entry {
+    QByteArray checksum;
+    bool writtenByUs = false;
+  };
+  std::mutex mutex;
+  std::unordered_map<QString, Entry> entries;
+  static constexpr std::size_t kMaxEntries = 16;
+};
+
+SoundFiles& soundFiles() {
+  static SoundFiles files;
+  return files;
+}
+
+void rememberSound(const QString& path, const FileSignature& signature, bool writtenByUs) {
+  if (!signature.known()) return;
+  SoundFiles& files = soundFiles();
+  const std::lock_guard lock(files.mutex);
+  if (files.entries.size() >= SoundFiles::kMaxEntries) files.entries.clear();
+  files.entries[path] = SoundFiles::Entry{signature.checksum, writtenByUs};
+}
+
+std::optional<bool> soundWrittenByUs(const QString& path, const FileSignature& signature) {
+  if (!signature.known()) return std::nullopt;
+  SoundFiles& files = soundFiles();
+  const std::lock_guard lock(files.mutex);
+  const auto it = files.entries.find(path);
+  if (it == files.entries.end() || it->second.checksum != signature.checksum) return std::nullopt;
+  return it->second.writtenByUs;
+}
+
 OpenWorkbook openBytes(const QString& path, const QByteArray& bytes) {
   OpenWorkbook open{xls::readWorkbookBytes(bytes), fileSignature(path, bytes), bytes};
   diarySheet(open.book, path);  // a workbook without the diary sheet is no diary
+  rememberSound(path, open.signature, open.book.writtenByUs);
   return open;
+}
+
+// The sheets of an opened workbook, read now if they were left for later.
+void readSheets(OpenWorkbook& open, const QString& path) {
+  if (!open.sheetsPending) return;
+  open.book = openNamed(path, [&] { return openBytes(path, open.bytes); }).book;
+  open.sheetsPending = false;
 }
 
 }  // namespace
@@ -282,14 +325,29 @@ QByteArray readWorkbookFile(const QString& path) {
 }
 
 OpenWorkbook openWorkbook(const QString& path) {
-  return openNamed(path, [&] { return openBytes(path, readWorkbookFile(path)); });
+  return openNamed(path, [&] {
+    QByteArray bytes = readWorkbookFile(path);
+    FileSignature signature = fileSignature(path, bytes);
+    if (const std::optional<bool> ours = soundWrittenByUs(path, signature)) {
+      OpenWorkbook open{{}, std::move(signature), std::move(bytes), true};
+      open.book.writtenByUs = *ours;
+      return open;
+    }
+    return openBytes(path, bytes);
+  });
 }
 
 OpenWorkbook openWorkbookBytes(const QString& path, const QByteArray& bytes) {
   return openNamed(path, [&] { return openBytes(path, bytes); });
 }
 
-SheetDiary diaryOf(const OpenWorkbook& open) {
+SheetDiary diaryOf(const OpenWorkbook& opened) {
+  OpenWorkbook pending;
+  if (opened.sheetsPending) {
+    pending.book = xls::readWorkbookBytes(opened.bytes);
+    pending.signature = opened.signature;
+  }
+  const OpenWorkbook& open = opened.sheetsPending ? pending : opened;
   const xls::Sheet* sheet = nullptr;
   for (const xls::Sheet& s : open.book.sheets) {
     if (s.name.compare(diarySheetName(), Qt::CaseInsensitive) == 0) {
@@ -316,6 +374,7 @@ SheetDiary readDiary(const QString& path) {
         path, &sink, [&](const QByteArray& bytes) { signature = fileSignature(path, bytes); });
     OpenWorkbook read{std::move(book), signature, {}};
     diarySheet(read.book, path);  // a workbook without the diary sheet is no diary
+    if (!sink.broken) rememberSound(path, read.signature, read.book.writtenByUs);
     return read;
   });
   if (sink.broken) {
@@ -347,8 +406,9 @@ DiaryFileSummary summarizeDiaryFile(const QString& path) {
       }
     }
   }
-  const OpenWorkbook open = openWorkbook(path);
-  const xls::Sheet& sheet = diarySheet(const_cast<xls::Workbook&>(open.book), path);
+  OpenWorkbook open = openWorkbook(path);
+  readSheets(open, path);
+  const xls::Sheet& sheet = diarySheet(open.book, path);
   DiaryFileSummary summary;
   int expected = 0;
   for (const xls::Sheet::Row& row : sheet.rows()) {
@@ -459,28 +519,84 @@ std::optional<TargetRow> chooseTargetRow(DiaryStatus status, int lastRow, std::o
   return TargetRow{lastRow, lastRow + 1};
 }
 
+namespace {
+
+// The cells of one day as a save writes them into row (from 0).
+void writeEntry(xls::Sheet& sheet, int row, const DayEntry& entry) {
+  auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
+  setCell(sheet, row, 0, entry.dateText);
+  setCell(sheet, row, 1, zeroIsEmpty(entry.weight));
+  setCell(sheet, row, 2, zeroIsEmpty(entry.fat));
+  setCell(sheet, row, 3, entry.calIn);
+  setCell(sheet, row, 4, entry.calOut);
+  setCell(sheet, row, 5, entry.commentIn);
+  setCell(sheet, row, 6, entry.commentOut);
+  setCell(sheet, row, 7, entry.photoName);
+}
+constexpr int kEntryColumns = 8;
+
+// The records of rows 1..lastRow-1 of a sheet's rows, given in ascending
+// order; a row without cells is a record of empty cells.
+class SavedRecords {
+ public:
+  explicit SavedRecords(int lastRow) : count_(static_cast<std::size_t>(std::max(lastRow - 1, 0))) {
+    records_.reserve(count_);
+  }
+  template <typename Row>
+  void take(Row& row) {
+    if (static_cast<std::size_t>(row.index) >= count_) return;
+    while (records_.size() < static_cast<std::size_t>(row.index)) records_.push_back(model::DayRecord::fromCells({}));
+    records_.push_back(recordOf(row));
+  }
+  model::Diary finish() {
+    while (records_.size() < count_) records_.push_back(model::DayRecord::fromCells({}));
+    return model::Diary(std::move(records_));
+  }
+
+ private:
+  std::size_t count_;
+  std::vector<model::DayRecord> records_;
+};
+
+// The file of a workbook this program wrote with one day written into it,
+// built from its stream as it is, when the day changes no more than its own
+// row (see xls::fileWithRowReplaced); records takes the rows of the new file
+// as it is built.
+std::optional<QByteArray> fileWithDay(const OpenWorkbook& open, const RowEntry& entry, int lastRow,
+                                      SavedRecords& records) {
+  if (!open.sheetsPending || !open.book.writtenByUs) return std::nullopt;
+  xls::Sheet day;
+  writeEntry(day, entry.row - 1, entry.entry);
+  xls::RowReplacement change{diarySheetName(), entry.row - 1, {}, kEntryColumns, std::min(lastRow, xls::kMaxRows)};
+  if (!day.rows().empty()) change.cells = day.rows().front().cells;
+  std::optional<QByteArray> file;
+  xls::withWorkbookStream(open.bytes, [&](const QByteArray& stream) {
+    file = xls::fileWithRowReplaced(stream, change, [&records](xls::Sheet::Row& row) { records.take(row); });
+  });
+  return file;
+}
+
+}  // namespace
+
 model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace, WorkbookReplaced* replaced) {
   for (const RowEntry& e : rows) {
     if (e.row < 1 || e.row > kSheetRows) throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(e.row));
   }
-  xls::Workbook& book = open.book;
-  xls::Sheet& sheet = diarySheet(book, path);
-  auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
-  for (const RowEntry& e : rows) {
-    const int r = e.row - 1;
-    setCell(sheet, r, 0, e.entry.dateText);
-    setCell(sheet, r, 1, zeroIsEmpty(e.entry.weight));
-    setCell(sheet, r, 2, zeroIsEmpty(e.entry.fat));
-    setCell(sheet, r, 3, e.entry.calIn);
-    setCell(sheet, r, 4, e.entry.calOut);
-    setCell(sheet, r, 5, e.entry.commentIn);
-    setCell(sheet, r, 6, e.entry.commentOut);
-    setCell(sheet, r, 7, e.entry.photoName);
+  // One day that changes no more than its row: the new file is the old one
+  // with that row's records and the offsets after them written anew.
+  SavedRecords records(lastRow);
+  std::optional<QByteArray> quick = rows.size() == 1 ? fileWithDay(open, rows.front(), lastRow, records) : std::nullopt;
+  QByteArray bytes;
+  if (quick) {
+    bytes = std::move(*quick);
+  } else {
+    readSheets(open, path);
+    xls::Sheet& sheet = diarySheet(open.book, path);
+    for (const RowEntry& e : rows) writeEntry(sheet, e.row - 1, e.entry);
+    sortRows(sheet, lastRow, rows.size() == 1 ? std::optional<int>(rows.front().row - 1) : std::nullopt);
+    bytes = xls::writeWorkbookBytes(open.book, std::move(open.bytes));
   }
-  sortRows(sheet, lastRow, rows.size() == 1 ? std::optional<int>(rows.front().row - 1) : std::nullopt);
-
-  const QByteArray bytes = xls::writeWorkbookBytes(book, std::move(open.bytes));
   // Another program wrote the file since it was opened: writing now would
   // drop what it wrote.
   if (fileStampChanged(path, open.signature)) {
@@ -489,24 +605,18 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
                           .arg(path));
   }
   if (beforeReplace) beforeReplace();
-  const WorkbookReplaced done = replaceWorkbookFile(path, bytes, !book.writtenByUs);
-  book.writtenByUs = true;
+  const WorkbookReplaced done = replaceWorkbookFile(path, bytes, !open.book.writtenByUs);
+  open.book.writtenByUs = true;
   open.signature = done.written;
   open.bytes = bytes;
+  rememberSound(path, open.signature, true);
   if (replaced) *replaced = done;
 
-  // The records read back as the block of rows 1..LastRow-1; a row without
-  // cells is a record of empty cells.
-  const std::size_t count = static_cast<std::size_t>(std::max(lastRow - 1, 0));
-  std::vector<model::DayRecord> records;
-  records.reserve(count);
-  for (const xls::Sheet::Row& row : sheet.rows()) {
-    if (static_cast<std::size_t>(row.index) >= count) break;
-    while (records.size() < static_cast<std::size_t>(row.index)) records.push_back(model::DayRecord::fromCells({}));
-    records.push_back(recordOf(row));
-  }
-  while (records.size() < count) records.push_back(model::DayRecord::fromCells({}));
-  return model::Diary(std::move(records));
+  // The records read back as the block of rows 1..LastRow-1; a save made
+  // from the file's records took them as it built the file.
+  if (quick) return records.finish();
+  for (const xls::Sheet::Row& row : diarySheet(open.book, path).rows()) records.take(row);
+  return records.finish();
 }
 
 QString originalCopyPath(const QString& workbookPath) {

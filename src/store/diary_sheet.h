@@ -71,11 +71,15 @@ struct RowEntry {
 
 // A workbook opened for a save: what it holds, the signature of the file as
 // read, and the file's bytes (a save builds the new file in their memory).
-// Raises like readDiary.
+// Raises like readDiary. Bytes this process has read or written whole before
+// cannot fail to read: their sheets are read only when needed (sheetsPending;
+// diaryOf and writeDays read them), and book holds writtenByUs alone until
+// then.
 struct OpenWorkbook {
   xls::Workbook book;
   FileSignature signature;
   QByteArray bytes;
+  bool sheetsPending = false;
 };
 OpenWorkbook openWorkbook(const QString& path);
 // The same for bytes already read from the file at path.

@@ -2,8 +2,12 @@
 
 // Internal helpers shared by the BIFF reader and writer.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
+
+#include "store/xls/workbook.h"
 
 namespace kumipo::xls::biff {
 
@@ -98,5 +102,12 @@ double excelFromSerial(double serial);
 
 // A 30-bit RK value decoded.
 double decodeRk(std::uint32_t rk);
+
+// The writer's pieces, appended to a stream being built: the shared string
+// table (SST, its CONTINUE records and EXTSST; the positions EXTSST names
+// count from byte base of stream, where the stream starts), and the record of
+// one cell whose text, for a text value, is string text of the table.
+void appendSst(QByteArray& stream, qsizetype base, const std::vector<QString>& strings, quint32 references);
+void appendCell(QByteArray& stream, int row, int col, const Value& v, quint32 text);
 
 }  // namespace kumipo::xls::biff

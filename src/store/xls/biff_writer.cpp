@@ -27,6 +27,7 @@ constexpr quint16 kFormatDate = 164;
 class Out {
  public:
   QByteArray bytes;
+  qsizetype base = 0;  // where the stream starts in bytes
 
   qsizetype size() const { return bytes.size(); }
   void u8(quint8 v) { bytes.append(static_cast<char>(v)); }
@@ -191,8 +192,8 @@ struct StringTable {
 // Writes SST and its CONTINUE records, then EXTSST. A string's header (count
 // and option byte) is never split; its characters may be, and the rest then
 // starts with a fresh option byte in the next CONTINUE record.
-void writeSst(Out& out, const StringTable& table) {
-  const std::size_t count = table.strings.size();
+void writeSst(Out& out, const std::vector<QString>& strings, quint32 references) {
+  const std::size_t count = strings.size();
   const std::size_t perBucket = std::max<std::size_t>(8, (count + 127) / 128);
   struct BucketInfo {
     quint32 streamPos;
@@ -207,15 +208,16 @@ void writeSst(Out& out, const StringTable& table) {
     first = false;
     cur.bytes.truncate(0);
   };
-  cur.u32(table.references);
+  cur.u32(references);
   cur.u32(static_cast<quint32>(count));
   for (std::size_t i = 0; i < count; ++i) {
-    const QString& s = table.strings[i];
+    const QString& s = strings[i];
     const bool compressed = fitsLatin1(s);
     const int width = compressed ? 1 : 2;
     if (cur.size() + 3 + width > kMaxRecordData) flush();
     if (i % perBucket == 0) {
-      buckets.push_back({static_cast<quint32>(out.size() + 4 + cur.size()), static_cast<quint16>(4 + cur.size())});
+      buckets.push_back(
+          {static_cast<quint32>(out.size() - out.base + 4 + cur.size()), static_cast<quint16>(4 + cur.size())});
     }
     cur.u16(static_cast<quint16>(s.size()));
     cur.u8(compressed ? 0 : 1);
@@ -276,8 +278,9 @@ std::size_t cellRecordSize(const Value& v) {
 }
 
 // Cell records go straight into the stream: a diary has hundreds of
-// thousands of them. Text cells take their strings from table in turn.
-void writeCell(Out& out, int row, int col, const Value& v, const StringTable& table, std::size_t& nextText) {
+// thousands of them. A text cell refers to string text of the table; wrap
+// tells whether that text holds a line break.
+void writeCell(Out& out, int row, int col, const Value& v, quint32 text, bool wrap) {
   uchar rec[18];
   auto put16 = [&rec](int at, quint16 x) {
     rec[at] = static_cast<uchar>(x & 0xFF);
@@ -316,9 +319,8 @@ void writeCell(Out& out, int row, int col, const Value& v, const StringTable& ta
       return;
     }
     case Value::Kind::Text: {
-      const quint32 i = table.cellStrings[nextText++];
-      cellHead(kLabelSst, 10, table.wraps[i] ? kXfWrap : kXfDefault);
-      put32(10, i);
+      cellHead(kLabelSst, 10, wrap ? kXfWrap : kXfDefault);
+      put32(10, text);
       append(14);
       return;
     }
@@ -404,7 +406,14 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
   }
 
   for (const Sheet::Row& r : sheet.rows()) {
-    for (const Sheet::Entry& e : r.cells) writeCell(out, r.index, e.col, e.value, table, nextText);
+    for (const Sheet::Entry& e : r.cells) {
+      if (e.value.kind == Value::Kind::Text) {
+        const quint32 i = table.cellStrings[nextText++];
+        writeCell(out, r.index, e.col, e.value, i, table.wraps[i]);
+      } else {
+        writeCell(out, r.index, e.col, e.value, 0, false);
+      }
+    }
   }
 
   {
@@ -423,6 +432,25 @@ void writeSheet(Out& out, const Sheet& sheet, bool active, const StringTable& ta
 }
 
 }  // namespace
+
+namespace biff {
+
+void appendSst(QByteArray& stream, qsizetype base, const std::vector<QString>& strings, quint32 references) {
+  Out out;
+  out.bytes = std::move(stream);
+  out.base = base;
+  writeSst(out, strings, references);
+  stream = std::move(out.bytes);
+}
+
+void appendCell(QByteArray& stream, int row, int col, const Value& v, quint32 text) {
+  Out out;
+  out.bytes = std::move(stream);
+  writeCell(out, row, col, v, text, v.kind == Value::Kind::Text && v.text.contains(u'\n'));
+  stream = std::move(out.bytes);
+}
+
+}  // namespace biff
 
 QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare) {
   if (book.sheets.empty()) throw KumipoError(QStringLiteral("シートのないブックは保存できません。"));
@@ -537,7 +565,7 @@ QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare) {
     b.u16(81);
     record(out, kCountry, b);
   }
-  writeSst(out, table);
+  writeSst(out, table.strings, table.references);
   record(out, kEof, Body{});
 
   std::size_t nextText = 0;

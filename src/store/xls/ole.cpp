@@ -241,20 +241,137 @@ Workbook readWorkbook(const QString& path) {
   }
 }
 
+void withWorkbookStream(const QByteArray& bytes, const std::function<void(const QByteArray&)>& use) {
+  const WorkbookStream stream(bytes);
+  use(stream.data());
+}
+
 QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare) {
+  return wrapWorkbookStream(writeWorkbookStream(book, std::move(spare)));
+}
+
+namespace {
+
+// The container this program writes: 512-byte sectors; the header; the
+// stream in sectors 0..n-1; the directory in the next sector (the root and
+// the stream "Workbook"); the allocation table after it, and the sectors
+// that list its sectors beyond the 109 the header lists.
+constexpr qsizetype kSector = 512;
+constexpr quint32 kFree = 0xFFFFFFFFu, kEndOfChain = 0xFFFFFFFEu, kTableSector = 0xFFFFFFFDu, kListSector = 0xFFFFFFFCu;
+constexpr int kHeaderListed = 109, kPerListSector = 127, kPerTableSector = 128;
+// The class id of a workbook.
+constexpr uchar kClassId[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+void put16(uchar* p, quint16 v) {
+  p[0] = static_cast<uchar>(v & 0xFF);
+  p[1] = static_cast<uchar>(v >> 8);
+}
+void put32(uchar* p, quint32 v) {
+  put16(p, static_cast<quint16>(v & 0xFFFF));
+  put16(p + 2, static_cast<quint16>(v >> 16));
+}
+
+void directoryEntry(uchar* e, const char* name, quint8 type, quint32 child, const uchar* classId, quint32 start,
+                    quint32 size) {
+  const qsizetype length = static_cast<qsizetype>(std::strlen(name));
+  for (qsizetype i = 0; i < length; ++i) put16(e + 2 * i, static_cast<quint16>(name[i]));
+  put16(e + 64, static_cast<quint16>(2 * (length + 1)));
+  e[66] = type;
+  e[67] = 1;  // black
+  put32(e + 68, kFree);
+  put32(e + 72, kFree);
+  put32(e + 76, child);
+  if (classId) std::memcpy(e + 80, classId, 16);
+  put32(e + 116, start);
+  put32(e + 120, size);
+}
+
+}  // namespace
+
+QByteArray containerStart(qsizetype streamSize) {
+  QByteArray file;
+  file.reserve(kSector + std::max<qsizetype>(streamSize, 4096) + 2 * kSector + streamSize / 60000 * kSector);
+  file.resize(kSector, '\0');
+  return file;
+}
+
+void finishContainer(QByteArray& file) {
+  // Spreadsheet programs expect the workbook stream in full-size sectors, so
+  // a small one is padded to 4096 bytes after its last record.
+  const qsizetype streamSize = std::max<qsizetype>(file.size() - kSector, 4096);
+  if (streamSize > 0x7FFFFFFF - 64 * kSector) throw KumipoError(QStringLiteral("ブックが大きすぎます。"));
+  const auto sectors = static_cast<quint32>((streamSize + kSector - 1) / kSector);
+  quint32 tables = 1, lists = 0;
+  for (;; ++tables) {
+    lists = tables > kHeaderListed ? (tables - kHeaderListed + kPerListSector - 1) / kPerListSector : 0;
+    if (static_cast<quint64>(tables) * kPerTableSector >= quint64{sectors} + 1 + tables + lists) break;
+  }
+  const quint32 directory = sectors, firstTable = sectors + 1, firstList = firstTable + tables;
+  const qsizetype total = kSector * (1 + qsizetype{sectors} + 1 + tables + lists);
+  file.resize(total, '\0');
+  auto* p = reinterpret_cast<uchar*>(file.data());
+
+  static const uchar kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::memset(p, 0, kSector);
+  std::memcpy(p, kSignature, 8);
+  put16(p + 0x18, 0x003E);  // minor version
+  put16(p + 0x1A, 0x0003);  // major version
+  put16(p + 0x1C, 0xFFFE);  // little-endian
+  put16(p + 0x1E, 9);       // 512-byte sectors
+  put16(p + 0x20, 6);       // 64-byte short sectors
+  put32(p + 0x2C, tables);
+  put32(p + 0x30, directory);
+  put32(p + 0x38, 4096);  // streams this long or longer use full sectors
+  put32(p + 0x3C, kEndOfChain);
+  put32(p + 0x44, lists ? firstList : kEndOfChain);
+  put32(p + 0x48, lists);
+  for (quint32 i = 0; i < kHeaderListed; ++i) put32(p + 0x4C + 4 * i, i < tables ? firstTable + i : kFree);
+
+  uchar* dir = p + kSector * (1 + qsizetype{directory});
+  directoryEntry(dir, "Root Entry", 5, 1, kClassId, kEndOfChain, 0);
+  directoryEntry(dir + 128, "Workbook", 2, kFree, nullptr, 0, static_cast<quint32>(streamSize));
+
+  uchar* table = p + kSector * (1 + qsizetype{firstTable});
+  const quint64 entries = quint64{tables} * kPerTableSector;
+  for (quint64 i = 0; i < entries; ++i) {
+    quint32 v = kFree;
+    if (i + 1 < sectors) {
+      v = static_cast<quint32>(i + 1);
+    } else if (i + 1 == sectors || i == directory) {
+      v = kEndOfChain;
+    } else if (i >= firstTable && i < firstList) {
+      v = kTableSector;
+    } else if (i >= firstList && i < firstList + lists) {
+      v = kListSector;
+    }
+    put32(table + 4 * i, v);
+  }
+  for (quint32 l = 0; l < lists; ++l) {
+    uchar* list = p + kSector * (1 + qsizetype{firstList} + l);
+    for (quint32 k = 0; k < kPerListSector; ++k) {
+      const quint32 t = kHeaderListed + l * kPerListSector + k;
+      put32(list + 4 * k, t < tables ? firstTable + t : kFree);
+    }
+    put32(list + 4 * kPerListSector, l + 1 < lists ? firstList + l + 1 : kEndOfChain);
+  }
+}
+
+QByteArray wrapWorkbookStream(QByteArray stream) {
+  QByteArray file = containerStart(stream.size());
+  file.append(stream);
+  stream = QByteArray();
+  finishContainer(file);
+  return file;
+}
+
+QByteArray wrapWorkbookStreamWithGsf(QByteArray stream) {
   initGsf();
   Ref<GsfOutput> sink(gsf_output_memory_new());
   {
-    QByteArray stream = writeWorkbookStream(book, std::move(spare));
-    // Spreadsheet programs expect the workbook stream in full-size sectors, so
-    // a small one is padded to 4096 bytes after its last record.
     if (stream.size() < 4096) stream.append(4096 - stream.size(), '\0');
-
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
     if (!ole.p) throw KumipoError(QStringLiteral("ブックを書き出せません。"));
-    // The class id of a workbook.
-    static const guint8 kClassId[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                        0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.p), kClassId);
     Ref<GsfOutput> child(gsf_outfile_new_child(ole.p, "Workbook", FALSE));
     if (!child.p ||
@@ -263,7 +380,7 @@ QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare) {
         !gsf_output_close(child.p) || !gsf_output_close(GSF_OUTPUT(ole.p))) {
       throw KumipoError(QStringLiteral("ブックを書き出せません。"));
     }
-  }  // the stream's memory goes now: the copy below may take its place
+  }
   const gsf_off_t size = gsf_output_size(sink.p);
   const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
   if (!data || size <= 0) throw KumipoError(QStringLiteral("ブックを書き出せません。"));

@@ -156,6 +156,42 @@ QByteArray writeWorkbookBytes(const Workbook& book, QByteArray spare = {});
 // The Workbook stream alone.
 QByteArray writeWorkbookStream(const Workbook& book, QByteArray spare = {});
 
+// The .xls file around a workbook stream, as writeWorkbookBytes puts it.
+QByteArray wrapWorkbookStream(QByteArray stream);
+// The same file built in one buffer: containerStart gives room for the
+// container's header (with capacity for a stream of about streamSize bytes),
+// the stream goes after it, and finishContainer adds the rest.
+QByteArray containerStart(qsizetype streamSize);
+void finishContainer(QByteArray& file);
+// The same container as libgsf lays it out, which the one above follows.
+QByteArray wrapWorkbookStreamWithGsf(QByteArray stream);
+
+// Runs use on the workbook stream of a .xls file's bytes: a view into bytes
+// where the stream lies in order in the file. Raises like readWorkbookBytes.
+void withWorkbookStream(const QByteArray& bytes, const std::function<void(const QByteArray&)>& use);
+
+// One row of a sheet given new cells.
+struct RowReplacement {
+  QString sheetName;                // case-insensitive; the first sheet of that name
+  int row = 0;                      // from 0
+  std::vector<Sheet::Entry> cells;  // ascending col, no Empty values
+  // The columns the cells replace, from A; a row that holds a cell further
+  // right is left to the full writer.
+  int replacedColumns = kMaxColumns;
+  // Rows 0..sortedRows-1 are kept in ascending order of column A: the row
+  // must sort into its own place among them.
+  int sortedRows = 0;
+};
+// What writeWorkbookBytes gives for the workbook of stream with that row
+// replaced, built in one buffer by copying the records that stay. Returns
+// nothing when that cannot be had by copying: the stream is not laid out as
+// writeWorkbookStream lays it out, the row would move in the sort, or its
+// texts move strings of the shared string table.
+// rows, when given, gets each row of that sheet in the new file, in
+// ascending order (the same row object each time, refilled).
+std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const RowReplacement& change,
+                                              const std::function<void(Sheet::Row&)>& rows = {});
+
 // readWorkbookStream with a sink for one sheet's rows (see RowSink).
 // Told now and then how far into the stream the reader has gone for good: it
 // never reads the bytes before that offset again.
