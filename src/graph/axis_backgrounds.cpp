@@ -54,12 +54,15 @@ QImage drawRadial(const Rgb& centre, const Rgb& edge) {
   constexpr int width = 50, height = 209;
   QImage img(width, height, QImage::Format_RGB32);
   const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
-  for (int y = 0; y < height; ++y) {
+  // The picture is mirrored both ways about its centre (x and width-1-x lie
+  // exactly as far from it): one quarter is worked out, then copied.
+  for (int y = 0; y <= (height - 1) / 2; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < width; ++x) {
+    auto* mirrored = reinterpret_cast<QRgb*>(img.scanLine(height - 1 - y));
+    for (int x = 0; x <= (width - 1) / 2; ++x) {
       const double dx = (x - cx) / cx, dy = (y - cy) / cy;
       const double d = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0);
-      line[x] = mix(centre, edge, ease(d));
+      line[x] = line[width - 1 - x] = mirrored[x] = mirrored[width - 1 - x] = mix(centre, edge, ease(d));
     }
   }
   return img;
