@@ -412,6 +412,7 @@ int runWindowChild(const QString& kind, const QString& folder) {
     QApplication::setApplicationName(QStringLiteral("Kumipo"));
     QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
     platform::loadLayoutFonts();
+    platform::preloadGroupBoxFrame();
     platform::installQtJapaneseTexts(QCoreApplication::instance());
     platform::setProgramFolderForTesting(folder);
     platform::ScriptedDialogs dialogs;

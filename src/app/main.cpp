@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("kumipo"));
   QApplication::setWindowIcon(programIcon());
   kumipo::platform::loadLayoutFonts();
+  kumipo::platform::preloadGroupBoxFrame();
   kumipo::platform::installQtJapaneseTexts(&app);
 
   // One window per program folder: a second start brings the first to the front.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kumipo::graph {
@@ -33,15 +34,17 @@ QImage drawCrossAxle() {
   constexpr int width = 774, height = 74, band = 23;
   QImage img(width, height, QImage::Format_RGB32);
   img.fill(Qt::white);
+  // The colour across the width is the same on every row: worked out once.
+  std::array<Rgb, width> base;
+  for (int x = 0; x < width; ++x) {
+    const double across = 1.0 - std::abs(2.0 * x / (width - 1) - 1.0);  // 0 at the ends, 1 in the middle
+    const QRgb c = mix(kTurquoise, kLightSkyBlue, ease(across));
+    base[x] = Rgb{double(qRed(c)), double(qGreen(c)), double(qBlue(c))};
+  }
   for (int y = 0; y < band; ++y) {
     const double shine = 1.0 - std::abs((y - (band - 1) / 2.0) / ((band - 1) / 2.0));
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const double across = 1.0 - std::abs(2.0 * x / (width - 1) - 1.0);  // 0 at the ends, 1 in the middle
-      const QRgb base = mix(kTurquoise, kLightSkyBlue, ease(across));
-      const Rgb b{double(qRed(base)), double(qGreen(base)), double(qBlue(base))};
-      line[x] = mix(b, Rgb{255, 255, 255}, 0.18 * shine);
-    }
+    for (int x = 0; x < width; ++x) line[x] = mix(base[x], Rgb{255, 255, 255}, 0.18 * shine);
   }
   return img;
 }
@@ -51,12 +54,15 @@ QImage drawRadial(const Rgb& centre, const Rgb& edge) {
   constexpr int width = 50, height = 209;
   QImage img(width, height, QImage::Format_RGB32);
   const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
-  for (int y = 0; y < height; ++y) {
+  // The picture is mirrored both ways about its centre (x and width-1-x lie
+  // exactly as far from it): one quarter is worked out, then copied.
+  for (int y = 0; y <= (height - 1) / 2; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < width; ++x) {
+    auto* mirrored = reinterpret_cast<QRgb*>(img.scanLine(height - 1 - y));
+    for (int x = 0; x <= (width - 1) / 2; ++x) {
       const double dx = (x - cx) / cx, dy = (y - cy) / cy;
       const double d = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0);
-      line[x] = mix(centre, edge, ease(d));
+      line[x] = line[width - 1 - x] = mirrored[x] = mirrored[width - 1 - x] = mix(centre, edge, ease(d));
     }
   }
   return img;

@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTranslator>
 
 namespace kumipo::platform {
@@ -15,6 +19,28 @@ namespace {
 const QString kTahoma = QStringLiteral("Tahoma");
 
 bool hasTahoma() { return QFontDatabase::families().contains(kTahoma, Qt::CaseInsensitive); }
+
+// QPixmap::load's cache key for a file: its absolute path, modification
+// time, size and pixel type, each number as the hex digits of its bytes from
+// the lowest, low nibble first.
+template <typename T>
+QString hexBytes(T value) {
+  static const char digits[] = "0123456789abcdef";
+  QString out;
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    const auto byte = static_cast<unsigned>((value >> (8 * i)) & 0xff);
+    out += QLatin1Char(digits[byte & 0xf]);
+    out += QLatin1Char(digits[byte >> 4]);
+  }
+  return out;
+}
+
+QString pixmapFileKey(const QFileInfo& info) {
+  constexpr unsigned kPixmapType = 0;  // a colour pixmap, not a bitmap
+  return QStringLiteral("qt_pixmap") + info.absoluteFilePath() +
+         hexBytes(static_cast<unsigned>(info.lastModified().toSecsSinceEpoch())) +
+         hexBytes(static_cast<quint64>(info.size())) + hexBytes(kPixmapType);
+}
 
 }  // namespace
 
@@ -34,6 +60,16 @@ bool loadLayoutFonts(const QString& fontFolder) {
     QFont::insertSubstitution(kTahoma, QStringLiteral("IPAPGothic"));
   }
   return hasTahoma();
+}
+
+QPixmap preloadGroupBoxFrame() {
+  const QFileInfo info(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+  if (!info.exists()) return {};
+  QImageReader reader(info.filePath(), "png");
+  reader.setAutoDetectImageFormat(false);  // no plugin is asked
+  const QPixmap frame = QPixmap::fromImage(reader.read());
+  if (!frame.isNull()) QPixmapCache::insert(pixmapFileKey(info), frame);
+  return frame;
 }
 
 QTranslator* installQtJapaneseTexts(QObject* owner, const QString& translationsFolder) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QObject;
+class QPixmap;
 class QTranslator;
 
 // What the program takes from the desktop before its first window: the fonts
@@ -17,6 +18,14 @@ QString layoutFontFolder();
 // draws Japanese glyphs of Tahoma text with IPA P Gothic. A missing font
 // folder or file is skipped quietly; returns true when a Tahoma is available.
 bool loadLayoutFonts(const QString& fontFolder = layoutFontFolder());
+
+// Puts the picture Qt's Fusion style draws every group box frame with into
+// the pixmap cache, decoded by Qt's built-in PNG reader. Left to the style, the
+// picture is loaded by file name, and Qt then loads every image plugin (and
+// their libraries) to ask which one reads PNG, before the first window paints.
+// Returns the cached picture (null when Qt has no such picture). Should Qt's
+// cache key ever change, the style loads the picture itself as before.
+QPixmap preloadGroupBoxFrame();
 
 // Installs Qt's Japanese texts (button captions, file dialog) from
 // translationsFolder, whatever the user's locale: the whole interface is

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -151,6 +153,19 @@ TEST(LayoutFonts, TahomaFromTheFontFolderAndJapaneseFromIpaPGothic) {
   if (QFontInfo(gothic).family() != "IPAPGothic") GTEST_SKIP() << "IPA P Gothic is not installed";
   const QString japanese = QStringLiteral("摂取カロリー");
   EXPECT_EQ(QFontMetrics(font).horizontalAdvance(japanese), QFontMetrics(gothic).horizontalAdvance(japanese));
+}
+
+// The group box frame cached ahead holds the same pixels as the style's own
+// load by file name, and that load finds it.
+TEST(GroupBoxFrame, TheStylesLoadFindsTheSamePicture) {
+  const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+  if (!QFile::exists(path)) GTEST_SKIP() << "this Qt draws group boxes without a picture";
+  QPixmapCache::clear();
+  const QImage byName = QPixmap(path).toImage();
+  const QPixmap cached = preloadGroupBoxFrame();
+  ASSERT_FALSE(cached.isNull());
+  EXPECT_EQ(cached.toImage(), byName);
+  EXPECT_EQ(QPixmap(path).cacheKey(), cached.cacheKey());
 }
 
 }  // namespace
