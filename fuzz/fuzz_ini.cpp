@@ -144,10 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   value = value.trimmed();
   settings::IniFile ini(path);
-  ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Value"), value);
-  FUZZ_CHECK(ini.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Value"), QString()) == value, value);
-  ini.UpdateFile();
+  ini.setValue(QStringLiteral("Fuzz"), QStringLiteral("Value"), value);
+  FUZZ_CHECK(ini.value(QStringLiteral("Fuzz"), QStringLiteral("Value")).value_or(QString()) == value, value);
+  ini.save();
   const settings::IniFile reread(path);
-  FUZZ_CHECK(reread.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Value"), QString()) == value, value);
+  FUZZ_CHECK(reread.value(QStringLiteral("Fuzz"), QStringLiteral("Value")).value_or(QString()) == value, value);
   return 0;
 }
