@@ -253,7 +253,7 @@ Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
   FolderHold hold(*this);
   if (!hold.held()) return Outcome::failed(folderBusyMessage());
   try {
-    BeforedataWrite(state_, weightText, day);
+    writeStartLevel(state_, weightText, day);
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
@@ -363,7 +363,7 @@ DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>&
     DaySaved done;
     try {
       emit diaryChanged();
-      SaveTail(state_, input.weight, input.fat, input.day);
+      writeLevelAfterSave(state_, input.weight, input.fat, input.day);
     } catch (const std::exception& e) {
       done.outcome = Outcome::failed(errorText(e));
     }

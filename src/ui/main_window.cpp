@@ -335,10 +335,10 @@ void MainWindow::bringToFront() {
 }
 
 void MainWindow::startBoxingGame() {
-  service::OpenCompanion(state.paths.boxingDir + QStringLiteral("Kumipo_flash.exe"));
+  service::openCompanion(state.paths.boxingDir + QStringLiteral("Kumipo_flash.exe"));
 }
 
-void MainWindow::openHelp() { service::OpenCompanion(state.paths.helpDir + QStringLiteral("KumipoMovie.html")); }
+void MainWindow::openHelp() { service::openCompanion(state.paths.helpDir + QStringLiteral("KumipoMovie.html")); }
 
 void MainWindow::editDietPlan() {
   ui::DietPlanDialog dlg(service, this);
