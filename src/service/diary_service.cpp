@@ -178,7 +178,10 @@ Startup DiaryService::start(const Paths& paths) {
   // while no other process is saving: an intent file then is that save's.
   {
     FolderHold hold(*this);
-    if (hold.held()) started.recoveryError = store::recoverInterruptedSave(paths).error;
+    if (hold.held()) {
+      const QString error = store::recoverInterruptedSave(paths).error;
+      if (!error.isEmpty()) started.recovery = Outcome::failed(error);
+    }
   }
   started.load = loadDiary();
   followWorkbook();

@@ -275,7 +275,7 @@ void MainWindow::runStartUpSteps() {
   const service::Startup started = service.start(platform::Paths::fromFolder(platform::programFolder()));
   if (!started.fatal.isEmpty()) platform::stopProgram(started.fatal, 2);
   graphSettingsTab->showSettings();
-  if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
+  widgets::showOutcome(started.recovery);
   // A diary that cannot be read stops the start-up here, after its error box.
   widgets::showOutcome(started.load);
   if (started.load.kind == Outcome::Kind::Failed) return;
