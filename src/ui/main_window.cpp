@@ -33,8 +33,8 @@
 #include "ui/owner_drawn_tabs.h"
 #include "ui/report_actions.h"
 #include "ui/restore_dialog.h"
-#include "widgets/show_outcome.h"
 #include "widgets/placed.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
