@@ -232,8 +232,10 @@ void BM_SaveOneDay(benchmark::State& state) {
   kumipo::testing::stateOf(service).paths = kumipo::platform::Paths::fromFolder(dir.path() + QStringLiteral("/"));
   const QString xlsPath = service.state().paths.xlsPath;
   // The diet plan the body-shape level of the save's tail is measured on.
-  kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat = QStringLiteral("65");
-  kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat = QStringLiteral("60");
+  kumipo::testing::stateOf(service).dietPlan.startWeight = kumipo::testing::stateOf(service).dietPlan.startFat =
+      QStringLiteral("65");
+  kumipo::testing::stateOf(service).dietPlan.goalWeight = kumipo::testing::stateOf(service).dietPlan.goalFat =
+      QStringLiteral("60");
   const service::DayRead day = service::readDay({dayNumberFromDate(QDate(1900, 2, 28)),
                                                  {},
                                                  {},

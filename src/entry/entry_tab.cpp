@@ -20,6 +20,7 @@
 #include "core/file_names.h"
 #include "entry/entry_artwork.h"
 #include "entry/spin_step.h"
+#include "model/day_record.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error_boundary.h"
@@ -119,7 +120,8 @@ void EntryTab::buildControls() {
   percentLabel = named(new QLabel(QStringLiteral("（%）"), this), "Lbl_Per");
   percentLabel->move(284, 47);
 
-  const QStringList levels{QStringLiteral("少ない"), QStringLiteral("ふつう"), QStringLiteral("多い")};
+  QStringList levels;
+  for (const char16_t* word : model::kLevelWords) levels << QString::fromUtf16(word);
   intakeLevelGroup = named(new RadioGroup(QStringLiteral("摂取カロリー "), levels, this), "RdoGrp_Cal_In");
   intakeLevelGroup->setFont(pixelFont(12));
   intakeLevelGroup->setGeometry(3, 128, 89, 110);
@@ -359,9 +361,7 @@ service::PhotoStep EntryTab::photoStep() {
       return {Kind::Store, store::bitmapFileBytes(photo_)};
     case store::PhotoSource::Icon: {
       // An icon is read again from its file and stored at its own size.
-      const QImage icon = store::loadPicture(photoSource_);
-      iconWorkImage->setPixmap(QPixmap::fromImage(icon));
-      return {Kind::Store, store::bitmapFileBytes(icon)};
+      return {Kind::Store, store::bitmapFileBytes(store::loadPicture(photoSource_))};
     }
     case store::PhotoSource::Unknown:
       break;

@@ -67,7 +67,7 @@ class EntryTab : public QWidget {
   QLabel* photoBox = nullptr;
   QPushButton* clearPhotoButton = nullptr;
   QPushButton* saveButton = nullptr;
-  QLabel* iconWorkImage = nullptr;
+  QLabel* iconWorkImage = nullptr;  // a hidden control kept for its name and place; shows nothing
 
   // The photo box's source name: the file the shown picture came from, or the
   // stored file name after a save.

@@ -43,17 +43,7 @@ Level calorieLevel(const QString& level) {
   return Level::High;
 }
 
-QString calorieWord(const QString& level) {
-  switch (calorieLevel(level)) {
-    case Level::Low:
-      return QStringLiteral("少ない");
-    case Level::Normal:
-      return QStringLiteral("ふつう");
-    case Level::High:
-      break;
-  }
-  return QStringLiteral("多い");
-}
+QString calorieWord(const QString& level) { return model::levelWord(calorieLevel(level)); }
 
 bool wrapsComments(ListMode mode) { return mode == ListMode::WrappedComments || mode == ListMode::Photos; }
 

@@ -35,8 +35,9 @@ inline constexpr int RecordColumns = 8;  // the columns without the BMI
 QStringList columnHeaders(bool withBmi);
 std::vector<int> columnWidths(bool withBmi);
 
-// The word of a calorie level as the diary stores it: "0" little, "1"
-// standard, anything else (the empty text included) many.
+// The level of a calorie cell as the diary stores it: "0" little, "1"
+// standard, anything else (the empty text included) many; calorieWord gives
+// that level's word.
 Level calorieLevel(const QString& level);
 QString calorieWord(const QString& level);
 

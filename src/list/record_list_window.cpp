@@ -90,7 +90,6 @@ RecordListWindow::RecordListWindow(const service::DiaryState& main, double start
   recordGrid->setFont(gridFont);
   recordGrid->records()->setHeaders(columnHeaders(false));
   photoWorkImage = placed<QLabel>(this, "Img_Tmp", 400, 622, 97, 33);
-  photoWorkImage->setScaledContents(true);
   photoWorkImage->stackUnder(recordGrid);
 
   startDayLabel = label("Lbl_StartDay2", 16, 8, QStringLiteral("開始日"));
@@ -100,19 +99,19 @@ RecordListWindow::RecordListWindow(const service::DiaryState& main, double start
   endDayEdit = edit("Edt_EndDay", 219, 6, 78, 21);
 
   intakeLabel = label("Lbl_CalIn", 320, 8, QStringLiteral("摂取カロリー"));
-  intakeLittleLabel = label("Lbl_CalIn_Little", 400, 8, QStringLiteral("少ない"));
+  intakeLittleLabel = label("Lbl_CalIn_Little", 400, 8, model::levelWord(model::Level::Low));
   intakeLittleCountEdit = edit("Edt_CalIn_Little", 446, 7, 41, 21);
-  intakeNormalLabel = label("Lbl_CalIn_Stand", 400, 30, QStringLiteral("ふつう"));
+  intakeNormalLabel = label("Lbl_CalIn_Stand", 400, 30, model::levelWord(model::Level::Normal));
   intakeNormalCountEdit = edit("Edt_CalIn_Stand", 446, 29, 41, 21);
-  intakeManyLabel = label("Lbl_CalIn_Many", 400, 52, QStringLiteral("多い"));
+  intakeManyLabel = label("Lbl_CalIn_Many", 400, 52, model::levelWord(model::Level::High));
   intakeManyCountEdit = edit("Edt_CalIn_Many", 446, 51, 41, 21);
 
   expenditureLabel = label("Lbl_CalOut", 493, 8, QStringLiteral("消費カロリー"));
-  expenditureLittleLabel = label("Lbl_CalOut_Little", 576, 9, QStringLiteral("少ない"));
+  expenditureLittleLabel = label("Lbl_CalOut_Little", 576, 9, model::levelWord(model::Level::Low));
   expenditureLittleCountEdit = edit("Edt_CalOut_Little", 622, 8, 41, 21);
-  expenditureNormalLabel = label("Lbl_CalOut_Stand", 576, 31, QStringLiteral("ふつう"));
+  expenditureNormalLabel = label("Lbl_CalOut_Stand", 576, 31, model::levelWord(model::Level::Normal));
   expenditureNormalCountEdit = edit("Edt_CalOut_Stand", 622, 30, 41, 21);
-  expenditureManyLabel = label("Lbl_CalOut_Many", 576, 53, QStringLiteral("多い"));
+  expenditureManyLabel = label("Lbl_CalOut_Many", 576, 53, model::levelWord(model::Level::High));
   expenditureManyCountEdit = edit("Edt_CalOut_Many", 622, 52, 41, 21);
 
   wrapCommentsButton = button("BtBtn_Wrap", 680, 8, 97, 25, QStringLiteral("コメント全表示"));

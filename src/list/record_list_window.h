@@ -56,7 +56,7 @@ class RecordListWindow : public QDialog {
   QPushButton* oneLineButton;
   QPushButton* closeButton;
   RecordTable* recordGrid;
-  QLabel* photoWorkImage;  // a work picture under the table; never seen
+  QLabel* photoWorkImage;  // an empty control under the table, kept for its name and place; never seen
 
   // Sets the table up from the main window's state (every showing).
   void setUpGrid();

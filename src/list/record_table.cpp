@@ -48,25 +48,12 @@ struct Shade {
   QColor text;
 };
 Shade levelShade(int col, Level level) {
-  if (col == column::LevelIn) {
-    switch (level) {
-      case Level::High:
-        return {QColor(255, 102, 102), Qt::white};
-      case Level::Normal:
-        return {QColor(255, 196, 196), Qt::black};
-      case Level::Low:
-        return {QColor(255, 215, 215), Qt::black};
-    }
-  }
-  switch (level) {
-    case Level::High:
-      return {QColor(91, 91, 255), Qt::white};
-    case Level::Normal:
-      return {QColor(140, 140, 255), Qt::black};
-    case Level::Low:
-      break;
-  }
-  return {QColor(179, 179, 255), Qt::black};
+  // Rows: intake, expenditure; columns: Low, Normal, High.
+  static const Shade shades[2][3] = {
+      {{QColor(255, 215, 215), Qt::black}, {QColor(255, 196, 196), Qt::black}, {QColor(255, 102, 102), Qt::white}},
+      {{QColor(179, 179, 255), Qt::black}, {QColor(140, 140, 255), Qt::black}, {QColor(91, 91, 255), Qt::white}},
+  };
+  return shades[col == column::LevelIn ? 0 : 1][static_cast<int>(level)];
 }
 
 // Fills the cell and writes its text.

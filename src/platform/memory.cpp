@@ -16,9 +16,8 @@ constexpr int kReserveBlocks = 6;    // 6 x 16 MB: above the reader's memory for
 
 void prepareHeapForLoading() {
   // Large blocks (the file, its workbook stream) come from the heap too, and
-  // the heap grows by kHeapStep at a time.
-  // and the heap grows by kHeapStep at a time and is not shrunk by every
-  // free (releaseFreedMemory does that once the load is over).
+  // the heap grows by kHeapStep at a time and is not shrunk by every free
+  // (releaseFreedMemory does that once the load is over).
   mallopt(M_MMAP_THRESHOLD, kHeapStep);
   mallopt(M_TOP_PAD, kHeapStep);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);

@@ -8,9 +8,9 @@
 
 namespace kumipo::service {
 
-int LevelJudge(double Start, double Goal, double Current) {
-  const double d = Start - Goal;
-  const double r = d == 0 ? 0.0 : ((Start - Current) / d) * 10;
+int bodyShapeLevel(double start, double goal, double current) {
+  const double d = start - goal;
+  const double r = d == 0 ? 0.0 : ((start - current) / d) * 10;
   // Compared as doubles first: a far-off value must not overflow the integer.
   if (!(r > -1.0)) return 0;  // truncates below zero (and NaN)
   if (r >= 11.0) return 10;
@@ -19,8 +19,8 @@ int LevelJudge(double Start, double Goal, double Current) {
   return t > 10 ? 10 : t;
 }
 
-double ZeroValue(const DiaryState& s, int Kind, double Day) {
-  const int column = Kind == 0 ? 2 : 3;
+double lastMeasuredValue(const DiaryState& s, int kind, double day) {
+  const int column = kind == 0 ? 2 : 3;
   const auto& records = s.diary.records();
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     const model::DayRecord& r = *it;
@@ -28,20 +28,20 @@ double ZeroValue(const DiaryState& s, int Kind, double Day) {
     if (r.storedCells) {
       // A row written elsewhere: its cells as stored decide (a text that is no
       // number raises).
-      if (r.cell(1).toDate() > Day) continue;
+      if (r.cell(1).toDate() > day) continue;
       v = r.cell(column).toDouble();
     } else {
-      if (r.day > Day) continue;
-      v = (Kind == 0 ? r.weight : r.fat).value_or(0.0);
+      if (r.day > day) continue;
+      v = (kind == 0 ? r.weight : r.fat).value_or(0.0);
     }
     if (v != 0) return v;
   }
-  return (Kind == 0 ? s.dietPlan.startWeight : s.dietPlan.startFat).number();
+  return (kind == 0 ? s.dietPlan.startWeight : s.dietPlan.startFat).number();
 }
 
-void WriteText(const QString& Text, const QString& FileName) {
-  if (!platform::fileExists(FileName)) return;
-  platform::writeFileAtomic(FileName, (Text + QStringLiteral("\r\n")).toLocal8Bit());
+void replaceExchangeText(const QString& text, const QString& fileName) {
+  if (!platform::fileExists(fileName)) return;
+  platform::writeFileAtomic(fileName, (text + QStringLiteral("\r\n")).toLocal8Bit());
 }
 
 namespace {
@@ -50,30 +50,30 @@ int levelOf(const DiaryState& s, const model::NumberSetting& startSetting, const
             double current, int kind, double day) {
   const double start = startSetting.number();
   const double goal = goalSetting.number();
-  if (current == 0) current = ZeroValue(s, kind, day);
-  return LevelJudge(start, goal, current);
+  if (current == 0) current = lastMeasuredValue(s, kind, day);
+  return bodyShapeLevel(start, goal, current);
 }
 }  // namespace
 
-void BeforedataWrite(DiaryState& s, const QString& weightText, double day) {
+void writeStartLevel(DiaryState& s, const QString& weightText, double day) {
   // An empty text is not measured, like "0": both are stored as an empty cell.
   const double weight = weightText.isEmpty() ? 0.0 : strToFloat(weightText);
   const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weight, 0, day);
-  WriteText(QString::number(level), s.paths.boxingDir + levelAtStartFileName());
+  replaceExchangeText(QString::number(level), s.paths.boxingDir + levelAtStartFileName());
   s.beforeLevel = level;
 }
 
-void SaveTail(const DiaryState& s, std::optional<double> weight, std::optional<double> fat, DayNumber day) {
+void writeLevelAfterSave(const DiaryState& s, std::optional<double> weight, std::optional<double> fat, DayNumber day) {
   const model::DietPlan& plan = s.dietPlan;
   const int level = s.graph.series() == model::ShownSeries::Fat
                         ? levelOf(s, plan.startFat, plan.goalFat, fat.value_or(0.0), 1, day)
                         : levelOf(s, plan.startWeight, plan.goalWeight, weight.value_or(0.0), 0, day);
-  WriteText(QString::number(level), s.paths.boxingDir + levelAfterSaveFileName());
+  replaceExchangeText(QString::number(level), s.paths.boxingDir + levelAfterSaveFileName());
   if (s.graph.mascotShown() && level != s.beforeLevel)
-    OpenCompanion(s.paths.boxingDir + QStringLiteral("BodyShape.exe"));
+    openCompanion(s.paths.boxingDir + QStringLiteral("BodyShape.exe"));
 }
 
-void OpenCompanion(const QString& path) {
+void openCompanion(const QString& path) {
   const QString file = platform::programFileName(path);
   if (platform::fileExists(file)) platform::shell().open(file);
 }

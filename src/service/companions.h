@@ -11,31 +11,31 @@
 // far the user has come towards the goal.
 namespace kumipo::service {
 
-// The body-shape level 0..10 of Current on the way from Start to Goal.
-int LevelJudge(double Start, double Goal, double Current);
+// The body-shape level 0..10 of current on the way from start to goal.
+int bodyShapeLevel(double start, double goal, double current);
 
 // The value to use for a day whose measure is 0: the newest non-zero value of
-// weight (Kind 0) or body fat (any other Kind) recorded on or before Day, else
+// weight (kind 0) or body fat (any other kind) recorded on or before day, else
 // the diet plan's start value. Raises ConversionError for cells or plan texts
 // that are not numbers.
-double ZeroValue(const DiaryState& s, int Kind, double Day);
+double lastMeasuredValue(const DiaryState& s, int kind, double day);
 
-// Replaces FileName by Text and CR LF, only when the file exists (atomically).
+// Replaces the file fileName by text and CR LF, only when the file exists (atomically).
 // A write failure raises.
-void WriteText(const QString& Text, const QString& FileName);
+void replaceExchangeText(const QString& text, const QString& fileName);
 
 // Start-up: the weight level into Beforedata.txt, noted as beforeLevel.
 // weightText is the entry's weight, day the entry's day.
-void BeforedataWrite(DiaryState& s, const QString& weightText, double day);
+void writeStartLevel(DiaryState& s, const QString& weightText, double day);
 
 // After a saved day has been drawn: the level (weight, or body fat when
 // the graph shows body fat only) into data.txt, and the body-shape viewer started when the
 // mascot is shown and the level differs from the start-up level. A measure
 // that is none or 0 was not measured.
-void SaveTail(const DiaryState& s, std::optional<double> weight, std::optional<double> fat, DayNumber day);
+void writeLevelAfterSave(const DiaryState& s, std::optional<double> weight, std::optional<double> fat, DayNumber day);
 
 // Opens path through the desktop shell when the file exists; nothing otherwise.
 // A program named with ".exe" is looked for under this platform's name for it.
-void OpenCompanion(const QString& path);
+void openCompanion(const QString& path);
 
 }  // namespace kumipo::service

@@ -34,7 +34,8 @@ ImportPlanned planImport(const DiaryService& service, const imports::ReadFile& f
   ImportPlanned planned;
   const DiaryStatus status = service.diaryStatus();
   if (status == DiaryStatus::NotLoaded || status == DiaryStatus::LoadFailed) {
-    planned.outcome = Outcome::failed(model::diaryNotLoadedMessage(QStringLiteral("読み込みできません"), service.paths().xlsPath));
+    planned.outcome =
+        Outcome::failed(model::diaryNotLoadedMessage(QStringLiteral("読み込みできません"), service.paths().xlsPath));
     return planned;
   }
   return importPlanned(store::planDiaryImport(service.diary(), status == DiaryStatus::Full, file, choice));

@@ -178,7 +178,10 @@ Startup DiaryService::start(const Paths& paths) {
   // while no other process is saving: an intent file then is that save's.
   {
     FolderHold hold(*this);
-    if (hold.held()) started.recoveryError = store::recoverInterruptedSave(paths).error;
+    if (hold.held()) {
+      const QString error = store::recoverInterruptedSave(paths).error;
+      if (!error.isEmpty()) started.recovery = Outcome::failed(error);
+    }
   }
   started.load = loadDiary();
   followWorkbook();
@@ -253,7 +256,7 @@ Outcome DiaryService::noteStartLevel(const QString& weightText, DayNumber day) {
   FolderHold hold(*this);
   if (!hold.held()) return Outcome::failed(folderBusyMessage());
   try {
-    BeforedataWrite(state_, weightText, day);
+    writeStartLevel(state_, weightText, day);
   } catch (const std::exception& e) {
     return Outcome::failed(errorText(e));
   }
@@ -363,7 +366,7 @@ DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>&
     DaySaved done;
     try {
       emit diaryChanged();
-      SaveTail(state_, input.weight, input.fat, input.day);
+      writeLevelAfterSave(state_, input.weight, input.fat, input.day);
     } catch (const std::exception& e) {
       done.outcome = Outcome::failed(errorText(e));
     }

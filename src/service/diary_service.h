@@ -97,9 +97,9 @@ struct Startup {
   // Not empty: the program stops with this text (the fatal stop); no later
   // step ran. The settings file missing, or failing to read.
   QString fatal;
-  // Settling a save that was cut short failed: the text for the standard
-  // error box.
-  QString recoveryError;
+  // Settling a save that was cut short: Failed with the text for the
+  // standard error box when it could not be settled.
+  Outcome recovery;
   // The load of the workbook, as loadDiary() tells it.
   Outcome load;
 };

@@ -33,8 +33,8 @@
 #include "ui/owner_drawn_tabs.h"
 #include "ui/report_actions.h"
 #include "ui/restore_dialog.h"
-#include "widgets/show_outcome.h"
 #include "widgets/placed.h"
+#include "widgets/show_outcome.h"
 
 namespace kumipo::ui {
 
@@ -275,7 +275,7 @@ void MainWindow::runStartUpSteps() {
   const service::Startup started = service.start(platform::Paths::fromFolder(platform::programFolder()));
   if (!started.fatal.isEmpty()) platform::stopProgram(started.fatal, 2);
   graphSettingsTab->showSettings();
-  if (!started.recoveryError.isEmpty()) platform::dialogs().showError(started.recoveryError);
+  widgets::showOutcome(started.recovery);
   // A diary that cannot be read stops the start-up here, after its error box.
   widgets::showOutcome(started.load);
   if (started.load.kind == Outcome::Kind::Failed) return;
@@ -335,10 +335,10 @@ void MainWindow::bringToFront() {
 }
 
 void MainWindow::startBoxingGame() {
-  service::OpenCompanion(state.paths.boxingDir + QStringLiteral("Kumipo_flash.exe"));
+  service::openCompanion(state.paths.boxingDir + QStringLiteral("Kumipo_flash.exe"));
 }
 
-void MainWindow::openHelp() { service::OpenCompanion(state.paths.helpDir + QStringLiteral("KumipoMovie.html")); }
+void MainWindow::openHelp() { service::openCompanion(state.paths.helpDir + QStringLiteral("KumipoMovie.html")); }
 
 void MainWindow::editDietPlan() {
   ui::DietPlanDialog dlg(service, this);

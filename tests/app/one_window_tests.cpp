@@ -160,13 +160,14 @@ TEST_F(OneWindow, StartUpSettlesACutShortSaveOnlyWhileHoldingTheLock) {
     ASSERT_TRUE(other.acquire(0ms));
     service::DiaryService service;
     const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));
-    EXPECT_TRUE(started.recoveryError.isEmpty());
+    EXPECT_TRUE(started.recovery.isOk());
     EXPECT_TRUE(QFile::exists(intent));
     EXPECT_TRUE(started.load.isOk());
   }
   service::DiaryService service;
   const service::Startup started = service.start(platform::Paths::fromFolder(folder.path()));
-  EXPECT_FALSE(started.recoveryError.isEmpty());
+  EXPECT_EQ(started.recovery.kind, service::Outcome::Kind::Failed);
+  EXPECT_FALSE(started.recovery.message.isEmpty());
 }
 
 }  // namespace

@@ -422,7 +422,9 @@ TEST_F(StartUp, TheServiceTellsEachStepsResultAndShowsNothing) {
 
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(started.fatal, QString::fromUtf8(c.fatal));
-    EXPECT_EQ(!started.recoveryError.isEmpty(), c.recoveryError) << started.recoveryError.toStdString();
+    EXPECT_EQ(started.recovery.kind == service::Outcome::Kind::Failed, c.recoveryError)
+        << started.recovery.message.toStdString();
+    EXPECT_EQ(started.recovery.message.isEmpty(), !c.recoveryError);
     EXPECT_EQ(service.state().paths.iniPath, folder.path() + "Kumipo.ini");
     if (*c.fatal) {
       EXPECT_EQ(service.diaryStatus(), DiaryStatus::NotLoaded);

@@ -12,7 +12,7 @@
 using namespace kumipo;
 using namespace kumipo::service;
 
-TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
+TEST(BodyShapeLevel, StepsOfATenthOfThePlannedChange) {
   struct Case {
     double start, goal, current;
     int level;
@@ -23,7 +23,7 @@ TEST(LevelJudge, StepsOfATenthOfThePlannedChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.start << "/" << c.goal << " at " << c.current);
-    EXPECT_EQ(LevelJudge(c.start, c.goal, c.current), c.level);
+    EXPECT_EQ(bodyShapeLevel(c.start, c.goal, c.current), c.level);
   }
 }
 
@@ -43,7 +43,7 @@ service::DiaryState diary() {
 }
 }  // namespace
 
-TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
+TEST(LastMeasuredValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
   const service::DiaryState s = diary();
   const double d1 = *parseDateText("2010/01/01");
   struct Case {
@@ -58,11 +58,11 @@ TEST(ZeroValue, NewestNonZeroOnOrBeforeTheDayElseThePlan) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.kind << " " << formatDateText(c.day).toStdString());
-    EXPECT_DOUBLE_EQ(ZeroValue(s, c.kind, c.day), c.value);
+    EXPECT_DOUBLE_EQ(lastMeasuredValue(s, c.kind, c.day), c.value);
   }
   service::DiaryState noPlan = diary();
   noPlan.dietPlan.startWeight = QStringLiteral("");
-  EXPECT_THROW(ZeroValue(noPlan, 0, d1 - 1), ConversionError);
+  EXPECT_THROW(lastMeasuredValue(noPlan, 0, d1 - 1), ConversionError);
 }
 
 class ExchangeFiles : public ::testing::Test {
@@ -80,20 +80,20 @@ class ExchangeFiles : public ::testing::Test {
 };
 
 TEST_F(ExchangeFiles, ExactBytesAndOnlyWhenTheFileExists) {
-  WriteText("7", s.paths.boxingDir + "data.txt");
+  replaceExchangeText("7", s.paths.boxingDir + "data.txt");
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("7\r\n"));
-  WriteText("10", s.paths.boxingDir + "data.txt");
+  replaceExchangeText("10", s.paths.boxingDir + "data.txt");
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("10\r\n"));
-  WriteText("7", s.paths.boxingDir + "missing.txt");
+  replaceExchangeText("7", s.paths.boxingDir + "missing.txt");
   EXPECT_FALSE(QFile::exists(s.paths.boxingDir + "missing.txt"));
 }
 
 TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) {
-  BeforedataWrite(s, "75", *parseDateText("2010/01/10"));
+  writeStartLevel(s, "75", *parseDateText("2010/01/10"));
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
   EXPECT_EQ(s.beforeLevel, 5);
   s.graph.shownSeries = 1;
-  SaveTail(s, 75.0, 27.5, static_cast<DayNumber>(*parseDateText("2010/01/10")));
+  writeLevelAfterSave(s, 75.0, 27.5, static_cast<DayNumber>(*parseDateText("2010/01/10")));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("5\r\n"));
   EXPECT_EQ(folder.read("BoxingGame/Beforedata.txt"), QByteArray("5\r\n"));
   EXPECT_TRUE(shell.opened.isEmpty());  // same level as at start-up
@@ -101,15 +101,15 @@ TEST_F(ExchangeFiles, BodyFatPlanWritesItsLevelWhileStartUpKeepsTheWeightLevel) 
 
 TEST_F(ExchangeFiles, ViewerStartsOnEveryChangedSaveOnlyWhileTheMascotIsShown) {
   s.beforeLevel = 1;
-  SaveTail(s, 75.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
-  SaveTail(s, 74.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
+  writeLevelAfterSave(s, 75.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
+  writeLevelAfterSave(s, 74.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
   const QString viewer = s.paths.boxingDir + platform::programFileName("BodyShape.exe");
   EXPECT_EQ(shell.opened, QStringList({viewer, viewer}));
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("6\r\n"));
 
   shell.opened.clear();
   s.graph.mascotHidden = 1;
-  SaveTail(s, 72.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
+  writeLevelAfterSave(s, 72.0, std::nullopt, static_cast<DayNumber>(*parseDateText("2010/01/10")));
   EXPECT_TRUE(shell.opened.isEmpty());
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("8\r\n"));
 }
@@ -119,29 +119,29 @@ TEST_F(ExchangeFiles, ZeroWeightUsesTheNewestRecordedWeight) {
   // An empty weight is not measured either (a save stores both as empty).
   for (const char* notMeasured : {"0", ""}) {
     s.beforeLevel = 0;
-    BeforedataWrite(s, notMeasured, *parseDateText("2010/01/10"));
+    writeStartLevel(s, notMeasured, *parseDateText("2010/01/10"));
     EXPECT_EQ(s.beforeLevel, 10) << '"' << notMeasured << '"';
   }
   // before any record: the start weight itself, level 1
-  BeforedataWrite(s, "0", *parseDateText("2009/12/01"));
+  writeStartLevel(s, "0", *parseDateText("2009/12/01"));
   EXPECT_EQ(s.beforeLevel, 1);
 }
 
 TEST_F(ExchangeFiles, EmptyPlanFailsWithoutWritingOrStarting) {
   s.dietPlan.startWeight = QStringLiteral("");
   s.beforeLevel = 3;
-  EXPECT_THROW(BeforedataWrite(s, "75", 0), ConversionError);
+  EXPECT_THROW(writeStartLevel(s, "75", 0), ConversionError);
   EXPECT_EQ(s.beforeLevel, 3);
-  EXPECT_THROW(SaveTail(s, 75.0, std::nullopt, 0), ConversionError);
+  EXPECT_THROW(writeLevelAfterSave(s, 75.0, std::nullopt, 0), ConversionError);
   EXPECT_EQ(folder.read("BoxingGame/data.txt"), QByteArray("0\r\n"));
   EXPECT_TRUE(shell.opened.isEmpty());
 }
 
 TEST_F(ExchangeFiles, MissingCompanionsAreNotStarted) {
-  OpenCompanion(s.paths.helpDir + "KumipoMovie.html");
+  openCompanion(s.paths.helpDir + "KumipoMovie.html");
   EXPECT_TRUE(shell.opened.isEmpty());
   folder.write("Help/KumipoMovie.html", "<html></html>");
-  OpenCompanion(s.paths.helpDir + "KumipoMovie.html");
+  openCompanion(s.paths.helpDir + "KumipoMovie.html");
   EXPECT_EQ(shell.opened, QStringList{s.paths.helpDir + "KumipoMovie.html"});
 }
 
@@ -150,11 +150,11 @@ TEST_F(ExchangeFiles, ProgramsAreFoundUnderThePlatformsName) {
   // platform's name must not be taken for the game.
   const bool exeNamed = platform::programFileName("Kumipo_flash.exe") == "Kumipo_flash.exe";
   folder.write(exeNamed ? "BoxingGame/Kumipo_flash" : "BoxingGame/Kumipo_flash.exe", "");
-  OpenCompanion(s.paths.boxingDir + "Kumipo_flash.exe");
+  openCompanion(s.paths.boxingDir + "Kumipo_flash.exe");
   EXPECT_TRUE(shell.opened.isEmpty());
 
   folder.write("BoxingGame/" + platform::programFileName("Kumipo_flash.exe"), "");
-  OpenCompanion(s.paths.boxingDir + "Kumipo_flash.exe");
+  openCompanion(s.paths.boxingDir + "Kumipo_flash.exe");
   EXPECT_EQ(shell.opened, QStringList{s.paths.boxingDir + platform::programFileName("Kumipo_flash.exe")});
   EXPECT_EQ(platform::programFileName("KumipoMovie.html"), "KumipoMovie.html");
 }
