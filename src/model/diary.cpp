@@ -6,6 +6,12 @@
 
 namespace kumipo::model {
 
+void Diary::put(int index, DayRecord record) {
+  const auto at = static_cast<std::size_t>(index);
+  while (records_.size() <= at) records_.push_back(DayRecord::fromCells({}));
+  records_[at] = std::move(record);
+}
+
 std::optional<int> Diary::indexOf(DayNumber day) const {
   QString dayText;  // formed only when a row holds its date as text
   for (int i = 0; i < size(); ++i) {

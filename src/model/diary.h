@@ -43,6 +43,10 @@ class Diary {
   // order; records without a calendar day are left out.
   std::vector<const DayRecord*> between(DayNumber first, DayNumber last) const;
 
+  // Makes record index record; records of empty cells fill any rows
+  // between the last record and it.
+  void put(int index, DayRecord record);
+
   bool operator==(const Diary& other) const = default;
 
  private:

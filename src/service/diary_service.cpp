@@ -344,7 +344,9 @@ DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>&
     // The intent file lets the next start-up settle a save killed between
     // the photo and the workbook.
     store::WorkbookReplaced replaced;
-    model::Diary saved = store::writeDays(
+    // The diary is the file's as opened (loaded again above when another
+    // program wrote it): the save changes the one record it writes.
+    store::writeDays(
         open, state_.paths.xlsPath, {store::RowEntry{target->row, entry}}, target->lastRow,
         [&] {
           if (!change) return;
@@ -354,12 +356,11 @@ DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>&
                                                                 platform::fileExists(photoFile)}});
           change->apply();
         },
-        &replaced);
+        &replaced, state_.diary);
     known_ = replaced.written;
     if (change) change->finish();
     change.reset();
     intent.reset();
-    state_.diary = std::move(saved);
 
     // The day is saved. The windows redraw, then the exchange file tells the
     // companions the new level; a failure there is reported, the day stays.

@@ -10,6 +10,10 @@ namespace kumipo::service {
 // writes the folder's diary files (workbook, photos, settings, exchange
 // files) and while it settles a save that was cut short. Held for a few
 // moments at a time; a process that finds it held waits a little.
+// The lock file is QLockFile's, byte for byte, but a free folder is taken
+// without flushing the file to the disk (it guards live processes only: one
+// left by a crash is stale, or cut short, either way removed); a held one is
+// waited for through QLockFile.
 class FolderLock {
  public:
   // folder: the program folder, with a trailing separator.
@@ -29,6 +33,7 @@ class FolderLock {
  private:
   QString path_;
   QLockFile file_;
+  int fd_ = -1;  // the lock file this process made itself, while held
 };
 
 // Removes the lock file at path when a process was killed while writing it:

@@ -560,33 +560,46 @@ class SavedRecords {
 
 // The file of a workbook this program wrote with one day written into it,
 // built from its stream as it is, when the day changes no more than its own
-// row (see xls::fileWithRowReplaced); records takes the rows of the new file
-// as it is built.
+// row (see xls::fileWithRowReplaced). records, when given, takes the rows of
+// the new file as it is built; written gets the row as the new file holds it.
 std::optional<QByteArray> fileWithDay(const OpenWorkbook& open, const RowEntry& entry, int lastRow,
-                                      SavedRecords& records) {
+                                      SavedRecords* records, xls::Sheet::Row& written) {
   if (!open.sheetsPending || !open.book.writtenByUs) return std::nullopt;
   xls::Sheet day;
   writeEntry(day, entry.row - 1, entry.entry);
   xls::RowReplacement change{diarySheetName(), entry.row - 1, {}, kEntryColumns, std::min(lastRow, xls::kMaxRows)};
   if (!day.rows().empty()) change.cells = day.rows().front().cells;
+  std::function<void(xls::Sheet::Row&)> take;
+  if (records) take = [records](xls::Sheet::Row& row) { records->take(row); };
   std::optional<QByteArray> file;
-  xls::withWorkbookStream(open.bytes, [&](const QByteArray& stream) {
-    file = xls::fileWithRowReplaced(stream, change, [&records](xls::Sheet::Row& row) { records.take(row); });
-  });
+  xls::withWorkbookStream(
+      open.bytes, [&](const QByteArray& stream) { file = xls::fileWithRowReplaced(stream, change, take, &written); });
   return file;
 }
 
-}  // namespace
-
-model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
-                       const std::function<void()>& beforeReplace, WorkbookReplaced* replaced) {
+// Writes the days as writeDays does and makes diary the records as saved.
+// When diaryMatchesFile, diary holds the records of the opened file: a day
+// that goes into its own row then changes its one record; every other save
+// replaces them all.
+void saveDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+              const std::function<void()>& beforeReplace, WorkbookReplaced* replaced, model::Diary& diary,
+              bool diaryMatchesFile) {
   for (const RowEntry& e : rows) {
     if (e.row < 1 || e.row > kSheetRows) throw KumipoError(QStringLiteral("行 %1 には書き込めません。").arg(e.row));
   }
+  // The records kept: the row lies within them, or just below them when the
+  // save adds it.
+  const int kept = diary.size();
+  const bool keepsRecords =
+      diaryMatchesFile && rows.size() == 1 &&
+      ((kept == lastRow - 1 && rows.front().row <= kept) || (kept == lastRow - 2 && rows.front().row == kept + 1));
   // One day that changes no more than its row: the new file is the old one
   // with that row's records and the offsets after them written anew.
   SavedRecords records(lastRow);
-  std::optional<QByteArray> quick = rows.size() == 1 ? fileWithDay(open, rows.front(), lastRow, records) : std::nullopt;
+  xls::Sheet::Row written;
+  std::optional<QByteArray> quick =
+      rows.size() == 1 ? fileWithDay(open, rows.front(), lastRow, keepsRecords ? nullptr : &records, written)
+                       : std::nullopt;
   QByteArray bytes;
   if (quick) {
     bytes = std::move(*quick);
@@ -612,11 +625,31 @@ model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vecto
   rememberSound(path, open.signature, true);
   if (replaced) *replaced = done;
 
-  // The records read back as the block of rows 1..LastRow-1; a save made
-  // from the file's records took them as it built the file.
-  if (quick) return records.finish();
-  for (const xls::Sheet::Row& row : diarySheet(open.book, path).rows()) records.take(row);
-  return records.finish();
+  // The records read back as the block of rows 1..LastRow-1: the one row
+  // written into the records kept, else those a save made from the file's
+  // records took as it built the file, else the rows of the sheet written.
+  if (quick && keepsRecords) {
+    diary.put(rows.front().row - 1, recordOf(written));
+    return;
+  }
+  if (!quick) {
+    for (const xls::Sheet::Row& row : diarySheet(open.book, path).rows()) records.take(row);
+  }
+  diary = records.finish();
+}
+
+}  // namespace
+
+model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+                       const std::function<void()>& beforeReplace, WorkbookReplaced* replaced) {
+  model::Diary saved;
+  saveDays(open, path, rows, lastRow, beforeReplace, replaced, saved, false);
+  return saved;
+}
+
+void writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+               const std::function<void()>& beforeReplace, WorkbookReplaced* replaced, model::Diary& diary) {
+  saveDays(open, path, rows, lastRow, beforeReplace, replaced, diary, true);
 }
 
 QString originalCopyPath(const QString& workbookPath) {

@@ -102,6 +102,12 @@ SheetDiary diaryOf(const OpenWorkbook& open);
 // open describes the file written; after a failure it serves no further save.
 model::Diary writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
                        const std::function<void()>& beforeReplace, WorkbookReplaced* replaced);
+// The same, with diary the records of rows 1..LastRow-1 as the opened file
+// holds them, made the records as saved. A day that goes into its own row
+// changes its one record (an added day adds it); any other save replaces
+// them all. diary is left as it was when the save fails.
+void writeDays(OpenWorkbook& open, const QString& path, const std::vector<RowEntry>& rows, int lastRow,
+               const std::function<void()>& beforeReplace, WorkbookReplaced* replaced, model::Diary& diary);
 
 // Whether a workbook file reads as a diary (a sheet "St_Kumipo"); raises
 // KumipoError naming the file when it does not; else what it holds.

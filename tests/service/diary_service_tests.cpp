@@ -131,7 +131,7 @@ TEST_F(DiaryServiceTest, TheDiaryAfterASaveIsTheOneTheFileLoadsAs) {
   } saves[] = {
       {"before the oldest", "1999/12/30", "64.5", 5, 0}, {"after the newest", "2000/01/10", "63.0", 6, 5},
       {"into a gap", "2000/01/06", "66.1", 7, 5},        {"over an existing day", "2000/01/02", "61.2", 7, 2},
-      {"a month later", "2000/02/01", "60.8", 8, 7},
+      {"a month later", "2000/02/01", "60.8", 8, 7},     {"over the newest day", "2000/02/01", "59.9", 8, 7},
   };
   for (const auto& c : saves) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // A day's save into a workbook this program wrote copies the records that
 // stay and writes only the row and the fields after it. Whatever it takes,
 // the file must be, byte for byte, the one the full writer gives, and the
-// diary it returns the one the full save returns.
+// diary it leaves the one the full save returns and the file reads as.
 
 #include <gtest/gtest.h>
 
@@ -124,11 +124,12 @@ TEST(OneDaySave, GivesTheFullWritersFileAndDiary) {
     writeDiary(quickPath, c.rows, c.others);
     writeDiary(fullPath, c.rows, c.others);
 
-    // As the program saves: the diary loaded, then the file opened for the save.
-    readDiary(quickPath);
+    // As the program saves: the diary loaded, then the file opened for the
+    // save, which changes the diary loaded.
+    model::Diary quickDiary = readDiary(quickPath).diary;
     OpenWorkbook quickOpen = openWorkbook(quickPath);
     ASSERT_TRUE(quickOpen.sheetsPending);
-    const model::Diary quickDiary = writeDays(quickOpen, quickPath, {RowEntry{c.row, c.entry}}, c.lastRow, {}, nullptr);
+    writeDays(quickOpen, quickPath, {RowEntry{c.row, c.entry}}, c.lastRow, {}, nullptr, quickDiary);
     EXPECT_EQ(quickOpen.sheetsPending, c.copiesRecords);
 
     // The full writer, from the workbook read whole.
@@ -150,8 +151,11 @@ TEST(OneDaySave, GivesTheFullWritersFileAndDiary) {
         c.lastRow - 1,
         DayEntry{
             formatDateText(quickDiary.newest().day), QStringLiteral("60"), {}, 1, 1, QStringLiteral("二度目"), {}, {}}};
-    EXPECT_TRUE(writeDays(quickOpen, quickPath, {again}, c.lastRow, {}, nullptr) ==
-                writeDays(fullOpen, fullPath, {again}, c.lastRow, {}, nullptr));
+    writeDays(quickOpen, quickPath, {again}, c.lastRow, {}, nullptr, quickDiary);
+    EXPECT_TRUE(quickDiary == writeDays(fullOpen, fullPath, {again}, c.lastRow, {}, nullptr));
+    if (!readBack.full) {
+      EXPECT_TRUE(quickDiary == readDiary(quickPath).diary);
+    }
     EXPECT_TRUE(readFile(quickPath) == readFile(fullPath));
   }
 }

@@ -136,7 +136,7 @@ void visitRows(const QByteArray& stream, qsizetype begin, qsizetype end, const s
 }  // namespace
 
 std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const RowReplacement& change,
-                                              const std::function<void(Sheet::Row&)>& rows) {
+                                              const std::function<void(Sheet::Row&)>& rows, Sheet::Row* written) {
   const Bytes in(stream);
   const qsizetype n = in.size();
   if (change.row < 0 || change.row >= kMaxRows) return std::nullopt;
@@ -383,9 +383,11 @@ std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const Ro
   const qsizetype shift = out.size() - base - extEnd;
   out.append(stream.constData() + extEnd, rowBegin - extEnd);
   std::size_t nextText = 0;
+  const qsizetype rowOut = out.size();
   for (const Sheet::Entry& e : change.cells) {
     appendCell(out, change.row, e.col, e.value, e.value.kind == Value::Kind::Text ? rowIndexes[nextText++] : 0);
   }
+  const qsizetype rowOutEnd = out.size();
   const qsizetype rowShift = out.size() - base - (rowEnd + shift);
   out.append(stream.constData() + rowEnd, streamEnd - rowEnd);
   if (out.size() - base > 0x7FFFFFFF) return std::nullopt;
@@ -407,6 +409,12 @@ std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const Ro
   put16(out, dims + 8, static_cast<quint16>(firstCol));
   put16(out, dims + 10, static_cast<quint16>(endCol));
   if (rows) visitRows(out, dims + 14, base + window2At + shift + rowShift, *strings, rows);
+  if (written) {
+    *written = Sheet::Row{change.row, {}};
+    // Without texts in the row the string table was not needed.
+    const std::vector<QString> none;
+    visitRows(out, rowOut, rowOutEnd, strings ? *strings : none, [written](Sheet::Row& r) { *written = r; });
+  }
   finishContainer(out);
   return out;
 }

@@ -188,9 +188,11 @@ struct RowReplacement {
 // writeWorkbookStream lays it out, the row would move in the sort, or its
 // texts move strings of the shared string table.
 // rows, when given, gets each row of that sheet in the new file, in
-// ascending order (the same row object each time, refilled).
+// ascending order (the same row object each time, refilled). written, when
+// given, gets the replaced row as the new file holds it.
 std::optional<QByteArray> fileWithRowReplaced(const QByteArray& stream, const RowReplacement& change,
-                                              const std::function<void(Sheet::Row&)>& rows = {});
+                                              const std::function<void(Sheet::Row&)>& rows = {},
+                                              Sheet::Row* written = nullptr);
 
 // readWorkbookStream with a sink for one sheet's rows (see RowSink).
 // Told now and then how far into the stream the reader has gone for good: it
