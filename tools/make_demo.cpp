@@ -313,10 +313,10 @@ std::vector<DemoDay> makeDays(double first) {
 
     DemoDay day;
     DayEntry& r = day.record;
-    r.dateText = kumipo::formatDateText(first + i);
-    r.weight = kumipo::floatToStr(weight);
-    // Body fat is sometimes not measured ("0" leaves the cell empty).
-    r.fat = (i > 0 && d.unit() < 0.06) ? QStringLiteral("0") : kumipo::floatToStr(fat);
+    r.day = static_cast<kumipo::DayNumber>(first + i);
+    r.weight = weight;
+    // Body fat is sometimes not measured (its cell stays empty).
+    if (i == 0 || d.unit() >= 0.06) r.fat = fat;
     r.calIn = intake;
     r.calOut = exercise;
     const auto& in = kIntakeComments[static_cast<size_t>(intake)];
@@ -387,9 +387,9 @@ void writeDemo(const QString& folder, double last) {
   graph.background = 11;             // blue sky
   graph.mascotHidden = 1;            // the body-shape companion is not part of the demo
   kumipo::model::DietPlan& plan = state.dietPlan;
-  plan.startDay = start.dateText;
-  plan.startWeight = start.weight;
-  plan.startFat = start.fat;
+  plan.startDay = kumipo::formatDateText(*start.day);
+  plan.startWeight = kumipo::floatToStr(*start.weight);
+  plan.startFat = kumipo::floatToStr(*start.fat);
   plan.goalWeight = QStringLiteral("63");
   plan.goalFat = QStringLiteral("24");
   plan.weightDecimals = 0;

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -50,26 +49,6 @@ std::optional<Measure> readMeasure(const QString& text) {
   const std::optional<long double> value = parseFiniteDecimal(text);
   if (!value) return std::nullopt;
   return Measure{value};
-}
-
-// The text the workbook's writer takes for a measure and reads back as
-// exactly the same double; empty for not measured. A measure of 0 is written
-// as "0.0", since "0" would be taken for not measured.
-QString measureCellText(const std::optional<double>& value) {
-  if (!value) return {};
-  if (*value == 0) return std::signbit(*value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
-  const auto readsBack = [&](const QString& text) {
-    const std::optional<long double> back = parseDecimal(text);
-    return back && static_cast<double>(*back) == *value;
-  };
-  char buf[800];
-  const auto shortest = std::to_chars(buf, buf + sizeof buf, *value);
-  const QString text = QString::fromLatin1(buf, shortest.ptr - buf);
-  if (readsBack(text)) return text;
-  // Read at extended precision then rounded, the shortest form can land on
-  // the neighbour; every digit of the double's value cannot.
-  const auto exact = std::to_chars(buf, buf + sizeof buf, *value, std::chars_format::scientific, 770);
-  return QString::fromLatin1(buf, exact.ptr - buf);
 }
 
 }  // namespace
@@ -333,14 +312,9 @@ DaySaved DiaryService::saveDay(const DayRead& read, const std::function<bool()>&
         break;
     }
 
-    const store::DayEntry entry{formatDateText(input.day),
-                                measureCellText(input.weight),
-                                measureCellText(input.fat),
-                                static_cast<int>(input.calIn),
-                                static_cast<int>(input.calOut),
-                                input.commentIn,
-                                input.commentOut,
-                                storedName};
+    const store::DayEntry entry{
+        input.day,       input.weight,     input.fat, static_cast<int>(input.calIn), static_cast<int>(input.calOut),
+        input.commentIn, input.commentOut, storedName};
     // The intent file lets the next start-up settle a save killed between
     // the photo and the workbook.
     store::WorkbookReplaced replaced;

@@ -12,7 +12,15 @@ namespace kumipo::store {
 
 namespace {
 
-QString measureText(const std::optional<double>& v) { return v ? floatToStr(*v) : QString(); }
+// A number of another diary as it has always been written: at the precision
+// of its shortest text (15 significant digits), 0 as not measured.
+std::optional<double> measureAsWritten(const std::optional<double>& v) {
+  if (!v) return std::nullopt;
+  const QString text = floatToStr(*v);
+  if (text == QLatin1String("0")) return std::nullopt;
+  const std::optional<long double> read = parseFiniteDecimal(text);
+  return read ? std::optional<double>(static_cast<double>(*read)) : std::nullopt;
+}
 
 }  // namespace
 
@@ -32,9 +40,9 @@ DiaryDays diaryDays(const model::Diary& diary) {
 }
 
 DayEntry dayEntryFor(const model::DayRecord& record) {
-  return DayEntry{formatDateText(static_cast<double>(record.day)),
-                  measureText(record.weight),
-                  measureText(record.fat),
+  return DayEntry{record.day,
+                  measureAsWritten(record.weight),
+                  measureAsWritten(record.fat),
                   static_cast<int>(record.calIn),
                   static_cast<int>(record.calOut),
                   record.commentIn,

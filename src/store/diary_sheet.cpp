@@ -523,10 +523,10 @@ namespace {
 
 // The cells of one day as a save writes them into row (from 0).
 void writeEntry(xls::Sheet& sheet, int row, const DayEntry& entry) {
-  auto zeroIsEmpty = [](const QString& t) { return t == QLatin1String("0") ? QString() : t; };
-  setCell(sheet, row, 0, entry.dateText);
-  setCell(sheet, row, 1, zeroIsEmpty(entry.weight));
-  setCell(sheet, row, 2, zeroIsEmpty(entry.fat));
+  const auto number = [](const std::optional<double>& v) { return v ? xls::Value::num(*v) : xls::Value::empty(); };
+  sheet.setCell(row, 0, entry.day ? xls::Value::date(static_cast<double>(*entry.day)) : xls::Value::empty());
+  sheet.setCell(row, 1, number(entry.weight));
+  sheet.setCell(row, 2, number(entry.fat));
   setCell(sheet, row, 3, entry.calIn);
   setCell(sheet, row, 4, entry.calOut);
   setCell(sheet, row, 5, entry.commentIn);

@@ -40,11 +40,13 @@ SheetDiary diaryFromSheet(const xls::Sheet& sheet);
 // diary sheet.
 SheetDiary readDiary(const QString& path);
 
-// One day as the entry tab hands it over: the day as date text, the weight
-// and body-fat texts as typed, the two calorie levels (0, 1, 2), the two
-// comments and the photo's file name (empty when the day has no photo).
+// One day as a save writes it: the day (none leaves column A empty), the
+// weight and body fat (none is not measured and leaves its cell empty), the
+// two calorie levels (0, 1, 2), the two comments and the photo's file name
+// (empty when the day has no photo).
 struct DayEntry {
-  QString dateText, weight, fat;
+  std::optional<DayNumber> day;
+  std::optional<double> weight, fat;
   int calIn = 1, calOut = 1;
   QString commentIn, commentOut, photoName;
 };

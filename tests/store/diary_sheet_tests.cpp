@@ -33,7 +33,7 @@ class DiarySheetTest : public ::testing::Test {
   QString path() const { return folder.file(QStringLiteral("Bk_Kumipo.xls")); }
 
   static DayEntry entry(const QString& date, const QString& commentIn = QString()) {
-    return DayEntry{date, QStringLiteral("60"), QString(), 1, 1, commentIn, QString(), QString()};
+    return entryOf(date, QStringLiteral("60"), QString(), 1, 1, commentIn, QString(), QString());
   }
 
   TempProgramFolder folder;

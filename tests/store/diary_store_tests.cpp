@@ -44,7 +44,7 @@ class DiaryStoreTest : public ::testing::Test {
   // row, then write, sort and save in one step that changes nothing unless
   // it succeeds. Returns the row written, or nothing when the sheet is full.
   std::optional<int> saveDay(const DayEntry& rec) {
-    const std::optional<int> same = diary.indexOf(static_cast<DayNumber>(*parseDateText(rec.dateText)));
+    const std::optional<int> same = diary.indexOf(*rec.day);
     const std::optional<TargetRow> target =
         chooseTargetRow(status, diary.lastRow(), same ? std::optional<int>(*same + 1) : std::nullopt, path());
     if (!target) return std::nullopt;
@@ -53,14 +53,8 @@ class DiaryStoreTest : public ::testing::Test {
   }
 
   static DayEntry dayRecord(const QString& date, const QString& weight = QStringLiteral("64.2")) {
-    return DayEntry{date,
-                    weight,
-                    QStringLiteral("20.1"),
-                    0,
-                    2,
-                    QStringLiteral("朝：パン\r\n夜：鍋"),
-                    QStringLiteral("散歩"),
-                    QString(date).remove(u'/') + QStringLiteral(".bmp")};
+    return entryOf(date, weight, QStringLiteral("20.1"), 0, 2, QStringLiteral("朝：パン\r\n夜：鍋"),
+                   QStringLiteral("散歩"), QString(date).remove(u'/') + QStringLiteral(".bmp"));
   }
 
   // Column A of the loaded diary as date text.
@@ -229,14 +223,8 @@ TEST_F(DiaryStoreTest, AnExistingDayIsRewrittenInPlace) {
   writeDiary(path(), {record(day(2024, 1, 1)), record(day(2024, 1, 4)), record(day(2024, 1, 9))});
   load();
   ASSERT_EQ(diary.indexOf(static_cast<DayNumber>(day(2024, 1, 4))), 1);
-  DayEntry rec{QStringLiteral("2024/01/04"),
-               QStringLiteral("0"),
-               QStringLiteral("0.0"),
-               2,
-               0,
-               QString(),
-               QStringLiteral("3"),
-               QString()};
+  DayEntry rec = entryOf(QStringLiteral("2024/01/04"), QStringLiteral("0"), QStringLiteral("0.0"), 2, 0, QString(),
+                         QStringLiteral("3"), QString());
   EXPECT_EQ(saveDay(rec), 2);
   EXPECT_EQ(diary.lastRow(), 4);
 

@@ -30,14 +30,8 @@ struct SaveCase {
 };
 
 DayEntry entryOn(double serial, const QString& commentIn = {}, const QString& photo = {}) {
-  return DayEntry{formatDateText(static_cast<DayNumber>(serial)),
-                  QStringLiteral("61.5"),
-                  QStringLiteral("20"),
-                  2,
-                  0,
-                  commentIn,
-                  QString(),
-                  photo};
+  return entryOf(formatDateText(static_cast<DayNumber>(serial)), QStringLiteral("61.5"), QStringLiteral("20"), 2, 0,
+                 commentIn, QString(), photo);
 }
 
 xls::Sheet notesSheet() {
@@ -68,14 +62,14 @@ std::vector<SaveCase> saveCases() {
        ten,
        {},
        5,
-       DayEntry{formatDateText(static_cast<DayNumber>(d1 + 4)), QStringLiteral("0"), QString(), 1, 1, {}, {}, {}},
+       entryOf(formatDateText(static_cast<DayNumber>(d1 + 4)), QStringLiteral("0"), QString(), 1, 1, {}, {}, {}),
        11,
        false},
       {"the last day cleared",
        ten,
        {},
        10,
-       DayEntry{formatDateText(static_cast<DayNumber>(d1 + 9)), QString(), QStringLiteral("0"), 0, 0, {}, {}, {}},
+       entryOf(formatDateText(static_cast<DayNumber>(d1 + 9)), QString(), QStringLiteral("0"), 0, 0, {}, {}, {}),
        11,
        true},
       {"a day added at the end", ten, {}, 11, entryOn(d1 + 10, usual), 12, true},
@@ -90,8 +84,8 @@ std::vector<SaveCase> saveCases() {
        ten,
        {},
        11,
-       DayEntry{formatDateText(static_cast<DayNumber>(d1 + 10)), QStringLiteral("60"), QString(), 1, 1,
-                QStringLiteral("同じ"), QStringLiteral("同じ"), photoOf(d1 + 10)},
+       entryOf(formatDateText(static_cast<DayNumber>(d1 + 10)), QStringLiteral("60"), QString(), 1, 1,
+               QStringLiteral("同じ"), QStringLiteral("同じ"), photoOf(d1 + 10)),
        12,
        true},
       {"a day added before the others", ten, {}, 11, entryOn(d1 - 1, usual), 12, false},
@@ -147,10 +141,8 @@ TEST(OneDaySave, GivesTheFullWritersFileAndDiary) {
     }
 
     // The newest day saved again with a new comment, from the files just written.
-    const RowEntry again{
-        c.lastRow - 1,
-        DayEntry{
-            formatDateText(quickDiary.newest().day), QStringLiteral("60"), {}, 1, 1, QStringLiteral("二度目"), {}, {}}};
+    const RowEntry again{c.lastRow - 1, entryOf(formatDateText(quickDiary.newest().day), QStringLiteral("60"), {}, 1, 1,
+                                                QStringLiteral("二度目"), {}, {})};
     writeDays(quickOpen, quickPath, {again}, c.lastRow, {}, nullptr, quickDiary);
     EXPECT_TRUE(quickDiary == writeDays(fullOpen, fullPath, {again}, c.lastRow, {}, nullptr));
     if (!readBack.full) {

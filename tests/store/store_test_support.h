@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/date_text.h"
+#include "core/number_text.h"
 #include "store/diary_sheet.h"
 #include "store/xls/workbook.h"
 
@@ -31,6 +32,19 @@ std::vector<Row> consecutiveDays(int n);
 
 // Reads the diary sheet of a file.
 xls::Sheet readDiarySheet(const QString& path);
+
+// A day as typed: the date text (empty leaves column A empty), the weight
+// and body-fat texts ("" and "0" are not measured), and the rest as they are.
+inline DayEntry entryOf(const QString& date, const QString& weight, const QString& fat, int calIn, int calOut,
+                        const QString& commentIn, const QString& commentOut, const QString& photoName) {
+  const auto measure = [](const QString& text) -> std::optional<double> {
+    if (text.isEmpty() || text == QLatin1String("0")) return std::nullopt;
+    return strToFloat(text);
+  };
+  std::optional<DayNumber> day;
+  if (const std::optional<double> serial = parseDateText(date)) day = static_cast<DayNumber>(*serial);
+  return DayEntry{day, measure(weight), measure(fat), calIn, calOut, commentIn, commentOut, photoName};
+}
 
 // One day's save as the service makes it: the workbook opened, entry written
 // into the target row, the rows sorted and the file replaced.
