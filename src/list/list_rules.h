@@ -112,8 +112,8 @@ struct ListFill {
   std::optional<QString> failure;
 };
 struct FillInputs {
-  double start = 0;
-  double end = 0;
+  DayNumber start = 0;
+  DayNumber end = 0;
   ListMode mode = ListMode::OneLine;
   std::optional<double> heightCm;  // a BMI column with a height
   // A comment wrapped to a column's width.

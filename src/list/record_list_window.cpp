@@ -38,7 +38,8 @@ using widgets::placed;
 
 }  // namespace
 
-RecordListWindow::RecordListWindow(const service::DiaryState& main, double startDay, double endDay, QWidget* parent)
+RecordListWindow::RecordListWindow(const service::DiaryState& main, DayNumber startDay, DayNumber endDay,
+                                   QWidget* parent)
     : QDialog(parent), main_(main), start_(startDay), end_(endDay), photos_(std::make_unique<PhotoCache>()) {
   setObjectName(QStringLiteral("Frm_StrGrid"));
   setWindowTitle(QStringLiteral("一覧"));
@@ -184,8 +185,8 @@ void RecordListWindow::setUpGrid() {
 void RecordListWindow::fillRows(ListMode mode) {
   pendingHeights_.clear();
   FillInputs in;
-  in.start = strToDate(startDayEdit->text());
-  in.end = strToDate(endDayEdit->text());
+  in.start = start_;
+  in.end = end_;
   in.mode = mode;
   in.heightCm = main_.body.heightCm();
   in.wrap = [this](const QString& text, int width) { return wrapComment(text, width); };

@@ -24,8 +24,8 @@ class RecordListWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // startDay and endDay: the dates of the graph-settings pickers (serials).
-  RecordListWindow(const service::DiaryState& main, double startDay, double endDay, QWidget* parent = nullptr);
+  // startDay and endDay: the days of the graph-settings pickers.
+  RecordListWindow(const service::DiaryState& main, DayNumber startDay, DayNumber endDay, QWidget* parent = nullptr);
   ~RecordListWindow() override;
 
   ListMode showMode = ListMode::OneLine;
@@ -89,8 +89,8 @@ class RecordListWindow : public QDialog {
   QString photoPath(const QString& name) const;
 
   const service::DiaryState& main_;
-  double start_;
-  double end_;
+  DayNumber start_;
+  DayNumber end_;
   std::unique_ptr<PhotoCache> photos_;
   QHash<int, int> pendingHeights_;
   // Advances of single characters in the table's font, for wrapping.
