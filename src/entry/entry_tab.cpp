@@ -223,9 +223,9 @@ bool EntryTab::eventFilter(QObject* watched, QEvent* event) {
 
 DayNumber EntryTab::enteredDay() const { return dayNumberFromDate(dayPicker->date()); }
 
-void EntryTab::setEnterDate(double serial) {
+void EntryTab::setEnterDay(DayNumber day) {
   const QSignalBlocker block(dayPicker);
-  dayPicker->setDate(dateFromDayNumber(static_cast<DayNumber>(std::floor(serial))));
+  dayPicker->setDate(dateFromDayNumber(day));
 }
 
 void EntryTab::setPhoto(const QImage& image) {
@@ -240,7 +240,7 @@ void EntryTab::clearPhoto() {
 
 void EntryTab::resetEntry() {
   dayChoiceGroup->setItemIndex(0);
-  setEnterDate(platform::now());
+  setEnterDay(platform::today());
   dayPicker->setEnabled(false);
   intakeLevelGroup->setItemIndex(1);
   expenditureLevelGroup->setItemIndex(1);
@@ -262,7 +262,7 @@ void EntryTab::fillFromNewestRecord() {
   weightEdit->setText(newest.cell(2).toText());
   fatEdit->setText(newest.cell(3).toText());
   dayChoiceGroup->setItemIndex(0);
-  setEnterDate(platform::now());
+  setEnterDay(platform::today());
   dayPicker->setEnabled(false);
   if (newest.cell(1).toText() == formatDateText(platform::today())) {
     showRecord(diary.size() - 1);
@@ -284,7 +284,7 @@ void EntryTab::showRecord(int index) {
 
 void EntryTab::switchDayChoice() {
   if (dayChoiceGroup->itemIndex() == 0) {
-    setEnterDate(platform::now());
+    setEnterDay(platform::today());
     loadDay();
     dayPicker->setEnabled(false);
   } else if (dayChoiceGroup->itemIndex() == 1) {

@@ -106,7 +106,7 @@ class EntryTab : public QWidget {
   void setPhoto(const QImage& image);
   void loadDayPhoto(const QString& name);
   void showRecord(int index);
-  void setEnterDate(double serial);
+  void setEnterDay(DayNumber day);
 
   service::DiaryService& service_;
   QString photoSource_;

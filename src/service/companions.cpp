@@ -19,7 +19,7 @@ int bodyShapeLevel(double start, double goal, double current) {
   return t > 10 ? 10 : t;
 }
 
-double lastMeasuredValue(const DiaryState& s, int kind, double day) {
+double lastMeasuredValue(const DiaryState& s, int kind, DayNumber day) {
   const int column = kind == 0 ? 2 : 3;
   const auto& records = s.diary.records();
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -47,7 +47,7 @@ void replaceExchangeText(const QString& text, const QString& fileName) {
 namespace {
 // A current value of 0 was not measured: the newest recorded value stands in.
 int levelOf(const DiaryState& s, const model::NumberSetting& startSetting, const model::NumberSetting& goalSetting,
-            double current, int kind, double day) {
+            double current, int kind, DayNumber day) {
   const double start = startSetting.number();
   const double goal = goalSetting.number();
   if (current == 0) current = lastMeasuredValue(s, kind, day);
@@ -55,7 +55,7 @@ int levelOf(const DiaryState& s, const model::NumberSetting& startSetting, const
 }
 }  // namespace
 
-void writeStartLevel(DiaryState& s, const QString& weightText, double day) {
+void writeStartLevel(DiaryState& s, const QString& weightText, DayNumber day) {
   // An empty text is not measured, like "0": both are stored as an empty cell.
   const double weight = weightText.isEmpty() ? 0.0 : strToFloat(weightText);
   const int level = levelOf(s, s.dietPlan.startWeight, s.dietPlan.goalWeight, weight, 0, day);

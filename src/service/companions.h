@@ -18,7 +18,7 @@ int bodyShapeLevel(double start, double goal, double current);
 // weight (kind 0) or body fat (any other kind) recorded on or before day, else
 // the diet plan's start value. Raises ConversionError for cells or plan texts
 // that are not numbers.
-double lastMeasuredValue(const DiaryState& s, int kind, double day);
+double lastMeasuredValue(const DiaryState& s, int kind, DayNumber day);
 
 // Replaces the file fileName by text and CR LF, only when the file exists (atomically).
 // A write failure raises.
@@ -26,7 +26,7 @@ void replaceExchangeText(const QString& text, const QString& fileName);
 
 // Start-up: the weight level into Beforedata.txt, noted as beforeLevel.
 // weightText is the entry's weight, day the entry's day.
-void writeStartLevel(DiaryState& s, const QString& weightText, double day);
+void writeStartLevel(DiaryState& s, const QString& weightText, DayNumber day);
 
 // After a saved day has been drawn: the level (weight, or body fat when
 // the graph shows body fat only) into data.txt, and the body-shape viewer started when the
