@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "bench/child_process.h"
+#include "platform/desktop_setup.h"
 #include "platform/memory.h"
 
 // Benchmarks that paint or build widgets need a QApplication; the offscreen
@@ -11,13 +12,14 @@ int main(int argc, char** argv) {
   // As the program does first thing.
   if (!qEnvironmentVariableIsSet("KUMIPO_NO_HEAP")) kumipo::platform::prepareHeapForLoading();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   // A child started by a benchmark to measure in a fresh process.
   const QString childFlag = QStringLiteral("--kumipo-child=");
-  if (argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(childFlag)) {
-    return kumipo::bench::runChildMeasurement(QString::fromLocal8Bit(argv[1]).mid(childFlag.size()),
-                                              QString::fromLocal8Bit(argv[2]));
-  }
+  const bool child = argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(childFlag);
+  const QString kind = child ? QString::fromLocal8Bit(argv[1]).mid(childFlag.size()) : QString();
+  // The program's window starts as main() starts it.
+  if (kind == QLatin1String("first-window")) kumipo::platform::beginFontSetUp();
+  QApplication app(argc, argv);
+  if (child) return kumipo::bench::runChildMeasurement(kind, QString::fromLocal8Bit(argv[2]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

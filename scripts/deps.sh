@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins libgl1-mesa-dev
   libgsf-1-dev libquazip1-qt6-dev poppler-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic fonts-wine fontconfig qt6-translations-l10n
+  fonts-ipafont-gothic fonts-wine fontconfig libfontconfig-dev qt6-translations-l10n
   xvfb xauth xdg-utils desktop-file-utils
   at-spi2-core dbus-x11 python3-pyatspi xdotool
   libfreexl-dev libspreadsheet-parseexcel-perl libspreadsheet-writeexcel-perl perl

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     return kumipo::app::runCommandLine(args);
   }
 
+  // The font configuration is read while Qt starts.
+  kumipo::platform::beginFontSetUp();
   KumipoApplication app(argc, argv);
   kumipo::platform::WidgetDialogs boxes;
   QApplication::setApplicationName(QStringLiteral("Kumipo"));

@@ -83,6 +83,8 @@ int runReportCommandLine(int& argc, char** argv, const QStringList& args) {
   // Fonts need an application of the graphical kind; the offscreen platform
   // gives one without a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The font configuration is read while Qt starts.
+  platform::beginFontSetUp();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kumipo"));
   platform::loadLayoutFonts();

@@ -1,5 +1,7 @@
 #include "platform/desktop_setup.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,34 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTranslator>
+#include <thread>
 
 namespace kumipo::platform {
 
 namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");
+
+// The thread of beginFontSetUp, joined before the fonts are first asked for
+// (and at the latest when the program ends).
+class FontSetUp {
+ public:
+  ~FontSetUp() { wait(); }
+  void begin() {
+    if (!thread_.joinable()) thread_ = std::thread([] { FcInit(); });
+  }
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+FontSetUp& fontSetUp() {
+  static FontSetUp setUp;
+  return setUp;
+}
 
 bool hasTahoma() { return QFontDatabase::families().contains(kTahoma, Qt::CaseInsensitive); }
 
@@ -46,7 +70,10 @@ QString pixmapFileKey(const QFileInfo& info) {
 
 QString layoutFontFolder() { return QStringLiteral("/usr/share/wine/fonts"); }
 
+void beginFontSetUp() { fontSetUp().begin(); }
+
 bool loadLayoutFonts(const QString& fontFolder) {
+  fontSetUp().wait();
   if (!hasTahoma()) {
     const QDir dir(fontFolder);
     for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {

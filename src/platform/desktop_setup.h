@@ -10,6 +10,14 @@ class QTranslator;
 // the layout was measured with and Qt's own texts in Japanese.
 namespace kumipo::platform {
 
+// Starts reading the system's font configuration (its files and the font
+// caches) on a thread of its own, so that the reading overlaps the start of
+// Qt's application object instead of delaying the first text the window
+// measures. Call it once, before the application object is built; the first
+// loadLayoutFonts waits for it. Without the call, Qt reads the configuration
+// itself when it first needs a font.
+void beginFontSetUp();
+
 // The folder of the Tahoma-metric fonts that the layout's pixel sizes assume.
 QString layoutFontFolder();
 

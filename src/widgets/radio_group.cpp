@@ -33,9 +33,13 @@ void RadioGroup::setItems(const QStringList& items) {
     auto* b = new QRadioButton(items[i], this);
     group_->addButton(b, i);
     buttons_ << b;
-    b->show();
   }
   arrange();
+  // Buttons made before the group shows are shown with it, already placed;
+  // shown here they would each be polished and sized for nothing.
+  if (isVisible()) {
+    for (QRadioButton* b : buttons_) b->show();
+  }
   setItemIndex(old < count() ? old : -1);
 }
 
