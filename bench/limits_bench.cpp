@@ -30,6 +30,7 @@
 
 #include "bench/bench_diary.h"
 #include "core/date_text.h"
+#include "graph/axis_backgrounds.h"
 #include "platform/desktop_setup.h"
 #include "platform/program_folder.h"
 #include "service/diary_files.h"
@@ -416,6 +417,7 @@ int runWindowChild(const QString& kind, const QString& folder) {
     platform::installQtJapaneseTexts(QCoreApplication::instance());
     platform::setProgramFolderForTesting(folder);
     platform::ScriptedDialogs dialogs;
+    graph::beginAxisBackgrounds();
     service::DiaryService service;
     ui::MainWindow window(service);
     window.installEventFilter(&end);

@@ -81,12 +81,13 @@ int main(int argc, char** argv) {
       return 0;
   }
 
+  // The graph's axis pictures are drawn while the window is built.
+  kumipo::graph::beginAxisBackgrounds();
   // The diary's owner comes first and outlives every window.
   kumipo::service::DiaryService service;
   kumipo::ui::MainWindow mainWindow(service);
   QObject::connect(&instance, &kumipo::app::SingleInstance::raiseRequested, &mainWindow,
                    &kumipo::ui::MainWindow::bringToFront);
-  kumipo::graph::axisBackgrounds();
   mainWindow.setAttribute(Qt::WA_QuitOnClose);
   mainWindow.show();
   if (kumipo::platform::exitRequested()) return kumipo::platform::exitCode();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 
 namespace kumipo::graph {
 namespace {
@@ -78,6 +79,11 @@ AxisBackgrounds::AxisBackgrounds()
 AxisBackgrounds& axisBackgrounds() {
   static AxisBackgrounds instance;
   return instance;
+}
+
+void beginAxisBackgrounds() {
+  // The future waits for the thread when the program ends.
+  static const std::future<void> drawn = std::async(std::launch::async, [] { axisBackgrounds(); });
 }
 
 }  // namespace kumipo::graph

@@ -9,10 +9,10 @@ namespace kumipo::graph {
 // them. The pictures are drawn here, not loaded from files.
 //
 // One instance exists per program: axisBackgrounds() creates it on its first call
-// and keeps it until the program ends. The program's entry calls it once right
-// after creating the main window, so it exists before the main window is first
-// shown. It holds plain images only, so it needs no window system and may
-// outlive the application object.
+// and keeps it until the program ends. The program's entry has it drawn on a
+// thread of its own (beginAxisBackgrounds) while the main window is built, so
+// it exists before the main window is first shown. It holds plain images only,
+// so it needs no window system and may outlive the application object.
 class AxisBackgrounds {
  public:
   AxisBackgrounds();
@@ -32,5 +32,9 @@ class AxisBackgrounds {
 };
 
 AxisBackgrounds& axisBackgrounds();
+
+// Starts drawing the pictures on a thread of their own; a call of
+// axisBackgrounds() meanwhile waits for them. Later calls do nothing.
+void beginAxisBackgrounds();
 
 }  // namespace kumipo::graph
