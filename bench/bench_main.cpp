@@ -16,8 +16,11 @@ int main(int argc, char** argv) {
   const QString childFlag = QStringLiteral("--kumipo-child=");
   const bool child = argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(childFlag);
   const QString kind = child ? QString::fromLocal8Bit(argv[1]).mid(childFlag.size()) : QString();
-  // The program's window starts as main() starts it.
-  if (kind == QLatin1String("first-window")) kumipo::platform::beginFontSetUp();
+  // The program's window starts as main() starts it (the reference that shows
+  // its texts starts so too).
+  if (kind == QLatin1String("first-window") || kind == QLatin1String("bare-texts")) {
+    kumipo::platform::beginFontSetUp();
+  }
   QApplication app(argc, argv);
   if (child) return kumipo::bench::runChildMeasurement(kind, QString::fromLocal8Bit(argv[2]));
   benchmark::Initialize(&argc, argv);

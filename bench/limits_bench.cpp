@@ -10,15 +10,24 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -361,24 +370,66 @@ double firstPaintMs(const QStringList& args) {
 
 // The program (its main window, settings read, empty diary loaded, graph
 // drawn) to its first paint, beside a bare Qt Widgets program that shows one
-// plain window of the same size, each started afresh in turn.
+// plain window of the same size, each started afresh in turn. A third bare Qt
+// program shows only the texts the program's window shows, as plain labels in
+// the same fonts and places: what the texts alone cost Qt on this machine.
 void BM_FirstWindowVsBareQt(benchmark::State& state) {
   QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/");
   bench::writeProgramFolder(folder, 0);
-  std::vector<double> program, bare;
+  QProcess lister;
+  lister.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--kumipo-child=list-window-texts"), folder});
+  lister.waitForFinished(-1);
+  const bool haveTexts = lister.exitCode() == 0;
+  std::vector<double> program, bare, texts;
   for (auto _ : state) {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 9; ++i) {
       program.push_back(firstPaintMs({QStringLiteral("--kumipo-child=first-window"), folder}));
       bare.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-window"), folder}));
+      if (haveTexts) texts.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-texts"), folder}));
     }
     state.SetIterationTime(median(program) / 1000.0);
   }
   state.counters["program_ms"] = median(program);
   state.counters["bare_ms"] = median(bare);
   state.counters["program_per_bare"] = median(program) / median(bare);
+  if (haveTexts) {
+    state.counters["texts_ms"] = median(texts);
+    state.counters["texts_per_bare"] = median(texts) / median(bare);
+  }
 }
 BENCHMARK(BM_FirstWindowVsBareQt)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The texts a shown window shows, a line each: x, y, width, height, font
+// pixel size, text (a line break as "\\n"), tab-separated.
+const QString kTextsFile = QStringLiteral("window-texts.txt");
+
+bool writeShownTexts(QWidget& window, const QString& path) {
+  QByteArray out;
+  const auto add = [&](QWidget* w, const QRect& rect, const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    const QPoint at = w->mapTo(&window, rect.topLeft());
+    out += QByteArray::number(at.x()) + '\t' + QByteArray::number(at.y()) + '\t' + QByteArray::number(rect.width()) +
+           '\t' + QByteArray::number(rect.height()) + '\t' + QByteArray::number(QFontInfo(w->font()).pixelSize()) +
+           '\t' + QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8() + '\n';
+  };
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) add(w, w->rect(), label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, w->rect(), button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+      add(w, QRect(0, 0, w->width(), w->fontMetrics().height()), group->title());
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) add(w, w->rect(), edit->text());
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) add(w, w->rect(), edit->toPlainText());
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) add(w, w->rect(), spin->text());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) add(w, w->rect(), combo->currentText());
+    if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i) add(w, tabs->tabRect(i), tabs->tabText(i));
+    }
+  }
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
 
 // Ends the process at the first paint of the window it watches.
 class EndAtFirstPaint : public QObject {
@@ -408,7 +459,26 @@ int runWindowChild(const QString& kind, const QString& folder) {
     window.show();
     return QApplication::exec();
   }
-  if (kind == QLatin1String("first-window")) {
+  if (kind == QLatin1String("bare-texts")) {
+    platform::loadLayoutFonts();
+    QWidget window;
+    window.resize(872, 669);
+    QFile file(folder + kTextsFile);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QList<QByteArray> f = line.split('\t');
+      if (f.size() != 6) continue;
+      auto* label = new QLabel(QString::fromUtf8(f[5]).replace(QStringLiteral("\\n"), QStringLiteral("\n")), &window);
+      QFont font(QStringLiteral("Tahoma"));
+      font.setPixelSize(f[4].toInt());
+      label->setFont(font);
+      label->setGeometry(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+    }
+    window.installEventFilter(&end);
+    window.show();
+    return QApplication::exec();
+  }
+  if (kind == QLatin1String("first-window") || kind == QLatin1String("list-window-texts")) {
     // As main() sets the program up.
     QApplication::setApplicationName(QStringLiteral("Kumipo"));
     QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
@@ -420,6 +490,10 @@ int runWindowChild(const QString& kind, const QString& folder) {
     graph::beginAxisBackgrounds();
     service::DiaryService service;
     ui::MainWindow window(service);
+    if (kind == QLatin1String("list-window-texts")) {
+      window.show();
+      return writeShownTexts(window, folder + kTextsFile) ? 0 : 1;
+    }
     window.installEventFilter(&end);
     window.show();
     return QApplication::exec();
