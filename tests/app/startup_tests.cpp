@@ -200,7 +200,7 @@ TEST_F(StartUp, MainWindowGrab) {
     w.grab().save(QString(out).replace(".png", "_boxing.png"));
     w.pageControl->setCurrentIndex(3);
     for (int i = 0; i < 3; ++i) {
-      w.analysisPage->analysisTabs->setCurrentIndex(i);
+      w.analysisPage->controls().analysisTabs->setCurrentIndex(i);
       w.grab().save(QString(out).replace(".png", QStringLiteral("_analysis%1.png").arg(i)));
     }
   }
@@ -264,7 +264,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   dialogs.clear();  // the missing background's note
   w.pageControl->setCurrentWidget(w.analysisPage);
-  const ui::AnalysisPage& page = *w.analysisPage;
+  ui::AnalysisPage& page = *w.analysisPage;
   ASSERT_EQ(page.analysis().whole.recordDays, 3);
 
   // Restore with no backups: the dialog lists none and cannot restore; Cancel
@@ -279,7 +279,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
     restorable = d->restoreButton->isEnabled();
     QTest::mouseClick(d->cancelButton, Qt::LeftButton);
   });
-  QTest::mouseClick(page.restoreButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().restoreButton, Qt::LeftButton);
   EXPECT_EQ(listed, 0);
   EXPECT_FALSE(restorable);
   EXPECT_EQ(snapshot(folder.path()), filesBefore);
@@ -291,7 +291,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   QDir().mkpath(QFileInfo(exported).path());
   dialogs.fileAnswers = {exported};
   dialogs.chooseAnswers = {0};
-  QTest::mouseClick(page.csvExportButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().csvExportButton, Qt::LeftButton);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   const QString csv = QString::fromUtf8(folder.read("export/Kumipo.csv"));
   const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -311,7 +311,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
     previewShown = true;
     QTest::mouseClick(d->okButton, Qt::LeftButton);
   });
-  QTest::mouseClick(page.csvImportButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().csvImportButton, Qt::LeftButton);
   ASSERT_TRUE(previewShown);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("\n").toStdString();
