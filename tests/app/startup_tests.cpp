@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "core/date_text.h"
@@ -250,6 +251,41 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_EQ(page.analysis().whole.recordDays, 4);
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.5);
+}
+
+TEST_F(StartUp, AnalysisPageIsMadeOnItsFirstShowingInItsPlaceInTheTabOrder) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""}}));
+  service::DiaryService service;
+  ui::MainWindow w(service);
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // Refreshed by the start-up, but nothing made while the page is hidden.
+  ui::AnalysisPage& page = *w.analysisPage;
+  EXPECT_EQ(page.analysis().whole.recordDays, 1);
+  EXPECT_TRUE(page.findChildren<QWidget*>().isEmpty());
+
+  w.pageControl->setCurrentWidget(&page);
+  EXPECT_EQ(page.controls().wholeSummaryLabel->text(),
+            QStringLiteral("記録のある日 1日 ／ 期間の日数 1日（2010/01/10〜2010/01/10）"));
+  // Tab and Shift+Tab from the page tabs through the page to the window's buttons and back.
+  const QStringList order{"Pg_CntrlTabs", "qt_tabwidget_tabbar", "Btn_CsvExport", "Btn_CsvImport", "Btn_Restore",
+                          "Btn_Print",    "Btn_PdfSave",         "Edt_Height",    "BtBtn_Close"};
+  auto walk = [](QWidget* from, Qt::Key key) {
+    from->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < 9; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    return visited.join(QLatin1Char(' ')).toStdString();
+  };
+  QStringList backwards = order;
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(walk(w.pageControl, Qt::Key_Tab), order.join(QLatin1Char(' ')).toStdString());
+  EXPECT_EQ(walk(w.closeButton, Qt::Key_Backtab), backwards.join(QLatin1Char(' ')).toStdString());
 }
 
 TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {

@@ -3,12 +3,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "service/diary_state.h"
 #include "test_support.h"
@@ -130,6 +132,71 @@ TEST_F(AnalysisPageTest, NoRecordsInTheDiaryOrInTheRange) {
   EXPECT_EQ(page.analysis().range.recordDays, 1);
   EXPECT_EQ(cell(page.controls().rangeStatsGrid, Mean, 1), QStringLiteral("－"));
   EXPECT_EQ(cell(page.controls().rangeStatsGrid, Forecast, 1), QStringLiteral("－"));
+}
+
+// What the page shows on each of its tabs: every label, field, button and
+// grid cell that is not hidden, one line each.
+std::string shownOn(QWidget& page) {
+  QStringList shown;
+  for (QWidget* w : page.findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(w)) text = button->text();
+    if (auto* grid = qobject_cast<QTableWidget*>(w))
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) text += cell(grid, r, c) + QLatin1Char('|');
+    shown << w->objectName() + (w->isHidden() ? QStringLiteral(" hidden") : ": " + text);
+  }
+  return shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AnalysisPageTest, ControlsAreMadeOnTheFirstShowWithTheFiguresOfTheLastRefresh) {
+  // Each case refreshes a page made at once and a page not shown yet alike.
+  struct Case {
+    const char* name;
+    std::function<void(AnalysisPage&)> refreshes;
+  } cases[] = {
+      {"figures and a height",
+       [&](AnalysisPage& p) {
+         p.refresh(state, serial(2026, 4, 1), serial(2026, 4, 30));  // nothing in the range
+         fiveDays();
+         state.body.height = QStringLiteral("170");
+         p.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
+       }},
+      {"figures, then an emptied diary and no height",
+       [&](AnalysisPage& p) {
+         fiveDays();
+         state.body.height = QStringLiteral("170");
+         p.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
+         setDiary(state, {});
+         state.body.height = QString();
+         p.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const service::DiaryState start = state;
+    AnalysisPage made, later;
+    made.controls();
+    c.refreshes(made);
+    state = start;
+    c.refreshes(later);
+    EXPECT_TRUE(later.findChildren<QWidget*>().isEmpty());  // nothing made before it shows
+    state = start;
+
+    for (AnalysisPage* p : {&made, &later}) p->resize(734, 247);
+    made.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&made));
+    const QImage madeLooks = made.grab().toImage();
+    made.hide();
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_EQ(shownOn(later), shownOn(made));
+    EXPECT_EQ(later.grab().toImage(), madeLooks);
+    later.hide();
+  }
 }
 
 TEST_F(AnalysisPageTest, DataButtonsOnlyAskTheirOwner) {
