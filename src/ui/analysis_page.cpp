@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/number_text.h"
 #include "model/body.h"
@@ -69,15 +70,53 @@ void setCell(QTableWidget* grid, int row, int column, const QString& text) {
 AnalysisPage::AnalysisPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Tab_Analysis"));
   setFont(platform::tahomaPixels(13));
-  buildControls();
-  buildReportAndBodyControls();
   refresh(service::DiaryState{}, 0.0, 0.0);  // nothing loaded yet
 }
 
 AnalysisPage::~AnalysisPage() = default;
 
+const AnalysisPage::Controls& AnalysisPage::controls() {
+  ensureBuilt();
+  return c_;
+}
+
+// The page is hidden behind the other pages at start-up: its four grids, the
+// costliest controls of the window, are made when the page first shows.
+void AnalysisPage::showEvent(QShowEvent* event) {
+  ensureBuilt();
+  QWidget::showEvent(event);
+}
+
+void AnalysisPage::ensureBuilt() {
+  if (built_) return;
+  built_ = true;
+  buildControls();
+  buildReportAndBodyControls();
+  placeInTabOrder();
+  showFigures();
+  // Children made while their page shows are shown by hand.
+  if (isVisible())
+    for (QWidget* child : std::initializer_list<QWidget*>{c_.analysisTabs, c_.dataGroup, c_.bodyGroup}) child->show();
+}
+
+// Controls made after the page joined its window would come last in the
+// window's Tab order. They take the place the page holds among the pages of
+// its page control: after the controls of the pages before it, and before
+// whatever the window puts after the page control.
+void AnalysisPage::placeInTabOrder() {
+  QWidget* previous = nullptr;
+  for (QWidget* p = parentWidget(); p && !previous; p = p->parentWidget())
+    if (auto* pages = qobject_cast<QTabWidget*>(p)) previous = pages;
+  if (!previous) return;  // the page on its own: its controls are in the order they were made
+  for (QWidget* stop : std::initializer_list<QWidget*>{c_.analysisTabs, c_.csvExportButton, c_.csvImportButton,
+                                                       c_.restoreButton, c_.printButton, c_.pdfButton, c_.heightEdit}) {
+    setTabOrder(previous, stop);
+    previous = stop;
+  }
+}
+
 void AnalysisPage::buildControls() {
-  analysisTabs = widgets::placed<QTabWidget>(this, "Pg_Analysis", 3, 2, 572, 240);
+  c_.analysisTabs = widgets::placed<QTabWidget>(this, "Pg_Analysis", 3, 2, 572, 240);
 
   const QStringList statHeaders{QStringLiteral("項目"), QStringLiteral("体重（kg）"), QStringLiteral("体脂肪率（%）")};
   auto statsPage = [&](const char* pageName, const char* summaryName, const char* gridName, QLabel*& summary,
@@ -93,48 +132,49 @@ void AnalysisPage::buildControls() {
     for (int r = 0; r < kStatisticRows.size(); ++r) setCell(grid, r, 0, kStatisticRows[r]);
     return page;
   };
-  rangeTab = statsPage("Tab_AnalysisRange", "Lbl_RangeSummary", "Grd_RangeStats", rangeSummaryLabel, rangeStatsGrid);
-  wholeDiaryTab =
-      statsPage("Tab_AnalysisWhole", "Lbl_WholeSummary", "Grd_WholeStats", wholeSummaryLabel, wholeStatsGrid);
+  c_.rangeTab =
+      statsPage("Tab_AnalysisRange", "Lbl_RangeSummary", "Grd_RangeStats", c_.rangeSummaryLabel, c_.rangeStatsGrid);
+  c_.wholeDiaryTab =
+      statsPage("Tab_AnalysisWhole", "Lbl_WholeSummary", "Grd_WholeStats", c_.wholeSummaryLabel, c_.wholeStatsGrid);
 
-  averagesTab = new QWidget;
-  averagesTab->setObjectName(QStringLiteral("Tab_Averages"));
-  weeklyGrid = makeGrid(averagesTab, "Grd_Weekly",
-                        {QStringLiteral("週（月曜から）"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
-                        model::kAveragePeriods);
-  weeklyGrid->setGeometry(2, 2, 296, 204);
-  weeklyGrid->setColumnWidth(0, 136);
-  weeklyGrid->setColumnWidth(1, 76);
-  weeklyGrid->horizontalHeader()->setStretchLastSection(true);
-  monthlyGrid =
-      makeGrid(averagesTab, "Grd_Monthly", {QStringLiteral("月"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
-               model::kAveragePeriods);
-  monthlyGrid->setGeometry(302, 2, 262, 204);
-  monthlyGrid->setColumnWidth(0, 90);
-  monthlyGrid->setColumnWidth(1, 76);
-  monthlyGrid->horizontalHeader()->setStretchLastSection(true);
+  c_.averagesTab = new QWidget;
+  c_.averagesTab->setObjectName(QStringLiteral("Tab_Averages"));
+  c_.weeklyGrid = makeGrid(c_.averagesTab, "Grd_Weekly",
+                           {QStringLiteral("週（月曜から）"), QStringLiteral("体重"), QStringLiteral("体脂肪率")},
+                           model::kAveragePeriods);
+  c_.weeklyGrid->setGeometry(2, 2, 296, 204);
+  c_.weeklyGrid->setColumnWidth(0, 136);
+  c_.weeklyGrid->setColumnWidth(1, 76);
+  c_.weeklyGrid->horizontalHeader()->setStretchLastSection(true);
+  c_.monthlyGrid =
+      makeGrid(c_.averagesTab, "Grd_Monthly",
+               {QStringLiteral("月"), QStringLiteral("体重"), QStringLiteral("体脂肪率")}, model::kAveragePeriods);
+  c_.monthlyGrid->setGeometry(302, 2, 262, 204);
+  c_.monthlyGrid->setColumnWidth(0, 90);
+  c_.monthlyGrid->setColumnWidth(1, 76);
+  c_.monthlyGrid->horizontalHeader()->setStretchLastSection(true);
   // Twelve periods and the header within the page.
-  for (QTableWidget* grid : {weeklyGrid, monthlyGrid}) {
+  for (QTableWidget* grid : {c_.weeklyGrid, c_.monthlyGrid}) {
     grid->verticalHeader()->setMinimumSectionSize(kAverageRowHeight);
     grid->verticalHeader()->setDefaultSectionSize(kAverageRowHeight);
   }
-  noAveragesLabel = widgets::place(new QLabel(kNoRecords, averagesTab), "Lbl_AveragesEmpty", 4, 2, 556, 18);
+  c_.noAveragesLabel = widgets::place(new QLabel(kNoRecords, c_.averagesTab), "Lbl_AveragesEmpty", 4, 2, 556, 18);
 
-  analysisTabs->addTab(rangeTab, QStringLiteral("グラフの期間"));
-  analysisTabs->addTab(wholeDiaryTab, QStringLiteral("日記全体"));
-  analysisTabs->addTab(averagesTab, QStringLiteral("週・月の平均"));
+  c_.analysisTabs->addTab(c_.rangeTab, QStringLiteral("グラフの期間"));
+  c_.analysisTabs->addTab(c_.wholeDiaryTab, QStringLiteral("日記全体"));
+  c_.analysisTabs->addTab(c_.averagesTab, QStringLiteral("週・月の平均"));
 
-  dataGroup = widgets::place(new QGroupBox(QStringLiteral("データ"), this), "Grp_Data", 579, 2, 152, 128);
+  c_.dataGroup = widgets::place(new QGroupBox(QStringLiteral("データ"), this), "Grp_Data", 579, 2, 152, 128);
   auto button = [this](const char* name, const QString& caption, int top) {
-    auto* b = widgets::place(new QPushButton(caption, dataGroup), name, 6, top, 140, 28);
+    auto* b = widgets::place(new QPushButton(caption, c_.dataGroup), name, 6, top, 140, 28);
     return b;
   };
-  csvExportButton = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
-  csvImportButton = button("Btn_CsvImport", QStringLiteral("読み込み"), 56);
-  restoreButton = button("Btn_Restore", QStringLiteral("バックアップから復元"), 90);
-  connect(csvExportButton, &QPushButton::clicked, this, &AnalysisPage::exportCsvRequested);
-  connect(csvImportButton, &QPushButton::clicked, this, &AnalysisPage::importRequested);
-  connect(restoreButton, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
+  c_.csvExportButton = button("Btn_CsvExport", QStringLiteral("CSV書き出し"), 22);
+  c_.csvImportButton = button("Btn_CsvImport", QStringLiteral("読み込み"), 56);
+  c_.restoreButton = button("Btn_Restore", QStringLiteral("バックアップから復元"), 90);
+  connect(c_.csvExportButton, &QPushButton::clicked, this, &AnalysisPage::exportCsvRequested);
+  connect(c_.csvImportButton, &QPushButton::clicked, this, &AnalysisPage::importRequested);
+  connect(c_.restoreButton, &QPushButton::clicked, this, &AnalysisPage::restoreRequested);
 }
 
 void AnalysisPage::refresh(const service::DiaryState& state, DayNumber firstDay, DayNumber lastDay) {
@@ -147,20 +187,26 @@ void AnalysisPage::refresh(const service::DiaryState& state, DayNumber firstDay,
   goals.startWeight = model::planNumber(plan.startWeight);
   goals.startFat = model::planNumber(plan.startFat);
   analysis_ = model::analyse(records, firstDay, lastDay, goals);
+  weightDecimals_ = planDecimals(plan.weightDecimals.value());
+  fatDecimals_ = planDecimals(plan.fatDecimals.value());
+  heightCm_ = state.body.heightCm();
+  storedHeight_ = heightCm_ ? state.body.height.text() : QString();
+  if (built_) showFigures();
+}
 
-  const int dw = planDecimals(plan.weightDecimals.value());
-  const int df = planDecimals(plan.fatDecimals.value());
-  showStatistics(analysis_.range, rangeSummaryLabel, rangeStatsGrid, dw, df);
-  showStatistics(analysis_.whole, wholeSummaryLabel, wholeStatsGrid, dw, df);
+void AnalysisPage::showFigures() {
+  const int dw = weightDecimals_, df = fatDecimals_;
+  showStatistics(analysis_.range, c_.rangeSummaryLabel, c_.rangeStatsGrid, dw, df);
+  showStatistics(analysis_.whole, c_.wholeSummaryLabel, c_.wholeStatsGrid, dw, df);
   const bool none = analysis_.whole.empty();
-  noAveragesLabel->setVisible(none);
-  weeklyGrid->setVisible(!none);
-  monthlyGrid->setVisible(!none);
+  c_.noAveragesLabel->setVisible(none);
+  c_.weeklyGrid->setVisible(!none);
+  c_.monthlyGrid->setVisible(!none);
   if (!none) {
-    showAverages(analysis_.weeks, weeklyGrid, true, dw, df);
-    showAverages(analysis_.months, monthlyGrid, false, dw, df);
+    showAverages(analysis_.weeks, c_.weeklyGrid, true, dw, df);
+    showAverages(analysis_.months, c_.monthlyGrid, false, dw, df);
   }
-  showBody(state);
+  showBody();
 }
 
 void AnalysisPage::showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int dw, int df) {
@@ -197,36 +243,38 @@ void AnalysisPage::showAverages(const std::vector<model::PeriodAverage>& periods
 
 void AnalysisPage::buildReportAndBodyControls() {
   // The report's two buttons side by side under the other three.
-  dataGroup->resize(dataGroup->width(), 158);
-  printButton = widgets::place(new QPushButton(QStringLiteral("印刷"), dataGroup), "Btn_Print", 6, 124, 68, 28);
-  pdfButton = widgets::place(new QPushButton(QStringLiteral("PDF保存"), dataGroup), "Btn_PdfSave", 78, 124, 68, 28);
-  connect(printButton, &QPushButton::clicked, this, &AnalysisPage::printRequested);
-  connect(pdfButton, &QPushButton::clicked, this, &AnalysisPage::pdfRequested);
+  c_.dataGroup->resize(c_.dataGroup->width(), 158);
+  c_.printButton = widgets::place(new QPushButton(QStringLiteral("印刷"), c_.dataGroup), "Btn_Print", 6, 124, 68, 28);
+  c_.pdfButton =
+      widgets::place(new QPushButton(QStringLiteral("PDF保存"), c_.dataGroup), "Btn_PdfSave", 78, 124, 68, 28);
+  connect(c_.printButton, &QPushButton::clicked, this, &AnalysisPage::printRequested);
+  connect(c_.pdfButton, &QPushButton::clicked, this, &AnalysisPage::pdfRequested);
 
-  bodyGroup = widgets::place(new QGroupBox(QStringLiteral("身長・BMI"), this), "Grp_Body", 579, 162, 152, 84);
-  heightLabel = widgets::place(new QLabel(QStringLiteral("身長"), bodyGroup), "Lbl_Height", 6, 19, 30, 18);
-  heightEdit = widgets::placed<QLineEdit>(bodyGroup, "Edt_Height", 38, 17, 60, 22);
-  heightEdit->setMaxLength(10);
-  heightEdit->setAccessibleName(QStringLiteral("身長（cm）"));
-  heightEdit->installEventFilter(this);
-  heightLabel->setBuddy(heightEdit);
-  heightUnitLabel = widgets::place(new QLabel(QStringLiteral("cm"), bodyGroup), "Lbl_HeightUnit", 102, 19, 30, 18);
+  c_.bodyGroup = widgets::place(new QGroupBox(QStringLiteral("身長・BMI"), this), "Grp_Body", 579, 162, 152, 84);
+  c_.heightLabel = widgets::place(new QLabel(QStringLiteral("身長"), c_.bodyGroup), "Lbl_Height", 6, 19, 30, 18);
+  c_.heightEdit = widgets::placed<QLineEdit>(c_.bodyGroup, "Edt_Height", 38, 17, 60, 22);
+  c_.heightEdit->setMaxLength(10);
+  c_.heightEdit->setAccessibleName(QStringLiteral("身長（cm）"));
+  c_.heightEdit->installEventFilter(this);
+  c_.heightLabel->setBuddy(c_.heightEdit);
+  c_.heightUnitLabel =
+      widgets::place(new QLabel(QStringLiteral("cm"), c_.bodyGroup), "Lbl_HeightUnit", 102, 19, 30, 18);
   auto figure = [this](const char* name, int top) {
-    auto* l = widgets::placed<QLabel>(bodyGroup, name, 6, top, 142, 14);
+    auto* l = widgets::placed<QLabel>(c_.bodyGroup, name, 6, top, 142, 14);
     l->setFont(platform::tahomaPixels(11));
     return l;
   };
-  latestBmiLabel = figure("Lbl_BmiLatest", 41);
-  trendBmiLabel = figure("Lbl_BmiTrend", 55);
-  standardWeightLabel = figure("Lbl_StandardWeight", 69);
-  bodyGroup->resize(152, 84);
+  c_.latestBmiLabel = figure("Lbl_BmiLatest", 41);
+  c_.trendBmiLabel = figure("Lbl_BmiTrend", 55);
+  c_.standardWeightLabel = figure("Lbl_StandardWeight", 69);
+  c_.bodyGroup->resize(152, 84);
 }
 
 // The height is checked when the field loses the focus to another control:
 // letters put the height in effect back, as the diet plan's numbers do; a
 // number outside 100..250 cm is refused with a message.
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == heightEdit && event->type() == QEvent::FocusOut) {
+  if (watched == c_.heightEdit && event->type() == QEvent::FocusOut) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
       platform::runGuarded([this] { checkHeight(); });
@@ -235,33 +283,32 @@ bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AnalysisPage::checkHeight() {
-  const QString text = heightEdit->text().trimmed();
+  const QString text = c_.heightEdit->text().trimmed();
   if (text == storedHeight_) return;
   if (!text.isEmpty()) {
     const std::optional<long double> value = parseDecimal(text);
     if (!value) {
-      heightEdit->setText(storedHeight_);
+      c_.heightEdit->setText(storedHeight_);
       return;
     }
     if (!model::isHeightInRange(static_cast<double>(*value))) {
-      heightEdit->setText(storedHeight_);
+      c_.heightEdit->setText(storedHeight_);
       platform::dialogs().showMessage(QStringLiteral("身長は 100～250 cm の数で入力してください。"));
       return;
     }
   }
-  heightEdit->setText(text);
+  c_.heightEdit->setText(text);
   emit heightEntered(text);
 }
 
-void AnalysisPage::showBody(const service::DiaryState& state) {
-  storedHeight_ = state.body.heightCm() ? state.body.height.text() : QString();
-  if (!heightEdit->hasFocus()) {
-    const QSignalBlocker block(heightEdit);
-    heightEdit->setText(storedHeight_);
+void AnalysisPage::showBody() {
+  if (!c_.heightEdit->hasFocus()) {
+    const QSignalBlocker block(c_.heightEdit);
+    c_.heightEdit->setText(storedHeight_);
   }
-  const std::optional<double> height = state.body.heightCm();
+  const std::optional<double>& height = heightCm_;
   if (!height) {
-    for (QLabel* l : {latestBmiLabel, trendBmiLabel, standardWeightLabel}) l->clear();
+    for (QLabel* l : {c_.latestBmiLabel, c_.trendBmiLabel, c_.standardWeightLabel}) l->clear();
     return;
   }
   auto bmiLine = [&](const QString& caption, const std::optional<model::DatedValue>& weight) {
@@ -270,9 +317,9 @@ void AnalysisPage::showBody(const service::DiaryState& state) {
     return QStringLiteral("%1 %2 %3")
         .arg(caption, QString::number(*bmi, 'f', 1), model::bmiClassName(model::bmiClass(*bmi)));
   };
-  latestBmiLabel->setText(bmiLine(QStringLiteral("最新 BMI"), analysis_.whole.weight.last));
-  trendBmiLabel->setText(bmiLine(QStringLiteral("トレンド"), analysis_.whole.weight.trend));
-  standardWeightLabel->setText(
+  c_.latestBmiLabel->setText(bmiLine(QStringLiteral("最新 BMI"), analysis_.whole.weight.last));
+  c_.trendBmiLabel->setText(bmiLine(QStringLiteral("トレンド"), analysis_.whole.weight.trend));
+  c_.standardWeightLabel->setText(
       QStringLiteral("標準体重 %1 kg").arg(QString::number(model::standardWeight(*height), 'f', 1)));
 }
 

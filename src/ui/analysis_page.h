@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "model/statistics.h"
 #include "service/diary_state.h"
@@ -34,20 +35,27 @@ class AnalysisPage : public QWidget {
   // The figures last shown.
   const model::Analysis& analysis() const { return analysis_; }
 
-  // Controls; each keeps its control name as its objectName (Pg_Analysis,
-  // Grd_RangeStats, Btn_CsvExport...).
-  QTabWidget* analysisTabs;
-  QWidget *rangeTab, *wholeDiaryTab, *averagesTab;
-  QLabel *rangeSummaryLabel, *wholeSummaryLabel, *noAveragesLabel;
-  QTableWidget *rangeStatsGrid, *wholeStatsGrid, *weeklyGrid, *monthlyGrid;
-  QGroupBox* dataGroup;
-  QPushButton *csvExportButton, *csvImportButton, *restoreButton;
-  QPushButton *printButton, *pdfButton;  // "印刷", "PDF保存" in the group データ
-  // The group "身長・BMI": the height (cm), the BMI of the newest weight and
-  // of the trend with its class, and the standard weight.
-  QGroupBox* bodyGroup;
-  QLineEdit* heightEdit;
-  QLabel *heightLabel, *heightUnitLabel, *latestBmiLabel, *trendBmiLabel, *standardWeightLabel;
+  // The page's controls; each keeps its control name as its objectName
+  // (Pg_Analysis, Grd_RangeStats, Btn_CsvExport...).
+  struct Controls {
+    QTabWidget* analysisTabs = nullptr;
+    QWidget *rangeTab = nullptr, *wholeDiaryTab = nullptr, *averagesTab = nullptr;
+    QLabel *rangeSummaryLabel = nullptr, *wholeSummaryLabel = nullptr, *noAveragesLabel = nullptr;
+    QTableWidget *rangeStatsGrid = nullptr, *wholeStatsGrid = nullptr, *weeklyGrid = nullptr, *monthlyGrid = nullptr;
+    QGroupBox* dataGroup = nullptr;
+    QPushButton *csvExportButton = nullptr, *csvImportButton = nullptr, *restoreButton = nullptr;
+    QPushButton *printButton = nullptr, *pdfButton = nullptr;  // "印刷", "PDF保存" in the group データ
+    // The group "身長・BMI": the height (cm), the BMI of the newest weight
+    // and of the trend with its class, and the standard weight.
+    QGroupBox* bodyGroup = nullptr;
+    QLineEdit* heightEdit = nullptr;
+    QLabel *heightLabel = nullptr, *heightUnitLabel = nullptr, *latestBmiLabel = nullptr, *trendBmiLabel = nullptr,
+           *standardWeightLabel = nullptr;
+  };
+  // The controls are made when the page first shows (nobody sees them
+  // before), or here when they are asked for earlier; they show the figures
+  // of the last refresh.
+  const Controls& controls();
 
  signals:
   // The user pressed "CSV書き出し", "読み込み" or "バックアップから復元".
@@ -63,17 +71,26 @@ class AnalysisPage : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void ensureBuilt();
   void buildControls();
   void buildReportAndBodyControls();
+  void placeInTabOrder();
+  void showFigures();
   void checkHeight();
-  void showBody(const service::DiaryState& state);
+  void showBody();
   void showStatistics(const model::Statistics& s, QLabel* summary, QTableWidget* grid, int decimalsW, int decimalsF);
   void showAverages(const std::vector<model::PeriodAverage>& periods, QTableWidget* grid, bool weekly, int decimalsW,
                     int decimalsF);
 
+  Controls c_;
+  bool built_ = false;
+  // What the last refresh shows.
   model::Analysis analysis_;
+  int weightDecimals_ = 0, fatDecimals_ = 0;
+  std::optional<double> heightCm_;
   QString storedHeight_;  // the height in effect, as its text
 };
 

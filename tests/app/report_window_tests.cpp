@@ -72,7 +72,7 @@ class ReportWindow : public ::testing::Test {
   // Types text into the analysis page's height and leaves the field.
   static void typeHeight(ui::MainWindow& w, const QString& text) {
     w.pageControl->setCurrentWidget(w.analysisPage);
-    QTest::mouseClick(w.analysisPage->heightEdit, Qt::LeftButton);
+    QTest::mouseClick(w.analysisPage->controls().heightEdit, Qt::LeftButton);
     QTest::keyClicks(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
@@ -94,13 +94,13 @@ TEST_F(ReportWindow, HeightIsSavedInItsOwnSectionAndTheReportAndPicturesAreWired
   ui::AnalysisPage& page = *w.analysisPage;
   EXPECT_EQ(folder.read("Kumipo.ini"), kIni + "[Body]\r\nHeight=165\r\n");
   EXPECT_EQ(w.state.body.height.text(), QStringLiteral("165"));
-  EXPECT_EQ(page.latestBmiLabel->text(), QStringLiteral("最新 BMI 27.9 肥満(1度)"));  // 76 kg
-  EXPECT_EQ(page.standardWeightLabel->text(), QStringLiteral("標準体重 59.9 kg"));
+  EXPECT_EQ(page.controls().latestBmiLabel->text(), QStringLiteral("最新 BMI 27.9 肥満(1度)"));  // 76 kg
+  EXPECT_EQ(page.controls().standardWeightLabel->text(), QStringLiteral("標準体重 59.9 kg"));
 
   // 「PDF保存」 of the whole diary.
   dialogs.fileAnswers = {folder.file("report.pdf")};
   dialogs.chooseAnswers = {0};
-  QTest::mouseClick(page.pdfButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().pdfButton, Qt::LeftButton);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), folder.file("report.pdf"), QStringLiteral("-")});

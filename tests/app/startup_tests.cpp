@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "core/date_text.h"
@@ -200,7 +201,7 @@ TEST_F(StartUp, MainWindowGrab) {
     w.grab().save(QString(out).replace(".png", "_boxing.png"));
     w.pageControl->setCurrentIndex(3);
     for (int i = 0; i < 3; ++i) {
-      w.analysisPage->analysisTabs->setCurrentIndex(i);
+      w.analysisPage->controls().analysisTabs->setCurrentIndex(i);
       w.grab().save(QString(out).replace(".png", QStringLiteral("_analysis%1.png").arg(i)));
     }
   }
@@ -252,6 +253,41 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   EXPECT_EQ(page.analysis().whole.weight.last->value, 74.5);
 }
 
+TEST_F(StartUp, AnalysisPageIsMadeOnItsFirstShowingInItsPlaceInTheTabOrder) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""}}));
+  service::DiaryService service;
+  ui::MainWindow w(service);
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // Refreshed by the start-up, but nothing made while the page is hidden.
+  ui::AnalysisPage& page = *w.analysisPage;
+  EXPECT_EQ(page.analysis().whole.recordDays, 1);
+  EXPECT_TRUE(page.findChildren<QWidget*>().isEmpty());
+
+  w.pageControl->setCurrentWidget(&page);
+  EXPECT_EQ(page.controls().wholeSummaryLabel->text(),
+            QStringLiteral("記録のある日 1日 ／ 期間の日数 1日（2010/01/10〜2010/01/10）"));
+  // Tab and Shift+Tab from the page tabs through the page to the window's buttons and back.
+  const QStringList order{"Pg_CntrlTabs", "qt_tabwidget_tabbar", "Btn_CsvExport", "Btn_CsvImport", "Btn_Restore",
+                          "Btn_Print",    "Btn_PdfSave",         "Edt_Height",    "BtBtn_Close"};
+  auto walk = [](QWidget* from, Qt::Key key) {
+    from->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < 9; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    return visited.join(QLatin1Char(' ')).toStdString();
+  };
+  QStringList backwards = order;
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(walk(w.pageControl, Qt::Key_Tab), order.join(QLatin1Char(' ')).toStdString());
+  EXPECT_EQ(walk(w.closeButton, Qt::Key_Backtab), backwards.join(QLatin1Char(' ')).toStdString());
+}
+
 TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   folder.write("Kumipo.ini", kIni);
   folder.write("Bk_Kumipo.xls", diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""},
@@ -264,7 +300,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
   dialogs.clear();  // the missing background's note
   w.pageControl->setCurrentWidget(w.analysisPage);
-  const ui::AnalysisPage& page = *w.analysisPage;
+  ui::AnalysisPage& page = *w.analysisPage;
   ASSERT_EQ(page.analysis().whole.recordDays, 3);
 
   // Restore with no backups: the dialog lists none and cannot restore; Cancel
@@ -279,7 +315,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
     restorable = d->restoreButton->isEnabled();
     QTest::mouseClick(d->cancelButton, Qt::LeftButton);
   });
-  QTest::mouseClick(page.restoreButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().restoreButton, Qt::LeftButton);
   EXPECT_EQ(listed, 0);
   EXPECT_FALSE(restorable);
   EXPECT_EQ(snapshot(folder.path()), filesBefore);
@@ -291,7 +327,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
   QDir().mkpath(QFileInfo(exported).path());
   dialogs.fileAnswers = {exported};
   dialogs.chooseAnswers = {0};
-  QTest::mouseClick(page.csvExportButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().csvExportButton, Qt::LeftButton);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   const QString csv = QString::fromUtf8(folder.read("export/Kumipo.csv"));
   const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -311,7 +347,7 @@ TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {
     previewShown = true;
     QTest::mouseClick(d->okButton, Qt::LeftButton);
   });
-  QTest::mouseClick(page.csvImportButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().csvImportButton, Qt::LeftButton);
   ASSERT_TRUE(previewShown);
   ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join("\n").toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("\n").toStdString();

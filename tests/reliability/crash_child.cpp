@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         dialog->okButton->click();
       }
     });
-    window.analysisPage->csvImportButton->click();
+    window.analysisPage->controls().csvImportButton->click();
     if (window.state.diary.lastRow() != recordsBefore + reliability::kImportNewDays) {
       report(dialogs);
       std::fprintf(stderr, "nothing imported (%d rows)\n", window.state.diary.lastRow());

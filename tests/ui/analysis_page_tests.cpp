@@ -3,12 +3,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "service/diary_state.h"
 #include "test_support.h"
@@ -61,12 +63,12 @@ TEST_F(AnalysisPageTest, ShowsTheFiguresOfTheRangeAndTheWholeDiary) {
   fiveDays();
   page.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
 
-  EXPECT_EQ(page.rangeSummaryLabel->text(),
+  EXPECT_EQ(page.controls().rangeSummaryLabel->text(),
             QStringLiteral("記録のある日 2日 ／ 期間の日数 7日（2026/03/03〜2026/03/09）"));
-  EXPECT_EQ(page.wholeSummaryLabel->text(),
+  EXPECT_EQ(page.controls().wholeSummaryLabel->text(),
             QStringLiteral("記録のある日 3日 ／ 期間の日数 5日（2026/03/02〜2026/03/06）"));
 
-  const QTableWidget* g = page.wholeStatsGrid;
+  const QTableWidget* g = page.controls().wholeStatsGrid;
   struct Expect {
     int row;
     const char* weight;
@@ -90,17 +92,17 @@ TEST_F(AnalysisPageTest, ShowsTheFiguresOfTheRangeAndTheWholeDiary) {
   }
   EXPECT_EQ(cell(g, First, 0), QStringLiteral("最初"));
   // The range: its own first day, the trend smoothed from the day before it.
-  EXPECT_EQ(cell(page.rangeStatsGrid, First, 1), QStringLiteral("71.0（2026/03/03）"));
-  EXPECT_EQ(cell(page.rangeStatsGrid, TrendNow, 1), QStringLiteral("69.78（2026/03/06）"));
-  EXPECT_EQ(cell(page.rangeStatsGrid, First, 2), QStringLiteral("24.00（2026/03/06）"));
+  EXPECT_EQ(cell(page.controls().rangeStatsGrid, First, 1), QStringLiteral("71.0（2026/03/03）"));
+  EXPECT_EQ(cell(page.controls().rangeStatsGrid, TrendNow, 1), QStringLiteral("69.78（2026/03/06）"));
+  EXPECT_EQ(cell(page.controls().rangeStatsGrid, First, 2), QStringLiteral("24.00（2026/03/06）"));
 
   // Averages, newest period first: the week from Monday 03/02 and March.
-  EXPECT_EQ(cell(page.weeklyGrid, 0, 0), QStringLiteral("2026/03/02〜03/08"));
-  EXPECT_EQ(cell(page.weeklyGrid, 0, 1), QStringLiteral("69.67"));
-  EXPECT_EQ(cell(page.weeklyGrid, 0, 2), QStringLiteral("24.500"));
-  EXPECT_EQ(cell(page.weeklyGrid, 1, 1), QStringLiteral("－"));
-  EXPECT_EQ(cell(page.monthlyGrid, 0, 0), QStringLiteral("2026/03"));
-  EXPECT_EQ(cell(page.monthlyGrid, 11, 0), QStringLiteral("2025/04"));
+  EXPECT_EQ(cell(page.controls().weeklyGrid, 0, 0), QStringLiteral("2026/03/02〜03/08"));
+  EXPECT_EQ(cell(page.controls().weeklyGrid, 0, 1), QStringLiteral("69.67"));
+  EXPECT_EQ(cell(page.controls().weeklyGrid, 0, 2), QStringLiteral("24.500"));
+  EXPECT_EQ(cell(page.controls().weeklyGrid, 1, 1), QStringLiteral("－"));
+  EXPECT_EQ(cell(page.controls().monthlyGrid, 0, 0), QStringLiteral("2026/03"));
+  EXPECT_EQ(cell(page.controls().monthlyGrid, 11, 0), QStringLiteral("2025/04"));
 
   // The goal already passed, as seen from the plan's start weight.
   state.dietPlan.goalWeight = QStringLiteral("70");
@@ -110,32 +112,97 @@ TEST_F(AnalysisPageTest, ShowsTheFiguresOfTheRangeAndTheWholeDiary) {
 
 TEST_F(AnalysisPageTest, NoRecordsInTheDiaryOrInTheRange) {
   page.refresh(state, serial(2026, 3, 1), serial(2026, 3, 31));
-  EXPECT_EQ(page.rangeSummaryLabel->text(), QStringLiteral("記録がありません"));
-  EXPECT_EQ(page.wholeSummaryLabel->text(), QStringLiteral("記録がありません"));
-  EXPECT_TRUE(page.rangeStatsGrid->isHidden());
-  EXPECT_TRUE(page.wholeStatsGrid->isHidden());
-  EXPECT_FALSE(page.noAveragesLabel->isHidden());
-  EXPECT_TRUE(page.weeklyGrid->isHidden());
+  EXPECT_EQ(page.controls().rangeSummaryLabel->text(), QStringLiteral("記録がありません"));
+  EXPECT_EQ(page.controls().wholeSummaryLabel->text(), QStringLiteral("記録がありません"));
+  EXPECT_TRUE(page.controls().rangeStatsGrid->isHidden());
+  EXPECT_TRUE(page.controls().wholeStatsGrid->isHidden());
+  EXPECT_FALSE(page.controls().noAveragesLabel->isHidden());
+  EXPECT_TRUE(page.controls().weeklyGrid->isHidden());
 
   fiveDays();
   page.refresh(state, serial(2026, 4, 1), serial(2026, 4, 30));
-  EXPECT_EQ(page.rangeSummaryLabel->text(), QStringLiteral("記録がありません"));
-  EXPECT_TRUE(page.rangeStatsGrid->isHidden());
-  EXPECT_FALSE(page.wholeStatsGrid->isHidden());
-  EXPECT_TRUE(page.noAveragesLabel->isHidden());
+  EXPECT_EQ(page.controls().rangeSummaryLabel->text(), QStringLiteral("記録がありません"));
+  EXPECT_TRUE(page.controls().rangeStatsGrid->isHidden());
+  EXPECT_FALSE(page.controls().wholeStatsGrid->isHidden());
+  EXPECT_TRUE(page.controls().noAveragesLabel->isHidden());
 
   // Records that hold neither measure: days with a record, but no figures.
   setDiary(state, {{serial(2026, 3, 2), Cell(), Cell::number(0)}});
   page.refresh(state, serial(2026, 3, 1), serial(2026, 3, 31));
   EXPECT_EQ(page.analysis().range.recordDays, 1);
-  EXPECT_EQ(cell(page.rangeStatsGrid, Mean, 1), QStringLiteral("－"));
-  EXPECT_EQ(cell(page.rangeStatsGrid, Forecast, 1), QStringLiteral("－"));
+  EXPECT_EQ(cell(page.controls().rangeStatsGrid, Mean, 1), QStringLiteral("－"));
+  EXPECT_EQ(cell(page.controls().rangeStatsGrid, Forecast, 1), QStringLiteral("－"));
+}
+
+// What the page shows on each of its tabs: every label, field, button and
+// grid cell that is not hidden, one line each.
+std::string shownOn(QWidget& page) {
+  QStringList shown;
+  for (QWidget* w : page.findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(w)) text = button->text();
+    if (auto* grid = qobject_cast<QTableWidget*>(w))
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) text += cell(grid, r, c) + QLatin1Char('|');
+    shown << w->objectName() + (w->isHidden() ? QStringLiteral(" hidden") : ": " + text);
+  }
+  return shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AnalysisPageTest, ControlsAreMadeOnTheFirstShowWithTheFiguresOfTheLastRefresh) {
+  // Each case refreshes a page made at once and a page not shown yet alike.
+  struct Case {
+    const char* name;
+    std::function<void(AnalysisPage&)> refreshes;
+  } cases[] = {
+      {"figures and a height",
+       [&](AnalysisPage& p) {
+         p.refresh(state, serial(2026, 4, 1), serial(2026, 4, 30));  // nothing in the range
+         fiveDays();
+         state.body.height = QStringLiteral("170");
+         p.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
+       }},
+      {"figures, then an emptied diary and no height",
+       [&](AnalysisPage& p) {
+         fiveDays();
+         state.body.height = QStringLiteral("170");
+         p.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
+         setDiary(state, {});
+         state.body.height = QString();
+         p.refresh(state, serial(2026, 3, 3), serial(2026, 3, 9));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const service::DiaryState start = state;
+    AnalysisPage made, later;
+    made.controls();
+    c.refreshes(made);
+    state = start;
+    c.refreshes(later);
+    EXPECT_TRUE(later.findChildren<QWidget*>().isEmpty());  // nothing made before it shows
+    state = start;
+
+    for (AnalysisPage* p : {&made, &later}) p->resize(734, 247);
+    made.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&made));
+    const QImage madeLooks = made.grab().toImage();
+    made.hide();
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_EQ(shownOn(later), shownOn(made));
+    EXPECT_EQ(later.grab().toImage(), madeLooks);
+    later.hide();
+  }
 }
 
 TEST_F(AnalysisPageTest, DataButtonsOnlyAskTheirOwner) {
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-  EXPECT_EQ(page.dataGroup->title(), QStringLiteral("データ"));
+  EXPECT_EQ(page.controls().dataGroup->title(), QStringLiteral("データ"));
   struct Button {
     const char* name;
     const char* caption;
@@ -153,7 +220,7 @@ TEST_F(AnalysisPageTest, DataButtonsOnlyAskTheirOwner) {
     SCOPED_TRACE(buttons[i].name);
     auto* b = page.findChild<QPushButton*>(QString::fromLatin1(buttons[i].name));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->parentWidget(), page.dataGroup);
+    EXPECT_EQ(b->parentWidget(), page.controls().dataGroup);
     EXPECT_EQ(b->text(), QString::fromUtf8(buttons[i].caption));
     QTest::mouseClick(b, Qt::LeftButton);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(spies[k]->count(), k <= i ? 1 : 0) << k;
@@ -172,17 +239,18 @@ TEST_F(AnalysisPageTest, EverythingFitsThePageUncut) {
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   page.refresh(state, serial(2016, 1, 1), serial(2025, 12, 31));
-  EXPECT_EQ(cell(page.rangeStatsGrid, Forecast, 1), QStringLiteral("予測できません（3年より先）"));
+  EXPECT_EQ(cell(page.controls().rangeStatsGrid, Forecast, 1), QStringLiteral("予測できません（3年より先）"));
 
-  for (QWidget* w : {static_cast<QWidget*>(page.analysisTabs), static_cast<QWidget*>(page.dataGroup)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(page.controls().analysisTabs), static_cast<QWidget*>(page.controls().dataGroup)})
     EXPECT_TRUE(page.rect().contains(w->geometry())) << w->objectName().toStdString();
-  for (QPushButton* b : page.dataGroup->findChildren<QPushButton*>()) {
-    EXPECT_TRUE(page.dataGroup->rect().contains(b->geometry()));
+  for (QPushButton* b : page.controls().dataGroup->findChildren<QPushButton*>()) {
+    EXPECT_TRUE(page.controls().dataGroup->rect().contains(b->geometry()));
     EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
   }
-  for (int i = 0; i < page.analysisTabs->count(); ++i) {
-    page.analysisTabs->setCurrentIndex(i);
-    for (QTableWidget* grid : page.analysisTabs->widget(i)->findChildren<QTableWidget*>()) {
+  for (int i = 0; i < page.controls().analysisTabs->count(); ++i) {
+    page.controls().analysisTabs->setCurrentIndex(i);
+    for (QTableWidget* grid : page.controls().analysisTabs->widget(i)->findChildren<QTableWidget*>()) {
       SCOPED_TRACE(grid->objectName().toStdString());
       const QRect area = grid->parentWidget()->rect(), box = grid->geometry();
       EXPECT_TRUE(area.contains(box)) << area.height() << " high, grid to " << box.bottom();
@@ -197,7 +265,7 @@ TEST_F(AnalysisPageTest, EverythingFitsThePageUncut) {
           EXPECT_LE(fm.horizontalAdvance(cell(grid, r, c)) + 8, width) << cell(grid, r, c).toStdString();
       }
     }
-    for (QLabel* label : page.analysisTabs->widget(i)->findChildren<QLabel*>())
+    for (QLabel* label : page.controls().analysisTabs->widget(i)->findChildren<QLabel*>())
       EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
   }
 }

@@ -187,9 +187,9 @@ class BodyGroup : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
   }
   void type(const QString& text) {
-    QTest::mouseClick(page.heightEdit, Qt::LeftButton);
-    ASSERT_TRUE(page.heightEdit->hasFocus());
-    page.heightEdit->selectAll();
+    QTest::mouseClick(page.controls().heightEdit, Qt::LeftButton);
+    ASSERT_TRUE(page.controls().heightEdit->hasFocus());
+    page.controls().heightEdit->selectAll();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClicks(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // leaves the field
@@ -202,17 +202,17 @@ class BodyGroup : public ::testing::Test {
 
 TEST_F(BodyGroup, ButtonsAskTheirOwnerAndEverythingFits) {
   QSignalSpy print(&page, &AnalysisPage::printRequested), pdf(&page, &AnalysisPage::pdfRequested);
-  EXPECT_EQ(page.printButton->text(), QStringLiteral("印刷"));
-  EXPECT_EQ(page.pdfButton->text(), QStringLiteral("PDF保存"));
-  QTest::mouseClick(page.printButton, Qt::LeftButton);
-  QTest::mouseClick(page.pdfButton, Qt::LeftButton);
+  EXPECT_EQ(page.controls().printButton->text(), QStringLiteral("印刷"));
+  EXPECT_EQ(page.controls().pdfButton->text(), QStringLiteral("PDF保存"));
+  QTest::mouseClick(page.controls().printButton, Qt::LeftButton);
+  QTest::mouseClick(page.controls().pdfButton, Qt::LeftButton);
   EXPECT_EQ(print.count(), 1);
   EXPECT_EQ(pdf.count(), 1);
-  EXPECT_EQ(page.bodyGroup->title(), QStringLiteral("身長・BMI"));
-  EXPECT_TRUE(page.rect().contains(page.bodyGroup->geometry()));
-  EXPECT_FALSE(page.bodyGroup->geometry().intersects(page.dataGroup->geometry()));
-  EXPECT_FALSE(page.bodyGroup->geometry().intersects(page.analysisTabs->geometry()));
-  for (QPushButton* b : {page.printButton, page.pdfButton})
+  EXPECT_EQ(page.controls().bodyGroup->title(), QStringLiteral("身長・BMI"));
+  EXPECT_TRUE(page.rect().contains(page.controls().bodyGroup->geometry()));
+  EXPECT_FALSE(page.controls().bodyGroup->geometry().intersects(page.controls().dataGroup->geometry()));
+  EXPECT_FALSE(page.controls().bodyGroup->geometry().intersects(page.controls().analysisTabs->geometry()));
+  for (QPushButton* b : {page.controls().printButton, page.controls().pdfButton})
     EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
 
   state.body.height = QStringLiteral("170");
@@ -223,16 +223,16 @@ TEST_F(BodyGroup, ButtonsAskTheirOwnerAndEverythingFits) {
     return r;
   }()});
   page.refresh(state, day(2024, 1, 1), day(2024, 1, 31));
-  for (QLabel* l : page.bodyGroup->findChildren<QLabel*>()) {
+  for (QLabel* l : page.controls().bodyGroup->findChildren<QLabel*>()) {
     EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
-    EXPECT_TRUE(page.bodyGroup->rect().contains(l->geometry())) << l->objectName().toStdString();
+    EXPECT_TRUE(page.controls().bodyGroup->rect().contains(l->geometry())) << l->objectName().toStdString();
   }
 }
 
 TEST_F(BodyGroup, TypedHeightIsCheckedOnLeavingTheField) {
   QSignalSpy entered(&page, &AnalysisPage::heightEntered);
   page.refresh(state, day(2024, 3, 1), day(2024, 3, 20));
-  EXPECT_EQ(page.latestBmiLabel->text(), QString());  // no height, no figures
+  EXPECT_EQ(page.controls().latestBmiLabel->text(), QString());  // no height, no figures
 
   struct Case {
     const char* typed;
@@ -250,7 +250,7 @@ TEST_F(BodyGroup, TypedHeightIsCheckedOnLeavingTheField) {
     entered.clear();
     dialogs.clear();
     type(QString::fromUtf8(c.typed));
-    EXPECT_EQ(page.heightEdit->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(page.controls().heightEdit->text(), QString::fromUtf8(c.shown));
     ASSERT_EQ(entered.count(), c.entered ? 1 : 0);
     if (c.entered) {
       EXPECT_EQ(entered.front().front().toString(), QString::fromUtf8(c.entered));
@@ -261,13 +261,13 @@ TEST_F(BodyGroup, TypedHeightIsCheckedOnLeavingTheField) {
   // The owner stores it; the page shows the figures of the newest weight and the trend.
   state.body.height = QStringLiteral("170.5");
   page.refresh(state, day(2024, 3, 1), day(2024, 3, 20));
-  EXPECT_EQ(page.heightEdit->text(), QStringLiteral("170.5"));
-  EXPECT_EQ(page.latestBmiLabel->text(), QStringLiteral("最新 BMI 22.8 普通体重"));  // 66.2 kg
-  EXPECT_TRUE(page.trendBmiLabel->text().startsWith(QStringLiteral("トレンド 2")));
-  EXPECT_EQ(page.standardWeightLabel->text(), QStringLiteral("標準体重 64.0 kg"));
+  EXPECT_EQ(page.controls().heightEdit->text(), QStringLiteral("170.5"));
+  EXPECT_EQ(page.controls().latestBmiLabel->text(), QStringLiteral("最新 BMI 22.8 普通体重"));  // 66.2 kg
+  EXPECT_TRUE(page.controls().trendBmiLabel->text().startsWith(QStringLiteral("トレンド 2")));
+  EXPECT_EQ(page.controls().standardWeightLabel->text(), QStringLiteral("標準体重 64.0 kg"));
   // Letters now put 170.5 back; emptying the field removes the height.
   type(QStringLiteral("x"));
-  EXPECT_EQ(page.heightEdit->text(), QStringLiteral("170.5"));
+  EXPECT_EQ(page.controls().heightEdit->text(), QStringLiteral("170.5"));
   entered.clear();
   type(QString());
   ASSERT_EQ(entered.count(), 1);
