@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
   const QString childFlag = QStringLiteral("--kumipo-child=");
   const bool child = argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(childFlag);
   const QString kind = child ? QString::fromLocal8Bit(argv[1]).mid(childFlag.size()) : QString();
-  // The program's window starts as main() starts it (the reference that shows
-  // its texts starts so too).
-  if (kind == QLatin1String("first-window") || kind == QLatin1String("bare-texts")) {
+  // The program's window starts as main() starts it (the references that show
+  // its texts and controls start so too).
+  if (kind == QLatin1String("first-window") || kind == QLatin1String("bare-texts") ||
+      kind == QLatin1String("bare-controls")) {
     kumipo::platform::beginFontSetUp();
   }
   QApplication app(argc, argv);

@@ -13,8 +13,10 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -27,10 +29,13 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -370,65 +375,136 @@ double firstPaintMs(const QStringList& args) {
 
 // The program (its main window, settings read, empty diary loaded, graph
 // drawn) to its first paint, beside a bare Qt Widgets program that shows one
-// plain window of the same size, each started afresh in turn. A third bare Qt
-// program shows only the texts the program's window shows, as plain labels in
-// the same fonts and places: what the texts alone cost Qt on this machine.
+// plain window of the same size, each started afresh in turn. Two more bare Qt
+// programs show what the program's window shows, in the same fonts and places:
+// only its texts, as plain labels; and its controls, as plain Qt controls of
+// the same kinds with the same texts. They tell what Qt itself needs for that
+// window on this machine, without anything of the program's own.
 void BM_FirstWindowVsBareQt(benchmark::State& state) {
   QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/");
   bench::writeProgramFolder(folder, 0);
   QProcess lister;
-  lister.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--kumipo-child=list-window-texts"), folder});
+  lister.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--kumipo-child=list-window-controls"), folder});
   lister.waitForFinished(-1);
-  const bool haveTexts = lister.exitCode() == 0;
-  std::vector<double> program, bare, texts;
+  const bool listed = lister.exitCode() == 0;
+  std::vector<double> program, bare, texts, controls;
   for (auto _ : state) {
     for (int i = 0; i < 9; ++i) {
       program.push_back(firstPaintMs({QStringLiteral("--kumipo-child=first-window"), folder}));
       bare.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-window"), folder}));
-      if (haveTexts) texts.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-texts"), folder}));
+      if (!listed) continue;
+      texts.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-texts"), folder}));
+      controls.push_back(firstPaintMs({QStringLiteral("--kumipo-child=bare-controls"), folder}));
     }
     state.SetIterationTime(median(program) / 1000.0);
   }
   state.counters["program_ms"] = median(program);
   state.counters["bare_ms"] = median(bare);
   state.counters["program_per_bare"] = median(program) / median(bare);
-  if (haveTexts) {
+  if (listed) {
     state.counters["texts_ms"] = median(texts);
     state.counters["texts_per_bare"] = median(texts) / median(bare);
+    state.counters["controls_ms"] = median(controls);
+    state.counters["controls_per_bare"] = median(controls) / median(bare);
+    state.counters["program_per_controls"] = median(program) / median(controls);
   }
 }
 BENCHMARK(BM_FirstWindowVsBareQt)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The texts a shown window shows, a line each: x, y, width, height, font
-// pixel size, text (a line break as "\\n"), tab-separated.
-const QString kTextsFile = QStringLiteral("window-texts.txt");
+// The controls a shown window shows, a line each: the kind of control, x, y,
+// width, height, font pixel size, text (a line break as "\\n"; a tab bar's
+// tabs joined by "|"), tab-separated.
+const QString kControlsFile = QStringLiteral("window-controls.txt");
 
-bool writeShownTexts(QWidget& window, const QString& path) {
+bool writeShownControls(QWidget& window, const QString& path) {
   QByteArray out;
-  const auto add = [&](QWidget* w, const QRect& rect, const QString& text) {
-    if (text.trimmed().isEmpty()) return;
+  const auto add = [&](const char* kind, QWidget* w, const QRect& rect, const QString& text) {
     const QPoint at = w->mapTo(&window, rect.topLeft());
-    out += QByteArray::number(at.x()) + '\t' + QByteArray::number(at.y()) + '\t' + QByteArray::number(rect.width()) +
-           '\t' + QByteArray::number(rect.height()) + '\t' + QByteArray::number(QFontInfo(w->font()).pixelSize()) +
-           '\t' + QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8() + '\n';
+    out += QByteArray(kind) + '\t' + QByteArray::number(at.x()) + '\t' + QByteArray::number(at.y()) + '\t' +
+           QByteArray::number(rect.width()) + '\t' + QByteArray::number(rect.height()) + '\t' +
+           QByteArray::number(QFontInfo(w->font()).pixelSize()) + '\t' +
+           QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8() + '\n';
   };
   for (QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisible()) continue;
-    if (auto* label = qobject_cast<QLabel*>(w)) add(w, w->rect(), label->text());
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, w->rect(), button->text());
-    if (auto* group = qobject_cast<QGroupBox*>(w))
-      add(w, QRect(0, 0, w->width(), w->fontMetrics().height()), group->title());
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) add(w, w->rect(), edit->text());
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) add(w, w->rect(), edit->toPlainText());
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) add(w, w->rect(), spin->text());
-    if (auto* combo = qobject_cast<QComboBox*>(w)) add(w, w->rect(), combo->currentText());
+    // The parts of a composite control come with it.
+    QWidget* parent = w->parentWidget();
+    if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent)) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) add("label", w, w->rect(), label->text());
+    if (auto* b = qobject_cast<QPushButton*>(w)) add("push", w, w->rect(), b->text());
+    if (auto* b = qobject_cast<QRadioButton*>(w)) add("radio", w, w->rect(), b->text());
+    if (auto* b = qobject_cast<QCheckBox*>(w)) add("check", w, w->rect(), b->text());
+    if (auto* b = qobject_cast<QToolButton*>(w)) add("tool", w, w->rect(), b->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w)) add("group", w, w->rect(), group->title());
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) add("line", w, w->rect(), edit->text());
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) add("plain", w, w->rect(), edit->toPlainText());
+    if (auto* date = qobject_cast<QDateEdit*>(w)) add("date", w, w->rect(), date->text());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) add("combo", w, w->rect(), combo->currentText());
     if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-      for (int i = 0; i < tabs->count(); ++i) add(w, tabs->tabRect(i), tabs->tabText(i));
+      QStringList texts;
+      for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+      add("tabs", w, w->rect(), texts.join(QLatin1Char('|')));
     }
   }
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+// Shows in window what writeShownControls listed: as plain labels of the
+// texts (onlyTexts), or as plain Qt controls of the same kinds.
+bool showListedControls(QWidget& window, const QString& path, bool onlyTexts) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() != 7) continue;
+    const QByteArray kind = f[0];
+    const QString text = QString::fromUtf8(f[6]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    QWidget* w = nullptr;
+    if (onlyTexts) {
+      if (text.trimmed().isEmpty()) continue;
+      w = new QLabel(kind == "tabs" ? QString(text).replace(QLatin1Char('|'), QLatin1Char(' ')) : text, &window);
+    } else if (kind == "label") {
+      w = new QLabel(text, &window);
+    } else if (kind == "push") {
+      w = new QPushButton(text, &window);
+    } else if (kind == "radio") {
+      w = new QRadioButton(text, &window);
+    } else if (kind == "check") {
+      w = new QCheckBox(text, &window);
+    } else if (kind == "tool") {
+      auto* b = new QToolButton(&window);
+      b->setText(text);
+      w = b;
+    } else if (kind == "group") {
+      w = new QGroupBox(text, &window);
+    } else if (kind == "line") {
+      w = new QLineEdit(text, &window);
+    } else if (kind == "plain") {
+      w = new QPlainTextEdit(text, &window);
+    } else if (kind == "date") {
+      auto* d = new QDateEdit(&window);
+      d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+      d->setDate(QDate::fromString(text, QStringLiteral("yyyy/MM/dd")));
+      w = d;
+    } else if (kind == "combo") {
+      auto* c = new QComboBox(&window);
+      c->addItem(text);
+      w = c;
+    } else if (kind == "tabs") {
+      auto* bar = new QTabBar(&window);
+      for (const QString& tab : text.split(QLatin1Char('|'))) bar->addTab(tab);
+      w = bar;
+    }
+    if (!w) continue;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(f[5].toInt());
+    w->setFont(font);
+    w->setGeometry(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+  }
+  return true;
 }
 
 // Ends the process at the first paint of the window it watches.
@@ -459,26 +535,16 @@ int runWindowChild(const QString& kind, const QString& folder) {
     window.show();
     return QApplication::exec();
   }
-  if (kind == QLatin1String("bare-texts")) {
+  if (kind == QLatin1String("bare-texts") || kind == QLatin1String("bare-controls")) {
     platform::loadLayoutFonts();
     QWidget window;
     window.resize(872, 669);
-    QFile file(folder + kTextsFile);
-    if (!file.open(QIODevice::ReadOnly)) return 1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      const QList<QByteArray> f = line.split('\t');
-      if (f.size() != 6) continue;
-      auto* label = new QLabel(QString::fromUtf8(f[5]).replace(QStringLiteral("\\n"), QStringLiteral("\n")), &window);
-      QFont font(QStringLiteral("Tahoma"));
-      font.setPixelSize(f[4].toInt());
-      label->setFont(font);
-      label->setGeometry(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
-    }
+    if (!showListedControls(window, folder + kControlsFile, kind == QLatin1String("bare-texts"))) return 1;
     window.installEventFilter(&end);
     window.show();
     return QApplication::exec();
   }
-  if (kind == QLatin1String("first-window") || kind == QLatin1String("list-window-texts")) {
+  if (kind == QLatin1String("first-window") || kind == QLatin1String("list-window-controls")) {
     // As main() sets the program up.
     QApplication::setApplicationName(QStringLiteral("Kumipo"));
     QApplication::setApplicationDisplayName(QStringLiteral("クミポ"));
@@ -490,9 +556,9 @@ int runWindowChild(const QString& kind, const QString& folder) {
     graph::beginAxisBackgrounds();
     service::DiaryService service;
     ui::MainWindow window(service);
-    if (kind == QLatin1String("list-window-texts")) {
+    if (kind == QLatin1String("list-window-controls")) {
       window.show();
-      return writeShownTexts(window, folder + kTextsFile) ? 0 : 1;
+      return writeShownControls(window, folder + kControlsFile) ? 0 : 1;
     }
     window.installEventFilter(&end);
     window.show();
