@@ -20,6 +20,7 @@
 #include "platform/error_boundary.h"
 #include "platform/ui_style.h"
 #include "widgets/placed.h"
+#include "widgets/tab_order.h"
 
 namespace kumipo::ui {
 
@@ -92,27 +93,14 @@ void AnalysisPage::ensureBuilt() {
   built_ = true;
   buildControls();
   buildReportAndBodyControls();
-  placeInTabOrder();
+  // Controls made after the page joined its window would come last in the
+  // window's Tab order.
+  widgets::placeInTabOrder(this, {c_.analysisTabs, c_.csvExportButton, c_.csvImportButton, c_.restoreButton,
+                                  c_.printButton, c_.pdfButton, c_.heightEdit});
   showFigures();
   // Children made while their page shows are shown by hand.
   if (isVisible())
     for (QWidget* child : std::initializer_list<QWidget*>{c_.analysisTabs, c_.dataGroup, c_.bodyGroup}) child->show();
-}
-
-// Controls made after the page joined its window would come last in the
-// window's Tab order. They take the place the page holds among the pages of
-// its page control: after the controls of the pages before it, and before
-// whatever the window puts after the page control.
-void AnalysisPage::placeInTabOrder() {
-  QWidget* previous = nullptr;
-  for (QWidget* p = parentWidget(); p && !previous; p = p->parentWidget())
-    if (auto* pages = qobject_cast<QTabWidget*>(p)) previous = pages;
-  if (!previous) return;  // the page on its own: its controls are in the order they were made
-  for (QWidget* stop : std::initializer_list<QWidget*>{c_.analysisTabs, c_.csvExportButton, c_.csvImportButton,
-                                                       c_.restoreButton, c_.printButton, c_.pdfButton, c_.heightEdit}) {
-    setTabOrder(previous, stop);
-    previous = stop;
-  }
 }
 
 void AnalysisPage::buildControls() {

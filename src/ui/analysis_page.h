@@ -77,7 +77,6 @@ class AnalysisPage : public QWidget {
   void ensureBuilt();
   void buildControls();
   void buildReportAndBodyControls();
-  void placeInTabOrder();
   void showFigures();
   void checkHeight();
   void showBody();

@@ -102,12 +102,16 @@ bool DatePicker::event(QEvent* e) {
   return QDateEdit::event(e);
 }
 
-QDate shownDateOrToday(const QDateEdit* picker, std::optional<DayNumber> day) {
+QDate shownDateOrToday(std::optional<DayNumber> day, const QDate& first, const QDate& last) {
   if (day) {
     const QDate date = dateFromDayNumber(*day);
-    if (date.isValid() && date >= picker->minimumDate() && date <= picker->maximumDate()) return date;
+    if (date.isValid() && date >= first && date <= last) return date;
   }
   return dateFromDayNumber(platform::today());
+}
+
+QDate shownDateOrToday(const QDateEdit* picker, std::optional<DayNumber> day) {
+  return shownDateOrToday(day, picker->minimumDate(), picker->maximumDate());
 }
 
 }  // namespace kumipo::widgets

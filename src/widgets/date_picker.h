@@ -16,8 +16,10 @@ namespace kumipo::widgets {
 // text only gives it the focus instead of stepping the date.
 void letDatesBeTyped(QDateEdit* picker);
 
-// The date picker shows for a stored day: that day when it lies within the
-// picker's range, else today.
+// The date a picker with the range first..last shows for a stored day: that
+// day when it lies within the range, else today.
+QDate shownDateOrToday(std::optional<DayNumber> day, const QDate& first, const QDate& last);
+// The same for the picker's own range.
 QDate shownDateOrToday(const QDateEdit* picker, std::optional<DayNumber> day);
 
 // The date picker of the diary's pages: Tab and Shift+Tab leave it for the
