@@ -33,6 +33,7 @@
 #include "widgets/radio_group.h"
 #include "widgets/show_outcome.h"
 #include "widgets/speed_button.h"
+#include "widgets/tab_order.h"
 
 namespace kumipo::graph {
 
@@ -42,6 +43,9 @@ using widgets::place;
 
 const QDate kPickerMin(100, 1, 1);
 const QDate kPickerMax(9999, 12, 31);
+// The longest text a limit edit holds (a line edit's own limit, set on the
+// edits so the texts shown before they exist are cut as they would be).
+constexpr int kLimitTextMax = 32767;
 
 DayNumber dayOf(const QDateEdit* picker) { return dayNumberFromDate(picker->date()); }
 
@@ -62,12 +66,44 @@ GraphSettingsTab::GraphSettingsTab(service::DiaryService& service, QWidget* pare
   setObjectName(QStringLiteral("Tab_Grph_Estb"));
   setWindowTitle(QStringLiteral("グラフ設定"));
   setFont(platform::tahomaPixels(13));
-  buildControls();
-  buildPeriodChoice();
-  connectHandlers();
+  // Until the settings are shown the pickers hold a new date edit's own first date.
+  shown_.firstDay = shown_.lastDay = QDate(2000, 1, 1);
 }
 
 GraphSettingsTab::~GraphSettingsTab() = default;
+
+const GraphSettingsTab::Controls& GraphSettingsTab::controls() {
+  ensureBuilt();
+  return c_;
+}
+
+// The tab is hidden behind the entry page at start-up: its controls are made
+// when it first shows.
+void GraphSettingsTab::showEvent(QShowEvent* event) {
+  ensureBuilt();
+  QWidget::showEvent(event);
+}
+
+void GraphSettingsTab::ensureBuilt() {
+  if (built_) return;
+  built_ = true;
+  buildControls();
+  buildPeriodChoice();
+  // Tab order 0..11, then the period list. A radio group takes the focus on
+  // its buttons, so the chain runs through them.
+  QList<QWidget*> chain{c_.upperWeightLimitEdit, c_.lowerWeightLimitEdit, c_.upperFatLimitEdit, c_.lowerFatLimitEdit,
+                        c_.backgroundCombo};
+  for (QRadioButton* b : c_.seriesGroup->buttons()) chain << b;
+  for (QRadioButton* b : c_.mascotGroup->buttons()) chain << b;
+  chain << c_.firstDayPicker << c_.lastDayPicker << c_.weightColorBox << c_.fatColorBox << c_.saveButton
+        << c_.trendLinesCheck << c_.goalLinesCheck << c_.periodCombo;
+  widgets::placeInTabOrder(this, chain);
+  if (settingsShown_) showInControls();
+  connectHandlers();
+  // Children made while their page shows are shown by hand.
+  if (isVisible())
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+}
 
 void GraphSettingsTab::buildControls() {
   // Labels size themselves to their caption: the box given is the least
@@ -83,6 +119,7 @@ void GraphSettingsTab::buildControls() {
   };
   auto edit = [this](const char* name, int l, int t) {
     auto* e = place(new QLineEdit(this), name, l, t, 98, 24);
+    e->setMaxLength(kLimitTextMax);
     e->setMinimumSize(0, 0);
     return e;
   };
@@ -100,79 +137,69 @@ void GraphSettingsTab::buildControls() {
     return d;
   };
 
-  upperWeightLimitLabel = label("Lbl_UpWlimit", 3, 19, 72, 16, QStringLiteral("体重の上限"));
-  lowerWeightLimitLabel = label("Lbl_DwnWlimit", 3, 51, 72, 16, QStringLiteral("体重の下限"));
-  upperFatLimitLabel = label("Label20", 3, 91, 102, 16, QStringLiteral("体脂肪率の上限"));
-  lowerFatLimitLabel = label("Label21", 3, 123, 102, 16, QStringLiteral("体脂肪率の下限"));
-  upperWeightLimitEdit = edit("Edt_UpWlimit", 103, 19);
-  lowerWeightLimitEdit = edit("Edt_DwnWlimit", 103, 49);
-  upperFatLimitEdit = edit("Edt_UpFlimit", 111, 91);
-  lowerFatLimitEdit = edit("Edt_DwnFlimit", 112, 121);
-  upperWeightUpButton = speed("SpdBtn_Wupup", true, 205, 19);
-  upperWeightDownButton = speed("SpdBtn_WupDwn", false, 205, 31);
-  lowerWeightUpButton = speed("SpdBtn_WDwnup", true, 205, 48);
-  lowerWeightDownButton = speed("SpdBtn_WDwndwn", false, 205, 60);
-  upperFatUpButton = speed("SpdBtn_Fupup", true, 214, 91);
-  upperFatDownButton = speed("SpdBtn_FupDwn", false, 214, 103);
-  lowerFatUpButton = speed("SpdBtn_FDwnup", true, 214, 120);
-  lowerFatDownButton = speed("SpdBtn_FDwndwn", false, 214, 132);
-  weightUnitLabel = label("Lbl_kg2", 226, 21, 29, 16, QStringLiteral("（kg）"));
-  fatUnitLabel = label("Lbl_Per2", 236, 93, 28, 16, QStringLiteral("（%）"));
+  c_.upperWeightLimitLabel = label("Lbl_UpWlimit", 3, 19, 72, 16, QStringLiteral("体重の上限"));
+  c_.lowerWeightLimitLabel = label("Lbl_DwnWlimit", 3, 51, 72, 16, QStringLiteral("体重の下限"));
+  c_.upperFatLimitLabel = label("Label20", 3, 91, 102, 16, QStringLiteral("体脂肪率の上限"));
+  c_.lowerFatLimitLabel = label("Label21", 3, 123, 102, 16, QStringLiteral("体脂肪率の下限"));
+  c_.upperWeightLimitEdit = edit("Edt_UpWlimit", 103, 19);
+  c_.lowerWeightLimitEdit = edit("Edt_DwnWlimit", 103, 49);
+  c_.upperFatLimitEdit = edit("Edt_UpFlimit", 111, 91);
+  c_.lowerFatLimitEdit = edit("Edt_DwnFlimit", 112, 121);
+  c_.upperWeightUpButton = speed("SpdBtn_Wupup", true, 205, 19);
+  c_.upperWeightDownButton = speed("SpdBtn_WupDwn", false, 205, 31);
+  c_.lowerWeightUpButton = speed("SpdBtn_WDwnup", true, 205, 48);
+  c_.lowerWeightDownButton = speed("SpdBtn_WDwndwn", false, 205, 60);
+  c_.upperFatUpButton = speed("SpdBtn_Fupup", true, 214, 91);
+  c_.upperFatDownButton = speed("SpdBtn_FupDwn", false, 214, 103);
+  c_.lowerFatUpButton = speed("SpdBtn_FDwnup", true, 214, 120);
+  c_.lowerFatDownButton = speed("SpdBtn_FDwndwn", false, 214, 132);
+  c_.weightUnitLabel = label("Lbl_kg2", 226, 21, 29, 16, QStringLiteral("（kg）"));
+  c_.fatUnitLabel = label("Lbl_Per2", 236, 93, 28, 16, QStringLiteral("（%）"));
 
-  seriesGroup =
+  c_.seriesGroup =
       place(new widgets::RadioGroup(
                 QStringLiteral("グラフ表示"),
                 {QStringLiteral("体重のみ"), QStringLiteral("体脂肪率のみ"), QStringLiteral("体重と体脂肪率")}, this),
             "RdoGrp_WorF", 3, 151, 185, 87);
 
-  firstDayLabel = label("Lbl_StartDay", 265, 21, 45, 16, QStringLiteral("開始日"));
-  lastDayLabel = label("Lbl_EndDay", 265, 54, 45, 16, QStringLiteral("終了日"));
-  firstDayPicker = picker("Dt_Grph_StartD", 316, 19);
-  lastDayPicker = picker("Dt_Grph_EndD", 316, 51);
+  c_.firstDayLabel = label("Lbl_StartDay", 265, 21, 45, 16, QStringLiteral("開始日"));
+  c_.lastDayLabel = label("Lbl_EndDay", 265, 54, 45, 16, QStringLiteral("終了日"));
+  c_.firstDayPicker = picker("Dt_Grph_StartD", 316, 19);
+  c_.lastDayPicker = picker("Dt_Grph_EndD", 316, 51);
 
-  lineColorLabel = label("Lbl_LineCl", 250, 123, 70, 16, QStringLiteral("折れ線の色"));
-  weightColorLabel = label("Lbl_WClr", 290, 147, 30, 16, QStringLiteral("体重"));
-  fatColorLabel = label("Lbl_FClr", 260, 173, 60, 16, QStringLiteral("体脂肪率"));
-  weightColorBox = place(new widgets::ColorBox(this), "ClrBx_W", 326, 145, 155, 22);
-  fatColorBox = place(new widgets::ColorBox(this), "ClrBx_F", 325, 173, 156, 22);
+  c_.lineColorLabel = label("Lbl_LineCl", 250, 123, 70, 16, QStringLiteral("折れ線の色"));
+  c_.weightColorLabel = label("Lbl_WClr", 290, 147, 30, 16, QStringLiteral("体重"));
+  c_.fatColorLabel = label("Lbl_FClr", 260, 173, 60, 16, QStringLiteral("体脂肪率"));
+  c_.weightColorBox = place(new widgets::ColorBox(this), "ClrBx_W", 326, 145, 155, 22);
+  c_.fatColorBox = place(new widgets::ColorBox(this), "ClrBx_F", 325, 173, 156, 22);
 
-  mascotGroup =
+  c_.mascotGroup =
       place(new widgets::RadioGroup(QStringLiteral("クミポ"), {QStringLiteral("表示"), QStringLiteral("非表示")}, this),
             "RdoGrp_KumipoVis", 494, 6, 97, 65);
 
-  backgroundLabel = label("Lbl_BkGrnd", 496, 77, 30, 16, QStringLiteral("背景"));
-  backgroundCombo = place(new QComboBox(this), "CmbBx_BkGrnd", 532, 74, 175, 24);
-  backgroundCombo->setMaxVisibleItems(5);
-  for (const auto& b : kBackgrounds) backgroundCombo->addItem(QString::fromUtf16(b.Caption));
-  backgroundCombo->setCurrentIndex(-1);
-  backgroundCombo->setMinimumSize(0, 0);
+  c_.backgroundLabel = label("Lbl_BkGrnd", 496, 77, 30, 16, QStringLiteral("背景"));
+  c_.backgroundCombo = place(new QComboBox(this), "CmbBx_BkGrnd", 532, 74, 175, 24);
+  c_.backgroundCombo->setMaxVisibleItems(5);
+  for (const auto& b : kBackgrounds) c_.backgroundCombo->addItem(QString::fromUtf16(b.Caption));
+  c_.backgroundCombo->setCurrentIndex(-1);
+  c_.backgroundCombo->setMinimumSize(0, 0);
 
-  backgroundPreview = place(new QLabel(this), "Img_BkGrnd", 494, 102, 233, 102);
-  backgroundPreview->setScaledContents(true);
-  backgroundPreview->setContentsMargins(0, 0, 0, 0);
+  c_.backgroundPreview = place(new QLabel(this), "Img_BkGrnd", 494, 102, 233, 102);
+  c_.backgroundPreview->setScaledContents(true);
+  c_.backgroundPreview->setContentsMargins(0, 0, 0, 0);
 
-  saveButton = place(new QPushButton(QStringLiteral("グラフ設定保存"), this), "BtBtn_Save_Graph", 494, 210, 115, 31);
-  saveButton->setMinimumSize(0, 0);
+  c_.saveButton = place(new QPushButton(QStringLiteral("グラフ設定保存"), this), "BtBtn_Save_Graph", 494, 210, 115, 31);
+  c_.saveButton->setMinimumSize(0, 0);
 
   // Trend and goal lines, in the free band under the colour boxes.
-  trendLinesCheck = place(new QCheckBox(QStringLiteral("トレンド線"), this), "ChkBx_TrendVis", 250, 212, 100, 20);
-  goalLinesCheck = place(new QCheckBox(QStringLiteral("目標線"), this), "ChkBx_GoalVis", 360, 212, 100, 20);
-
-  // Tab order 0..11. A radio group takes the focus on its buttons, so the
-  // chain runs through them.
-  QList<QWidget*> chain{upperWeightLimitEdit, lowerWeightLimitEdit, upperFatLimitEdit, lowerFatLimitEdit,
-                        backgroundCombo};
-  for (QRadioButton* b : seriesGroup->buttons()) chain << b;
-  for (QRadioButton* b : mascotGroup->buttons()) chain << b;
-  chain << firstDayPicker << lastDayPicker << weightColorBox << fatColorBox << saveButton << trendLinesCheck
-        << goalLinesCheck;
-  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  c_.trendLinesCheck = place(new QCheckBox(QStringLiteral("トレンド線"), this), "ChkBx_TrendVis", 250, 212, 100, 20);
+  c_.goalLinesCheck = place(new QCheckBox(QStringLiteral("目標線"), this), "ChkBx_GoalVis", 360, 212, 100, 20);
 }
 
 void GraphSettingsTab::connectHandlers() {
-  for (QWidget* w : {static_cast<QWidget*>(upperWeightLimitEdit), static_cast<QWidget*>(lowerWeightLimitEdit),
-                     static_cast<QWidget*>(upperFatLimitEdit), static_cast<QWidget*>(lowerFatLimitEdit),
-                     static_cast<QWidget*>(firstDayPicker), static_cast<QWidget*>(lastDayPicker)}) {
+  for (QWidget* w : {static_cast<QWidget*>(c_.upperWeightLimitEdit), static_cast<QWidget*>(c_.lowerWeightLimitEdit),
+                     static_cast<QWidget*>(c_.upperFatLimitEdit), static_cast<QWidget*>(c_.lowerFatLimitEdit),
+                     static_cast<QWidget*>(c_.firstDayPicker), static_cast<QWidget*>(c_.lastDayPicker)}) {
     w->installEventFilter(this);
   }
   using platform::connectGuarded;
@@ -186,23 +213,23 @@ void GraphSettingsTab::connectHandlers() {
   const auto onClick = [this, handled](QToolButton* button, void (GraphSettingsTab::*slot)()) {
     connectGuarded(button, &QToolButton::clicked, this, handled(slot));
   };
-  onClick(upperWeightUpButton, &GraphSettingsTab::raiseUpperWeightLimit);
-  onClick(upperWeightDownButton, &GraphSettingsTab::lowerUpperWeightLimit);
-  onClick(lowerWeightUpButton, &GraphSettingsTab::raiseLowerWeightLimit);
-  onClick(lowerWeightDownButton, &GraphSettingsTab::lowerLowerWeightLimit);
-  onClick(upperFatUpButton, &GraphSettingsTab::raiseUpperFatLimit);
-  onClick(upperFatDownButton, &GraphSettingsTab::lowerUpperFatLimit);
-  onClick(lowerFatUpButton, &GraphSettingsTab::raiseLowerFatLimit);
-  onClick(lowerFatDownButton, &GraphSettingsTab::lowerLowerFatLimit);
-  connectGuarded(seriesGroup, &widgets::RadioGroup::clicked, this, handled(&GraphSettingsTab::chooseSeries));
-  connectGuarded(mascotGroup, &widgets::RadioGroup::clicked, this, handled(&GraphSettingsTab::chooseMascot));
-  connectGuarded(weightColorBox, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseWeightColor));
-  connectGuarded(fatColorBox, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseFatColor));
-  connectGuarded(backgroundCombo, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseBackground));
-  connectGuarded(trendLinesCheck, &QCheckBox::clicked, this, handled(&GraphSettingsTab::chooseTrendLines));
-  connectGuarded(goalLinesCheck, &QCheckBox::clicked, this, handled(&GraphSettingsTab::chooseGoalLines));
-  connectGuarded(saveButton, &QPushButton::clicked, this, [this] { save(); });
-  connectGuarded(periodCombo, &QComboBox::activated, this, handled(&GraphSettingsTab::choosePeriod));
+  onClick(c_.upperWeightUpButton, &GraphSettingsTab::raiseUpperWeightLimit);
+  onClick(c_.upperWeightDownButton, &GraphSettingsTab::lowerUpperWeightLimit);
+  onClick(c_.lowerWeightUpButton, &GraphSettingsTab::raiseLowerWeightLimit);
+  onClick(c_.lowerWeightDownButton, &GraphSettingsTab::lowerLowerWeightLimit);
+  onClick(c_.upperFatUpButton, &GraphSettingsTab::raiseUpperFatLimit);
+  onClick(c_.upperFatDownButton, &GraphSettingsTab::lowerUpperFatLimit);
+  onClick(c_.lowerFatUpButton, &GraphSettingsTab::raiseLowerFatLimit);
+  onClick(c_.lowerFatDownButton, &GraphSettingsTab::lowerLowerFatLimit);
+  connectGuarded(c_.seriesGroup, &widgets::RadioGroup::clicked, this, handled(&GraphSettingsTab::chooseSeries));
+  connectGuarded(c_.mascotGroup, &widgets::RadioGroup::clicked, this, handled(&GraphSettingsTab::chooseMascot));
+  connectGuarded(c_.weightColorBox, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseWeightColor));
+  connectGuarded(c_.fatColorBox, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseFatColor));
+  connectGuarded(c_.backgroundCombo, &QComboBox::activated, this, handled(&GraphSettingsTab::chooseBackground));
+  connectGuarded(c_.trendLinesCheck, &QCheckBox::clicked, this, handled(&GraphSettingsTab::chooseTrendLines));
+  connectGuarded(c_.goalLinesCheck, &QCheckBox::clicked, this, handled(&GraphSettingsTab::chooseGoalLines));
+  connectGuarded(c_.saveButton, &QPushButton::clicked, this, [this] { save(); });
+  connectGuarded(c_.periodCombo, &QComboBox::activated, this, handled(&GraphSettingsTab::choosePeriod));
 }
 
 // Exit checks run when a control loses the focus to another control. Losing
@@ -214,12 +241,12 @@ bool GraphSettingsTab::eventFilter(QObject* watched, QEvent* event) {
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
   if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
   const std::pair<QObject*, void (GraphSettingsTab::*)()> checks[] = {
-      {upperWeightLimitEdit, &GraphSettingsTab::checkUpperWeightLimit},
-      {lowerWeightLimitEdit, &GraphSettingsTab::checkLowerWeightLimit},
-      {upperFatLimitEdit, &GraphSettingsTab::checkUpperFatLimit},
-      {lowerFatLimitEdit, &GraphSettingsTab::checkLowerFatLimit},
-      {firstDayPicker, &GraphSettingsTab::checkFirstDay},
-      {lastDayPicker, &GraphSettingsTab::checkLastDay},
+      {c_.upperWeightLimitEdit, &GraphSettingsTab::checkUpperWeightLimit},
+      {c_.lowerWeightLimitEdit, &GraphSettingsTab::checkLowerWeightLimit},
+      {c_.upperFatLimitEdit, &GraphSettingsTab::checkUpperFatLimit},
+      {c_.lowerFatLimitEdit, &GraphSettingsTab::checkLowerFatLimit},
+      {c_.firstDayPicker, &GraphSettingsTab::checkFirstDay},
+      {c_.lastDayPicker, &GraphSettingsTab::checkLastDay},
   };
   for (const auto& [control, check] : checks) {
     if (watched != control) continue;
@@ -235,24 +262,41 @@ bool GraphSettingsTab::eventFilter(QObject* watched, QEvent* event) {
 
 void GraphSettingsTab::edited() { service_.setGraphSettings(settings_); }
 
+GraphSettingsTab::ShownValues GraphSettingsTab::shownValues(const model::GraphSettings& settings) {
+  const auto limitText = [](const model::NumberSetting& limit) { return limit.text().left(kLimitTextMax); };
+  const auto pickerDate = [](const model::DateSetting& day) {
+    return widgets::shownDateOrToday(day.day(), kPickerMin, kPickerMax);
+  };
+  return {limitText(settings.upperWeightLimit), limitText(settings.lowerWeightLimit), limitText(settings.upperFatLimit),
+          limitText(settings.lowerFatLimit),    pickerDate(settings.firstDay),        pickerDate(settings.lastDay)};
+}
+
 void GraphSettingsTab::showSettings() {
   settings_ = service_.state().graph;
-  setEditText(upperWeightLimitEdit, settings_.upperWeightLimit.text());
-  setEditText(lowerWeightLimitEdit, settings_.lowerWeightLimit.text());
-  setEditText(upperFatLimitEdit, settings_.upperFatLimit.text());
-  setEditText(lowerFatLimitEdit, settings_.lowerFatLimit.text());
-  seriesGroup->setItemIndex(settings_.shownSeries.value());
-  setPickerDate(firstDayPicker, widgets::shownDateOrToday(firstDayPicker, settings_.firstDay.day()));
-  setPickerDate(lastDayPicker, widgets::shownDateOrToday(lastDayPicker, settings_.lastDay.day()));
-  weightColorBox->setSelectedColor(settings_.weightLineColor.value());
-  fatColorBox->setSelectedColor(settings_.fatLineColor.value());
+  settingsShown_ = true;
+  shown_ = shownValues(settings_);
   loadBackground(settings_.background.value());
-  mascotGroup->setItemIndex(settings_.mascotHidden.value());
+  if (built_) showInControls();
+}
+
+// Settings -> controls, with no handler run.
+void GraphSettingsTab::showInControls() {
+  setEditText(c_.upperWeightLimitEdit, shown_.upperWeightText);
+  setEditText(c_.lowerWeightLimitEdit, shown_.lowerWeightText);
+  setEditText(c_.upperFatLimitEdit, shown_.upperFatText);
+  setEditText(c_.lowerFatLimitEdit, shown_.lowerFatText);
+  c_.seriesGroup->setItemIndex(settings_.shownSeries.value());
+  setPickerDate(c_.firstDayPicker, shown_.firstDay);
+  setPickerDate(c_.lastDayPicker, shown_.lastDay);
+  c_.weightColorBox->setSelectedColor(settings_.weightLineColor.value());
+  c_.fatColorBox->setSelectedColor(settings_.fatLineColor.value());
+  if (!backgroundPicture_.isNull()) showPicture(backgroundPicture_);
+  c_.mascotGroup->setItemIndex(settings_.mascotHidden.value());
   const int item = settings_.background.value() - 1;
-  const QSignalBlocker block(backgroundCombo);
-  backgroundCombo->setCurrentIndex(item >= 0 && item < backgroundCombo->count() ? item : -1);
-  trendLinesCheck->setChecked(settings_.showsTrendLines());
-  goalLinesCheck->setChecked(settings_.showsGoalLines());
+  const QSignalBlocker block(c_.backgroundCombo);
+  c_.backgroundCombo->setCurrentIndex(item >= 0 && item < c_.backgroundCombo->count() ? item : -1);
+  c_.trendLinesCheck->setChecked(settings_.showsTrendLines());
+  c_.goalLinesCheck->setChecked(settings_.showsGoalLines());
 }
 
 void GraphSettingsTab::loadBackground(int number) {
@@ -269,19 +313,30 @@ void GraphSettingsTab::loadBackground(int number) {
     return;
   }
   backgroundPicture_ = picture;
-  showPicture(backgroundPicture_);
+  if (built_) showPicture(backgroundPicture_);
 }
 
-void GraphSettingsTab::showPicture(const QImage& picture) { backgroundPreview->setPixmap(QPixmap::fromImage(picture)); }
+void GraphSettingsTab::showPicture(const QImage& picture) {
+  c_.backgroundPreview->setPixmap(QPixmap::fromImage(picture));
+}
 
 GraphInputs GraphSettingsTab::graphInputs() const {
   GraphInputs in;
-  in.upperWeightText = upperWeightLimitEdit->text();
-  in.lowerWeightText = lowerWeightLimitEdit->text();
-  in.upperFatText = upperFatLimitEdit->text();
-  in.lowerFatText = lowerFatLimitEdit->text();
-  in.firstDay = dayOf(firstDayPicker);
-  in.lastDay = dayOf(lastDayPicker);
+  if (built_) {
+    in.upperWeightText = c_.upperWeightLimitEdit->text();
+    in.lowerWeightText = c_.lowerWeightLimitEdit->text();
+    in.upperFatText = c_.upperFatLimitEdit->text();
+    in.lowerFatText = c_.lowerFatLimitEdit->text();
+    in.firstDay = dayOf(c_.firstDayPicker);
+    in.lastDay = dayOf(c_.lastDayPicker);
+  } else {
+    in.upperWeightText = shown_.upperWeightText;
+    in.lowerWeightText = shown_.lowerWeightText;
+    in.upperFatText = shown_.upperFatText;
+    in.lowerFatText = shown_.lowerFatText;
+    in.firstDay = dayNumberFromDate(shown_.firstDay);
+    in.lastDay = dayNumberFromDate(shown_.lastDay);
+  }
   in.background = backgroundPicture_;
   return in;
 }
@@ -315,16 +370,16 @@ void checkLower(QLineEdit* edit, NumberSetting& lower, const NumberSetting& uppe
 }  // namespace
 
 void GraphSettingsTab::checkUpperWeightLimit() {
-  checkUpper(upperWeightLimitEdit, settings_.upperWeightLimit, settings_.lowerWeightLimit);
+  checkUpper(c_.upperWeightLimitEdit, settings_.upperWeightLimit, settings_.lowerWeightLimit);
 }
 void GraphSettingsTab::checkLowerWeightLimit() {
-  checkLower(lowerWeightLimitEdit, settings_.lowerWeightLimit, settings_.upperWeightLimit);
+  checkLower(c_.lowerWeightLimitEdit, settings_.lowerWeightLimit, settings_.upperWeightLimit);
 }
 void GraphSettingsTab::checkUpperFatLimit() {
-  checkUpper(upperFatLimitEdit, settings_.upperFatLimit, settings_.lowerFatLimit);
+  checkUpper(c_.upperFatLimitEdit, settings_.upperFatLimit, settings_.lowerFatLimit);
 }
 void GraphSettingsTab::checkLowerFatLimit() {
-  checkLower(lowerFatLimitEdit, settings_.lowerFatLimit, settings_.upperFatLimit);
+  checkLower(c_.lowerFatLimitEdit, settings_.lowerFatLimit, settings_.upperFatLimit);
 }
 
 // ---- limit buttons --------------------------------------------------------
@@ -365,23 +420,23 @@ void lowerLower(NumberSetting& lower, QLineEdit* edit) {
 }  // namespace
 
 void GraphSettingsTab::raiseUpperWeightLimit() {
-  raiseUpper(settings_.upperWeightLimit, upperWeightLimitEdit, std::nullopt);
+  raiseUpper(settings_.upperWeightLimit, c_.upperWeightLimitEdit, std::nullopt);
 }
-void GraphSettingsTab::raiseUpperFatLimit() { raiseUpper(settings_.upperFatLimit, upperFatLimitEdit, 100.0); }
+void GraphSettingsTab::raiseUpperFatLimit() { raiseUpper(settings_.upperFatLimit, c_.upperFatLimitEdit, 100.0); }
 void GraphSettingsTab::lowerUpperWeightLimit() {
-  lowerUpper(settings_.upperWeightLimit, settings_.lowerWeightLimit, upperWeightLimitEdit);
+  lowerUpper(settings_.upperWeightLimit, settings_.lowerWeightLimit, c_.upperWeightLimitEdit);
 }
 void GraphSettingsTab::lowerUpperFatLimit() {
-  lowerUpper(settings_.upperFatLimit, settings_.lowerFatLimit, upperFatLimitEdit);
+  lowerUpper(settings_.upperFatLimit, settings_.lowerFatLimit, c_.upperFatLimitEdit);
 }
 void GraphSettingsTab::raiseLowerWeightLimit() {
-  raiseLower(settings_.lowerWeightLimit, settings_.upperWeightLimit, lowerWeightLimitEdit);
+  raiseLower(settings_.lowerWeightLimit, settings_.upperWeightLimit, c_.lowerWeightLimitEdit);
 }
 void GraphSettingsTab::raiseLowerFatLimit() {
-  raiseLower(settings_.lowerFatLimit, settings_.upperFatLimit, lowerFatLimitEdit);
+  raiseLower(settings_.lowerFatLimit, settings_.upperFatLimit, c_.lowerFatLimitEdit);
 }
-void GraphSettingsTab::lowerLowerWeightLimit() { lowerLower(settings_.lowerWeightLimit, lowerWeightLimitEdit); }
-void GraphSettingsTab::lowerLowerFatLimit() { lowerLower(settings_.lowerFatLimit, lowerFatLimitEdit); }
+void GraphSettingsTab::lowerLowerWeightLimit() { lowerLower(settings_.lowerWeightLimit, c_.lowerWeightLimitEdit); }
+void GraphSettingsTab::lowerLowerFatLimit() { lowerLower(settings_.lowerFatLimit, c_.lowerFatLimitEdit); }
 
 // ---- date range -----------------------------------------------------------
 // The range spans at least 7 days; a change that breaks it is set back to the
@@ -389,20 +444,20 @@ void GraphSettingsTab::lowerLowerFatLimit() { lowerLower(settings_.lowerFatLimit
 // day left as it was keeps its stored text.
 
 void GraphSettingsTab::checkFirstDay() {
-  const DayNumber first = dayOf(firstDayPicker);
-  if (dayOf(lastDayPicker) - 7 >= first) {
+  const DayNumber first = dayOf(c_.firstDayPicker);
+  if (dayOf(c_.lastDayPicker) - 7 >= first) {
     if (settings_.firstDay.day() != first) settings_.firstDay = model::DateSetting::fromDay(first);
   } else {
-    setPickerDate(firstDayPicker, widgets::shownDateOrToday(firstDayPicker, settings_.firstDay.day()));
+    setPickerDate(c_.firstDayPicker, widgets::shownDateOrToday(c_.firstDayPicker, settings_.firstDay.day()));
   }
 }
 
 void GraphSettingsTab::checkLastDay() {
-  const DayNumber last = dayOf(lastDayPicker);
-  if (dayOf(firstDayPicker) + 7 <= last) {
+  const DayNumber last = dayOf(c_.lastDayPicker);
+  if (dayOf(c_.firstDayPicker) + 7 <= last) {
     if (settings_.lastDay.day() != last) settings_.lastDay = model::DateSetting::fromDay(last);
   } else {
-    setPickerDate(lastDayPicker, widgets::shownDateOrToday(lastDayPicker, settings_.lastDay.day()));
+    setPickerDate(c_.lastDayPicker, widgets::shownDateOrToday(c_.lastDayPicker, settings_.lastDay.day()));
   }
 }
 
@@ -410,43 +465,45 @@ void GraphSettingsTab::checkLastDay() {
 
 void GraphSettingsTab::buildPeriodChoice() {
   // Under the two pickers it sets, in the free band above the line colours.
-  periodLabel = new QLabel(QStringLiteral("期間"), this);
+  c_.periodLabel = new QLabel(QStringLiteral("期間"), this);
   // Right of the body-fat unit label, up to the list.
-  place(periodLabel, "Lbl_Period", 282, 88, periodLabel->fontMetrics().horizontalAdvance(periodLabel->text()), 16);
-  periodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  periodCombo = place(new QComboBox(this), "CmbBx_Period", 316, 84, 115, 24);
-  periodCombo->setMinimumSize(0, 0);
-  for (const char* item : {"1か月", "3か月", "6か月", "1年", "全期間"}) periodCombo->addItem(QString::fromUtf8(item));
-  periodCombo->setCurrentIndex(-1);
-  periodCombo->setAccessibleName(QStringLiteral("期間"));
-  periodLabel->setBuddy(periodCombo);  // last in the tab order, after the controls that were there before it
+  place(c_.periodLabel, "Lbl_Period", 282, 88, c_.periodLabel->fontMetrics().horizontalAdvance(c_.periodLabel->text()),
+        16);
+  c_.periodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  c_.periodCombo = place(new QComboBox(this), "CmbBx_Period", 316, 84, 115, 24);
+  c_.periodCombo->setMinimumSize(0, 0);
+  for (const char* item : {"1か月", "3か月", "6か月", "1年", "全期間"})
+    c_.periodCombo->addItem(QString::fromUtf8(item));
+  c_.periodCombo->setCurrentIndex(-1);
+  c_.periodCombo->setAccessibleName(QStringLiteral("期間"));
+  c_.periodLabel->setBuddy(c_.periodCombo);
 }
 
 // The choice sets both pickers and the stored dates, as two typed dates that
 // pass the range check would; the graph shows them at the next redraw.
 void GraphSettingsTab::choosePeriod() {
-  const int index = periodCombo->currentIndex();
+  const int index = c_.periodCombo->currentIndex();
   if (index < 0) return;
   const DayRange range = quickRange(static_cast<QuickRange>(index), platform::today(), service_.diary());
   const QDate first = dateFromDayNumber(range.first), last = dateFromDayNumber(range.last);
   if (first < kPickerMin || last > kPickerMax) return;
-  setPickerDate(firstDayPicker, first);
-  setPickerDate(lastDayPicker, last);
+  setPickerDate(c_.firstDayPicker, first);
+  setPickerDate(c_.lastDayPicker, last);
   if (settings_.firstDay.day() != range.first) settings_.firstDay = model::DateSetting::fromDay(range.first);
   if (settings_.lastDay.day() != range.last) settings_.lastDay = model::DateSetting::fromDay(range.last);
 }
 
 // ---- other choices --------------------------------------------------------
 
-void GraphSettingsTab::chooseSeries() { settings_.shownSeries = seriesGroup->itemIndex(); }
-void GraphSettingsTab::chooseMascot() { settings_.mascotHidden = mascotGroup->itemIndex(); }
-void GraphSettingsTab::chooseWeightColor() { settings_.weightLineColor = weightColorBox->selectedColor(); }
-void GraphSettingsTab::chooseFatColor() { settings_.fatLineColor = fatColorBox->selectedColor(); }
-void GraphSettingsTab::chooseTrendLines() { settings_.trendLines = trendLinesCheck->isChecked() ? 1 : 0; }
-void GraphSettingsTab::chooseGoalLines() { settings_.goalLines = goalLinesCheck->isChecked() ? 1 : 0; }
+void GraphSettingsTab::chooseSeries() { settings_.shownSeries = c_.seriesGroup->itemIndex(); }
+void GraphSettingsTab::chooseMascot() { settings_.mascotHidden = c_.mascotGroup->itemIndex(); }
+void GraphSettingsTab::chooseWeightColor() { settings_.weightLineColor = c_.weightColorBox->selectedColor(); }
+void GraphSettingsTab::chooseFatColor() { settings_.fatLineColor = c_.fatColorBox->selectedColor(); }
+void GraphSettingsTab::chooseTrendLines() { settings_.trendLines = c_.trendLinesCheck->isChecked() ? 1 : 0; }
+void GraphSettingsTab::chooseGoalLines() { settings_.goalLines = c_.goalLinesCheck->isChecked() ? 1 : 0; }
 
 void GraphSettingsTab::chooseBackground() {
-  settings_.background = backgroundCombo->currentIndex() + 1;
+  settings_.background = c_.backgroundCombo->currentIndex() + 1;
   loadBackground(settings_.background.value());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QImage>
 #include <QWidget>
 
@@ -35,37 +36,49 @@ class GraphSettingsTab : public QWidget {
   explicit GraphSettingsTab(service::DiaryService& service, QWidget* parent = nullptr);
   ~GraphSettingsTab() override;
 
-  // Settings -> controls (start-up). Runs no handler.
+  // Settings -> controls (start-up). Runs no handler. The background picture
+  // is loaded here even while the controls are not made yet.
   void showSettings();
   // Loads background picture number into the preview; a missing file shows
   // "画像ファイルが存在しません。" and keeps the preview as it was.
   void loadBackground(int number);
 
   // What a redraw reads: the limit edits' current texts, the pickers' days,
-  // the preview's picture.
+  // the preview's picture; before the controls are made, what they will show.
   GraphInputs graphInputs() const;
   // The preview's picture (null until one is loaded).
   const QImage& backgroundPicture() const { return backgroundPicture_; }
 
-  // Controls; each keeps its objectName (given beside it in the constructor).
-  QLabel *upperWeightLimitLabel, *lowerWeightLimitLabel, *upperFatLimitLabel, *lowerFatLimitLabel;
-  QLineEdit *upperWeightLimitEdit, *lowerWeightLimitEdit, *upperFatLimitEdit, *lowerFatLimitEdit;
-  QToolButton *upperWeightUpButton, *upperWeightDownButton, *lowerWeightUpButton, *lowerWeightDownButton;
-  QToolButton *upperFatUpButton, *upperFatDownButton, *lowerFatUpButton, *lowerFatDownButton;
-  QLabel *weightUnitLabel, *fatUnitLabel;
-  widgets::RadioGroup* seriesGroup;
-  QLabel *firstDayLabel, *lastDayLabel;
-  QDateEdit *firstDayPicker, *lastDayPicker;
-  QLabel *lineColorLabel, *weightColorLabel, *fatColorLabel;
-  widgets::ColorBox *weightColorBox, *fatColorBox;
-  widgets::RadioGroup* mascotGroup;
-  QLabel* backgroundLabel;
-  QComboBox* backgroundCombo;
-  QLabel* backgroundPreview;  // picture stretched
-  QPushButton* saveButton;
-  QCheckBox *trendLinesCheck, *goalLinesCheck;  // "トレンド線", "目標線"
-  QLabel* periodLabel;                          // "期間"
-  QComboBox* periodCombo;                       // 1か月, 3か月, 6か月, 1年, 全期間: sets both pickers
+  // The tab's controls; each keeps its objectName (given beside it where it
+  // is made).
+  struct Controls {
+    QLabel *upperWeightLimitLabel = nullptr, *lowerWeightLimitLabel = nullptr, *upperFatLimitLabel = nullptr,
+           *lowerFatLimitLabel = nullptr;
+    QLineEdit *upperWeightLimitEdit = nullptr, *lowerWeightLimitEdit = nullptr, *upperFatLimitEdit = nullptr,
+              *lowerFatLimitEdit = nullptr;
+    QToolButton *upperWeightUpButton = nullptr, *upperWeightDownButton = nullptr, *lowerWeightUpButton = nullptr,
+                *lowerWeightDownButton = nullptr;
+    QToolButton *upperFatUpButton = nullptr, *upperFatDownButton = nullptr, *lowerFatUpButton = nullptr,
+                *lowerFatDownButton = nullptr;
+    QLabel *weightUnitLabel = nullptr, *fatUnitLabel = nullptr;
+    widgets::RadioGroup* seriesGroup = nullptr;
+    QLabel *firstDayLabel = nullptr, *lastDayLabel = nullptr;
+    QDateEdit *firstDayPicker = nullptr, *lastDayPicker = nullptr;
+    QLabel *lineColorLabel = nullptr, *weightColorLabel = nullptr, *fatColorLabel = nullptr;
+    widgets::ColorBox *weightColorBox = nullptr, *fatColorBox = nullptr;
+    widgets::RadioGroup* mascotGroup = nullptr;
+    QLabel* backgroundLabel = nullptr;
+    QComboBox* backgroundCombo = nullptr;
+    QLabel* backgroundPreview = nullptr;  // picture stretched
+    QPushButton* saveButton = nullptr;
+    QCheckBox *trendLinesCheck = nullptr, *goalLinesCheck = nullptr;  // "トレンド線", "目標線"
+    QLabel* periodLabel = nullptr;                                    // "期間"
+    QComboBox* periodCombo = nullptr;  // 1か月, 3か月, 6か月, 1年, 全期間: sets both pickers
+  };
+  // The controls are made when the tab first shows (nobody sees them
+  // before), or here when they are asked for earlier; they show what
+  // showSettings() put into the tab.
+  const Controls& controls();
 
  signals:
   // The save, in order: the plot takes the preview's picture, the settings
@@ -103,8 +116,18 @@ class GraphSettingsTab : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // What the limit edits and the date pickers show for the settings.
+  struct ShownValues {
+    QString upperWeightText, lowerWeightText, upperFatText, lowerFatText;
+    QDate firstDay, lastDay;
+  };
+  static ShownValues shownValues(const model::GraphSettings& settings);
+
+  void ensureBuilt();
+  void showInControls();
   void buildControls();
   void buildPeriodChoice();
   void connectHandlers();
@@ -115,6 +138,13 @@ class GraphSettingsTab : public QWidget {
   // to the service (edited()), which writes them at the save.
   model::GraphSettings settings_;
   QImage backgroundPicture_;
+  Controls c_;
+  bool built_ = false;
+  // Whether showSettings() has run; until then the controls show what a
+  // new tab shows.
+  bool settingsShown_ = false;
+  // What the limit edits and the pickers show until the controls are made.
+  ShownValues shown_;
 };
 
 }  // namespace kumipo::graph

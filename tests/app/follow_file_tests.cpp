@@ -205,7 +205,7 @@ TEST_F(FollowTheFile, ADietPlanSaveMovesTheGoalLineWithLettersLeftInALimitEdit) 
   const int before = graph::valueToY(limits, 70.0), after = graph::valueToY(limits, 60.0);
   ASSERT_EQ(plotPicture().pixel(0, before), red);
 
-  w.graphSettingsTab->upperWeightLimitEdit->setText(QStringLiteral("8o"));
+  w.graphSettingsTab->controls().upperWeightLimitEdit->setText(QStringLiteral("8o"));
   model::DietPlan plan = service.state().dietPlan;
   plan.goalWeight = QStringLiteral("60");
   ASSERT_TRUE(service.saveDietPlan(plan).isOk());

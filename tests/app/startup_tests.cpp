@@ -229,8 +229,8 @@ TEST_F(StartUp, AnalysisIsTheFourthPageAndFollowsEverySave) {
   EXPECT_EQ(page.analysis().whole.weight.forecast.kind, model::Forecast::Kind::Date);  // goal 70
 
   // Graph-settings save with a later start date.
-  w.graphSettingsTab->firstDayPicker->setDate(QDate(2010, 1, 15));
-  QTest::mouseClick(w.graphSettingsTab->saveButton, Qt::LeftButton);
+  w.graphSettingsTab->controls().firstDayPicker->setDate(QDate(2010, 1, 15));
+  QTest::mouseClick(w.graphSettingsTab->controls().saveButton, Qt::LeftButton);
   EXPECT_EQ(page.analysis().range.recordDays, 2);
   EXPECT_EQ(page.analysis().range.from, dayNumberFromDate(QDate(2010, 1, 15)));
 

@@ -176,7 +176,7 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
     SCOPED_TRACE(p.name);
     auto* w = tab->findChild<QWidget*>(QString::fromLatin1(p.name));
     ASSERT_NE(w, nullptr);
-    if (auto* label = qobject_cast<QLabel*>(w); label && label != tab->backgroundPreview) {
+    if (auto* label = qobject_cast<QLabel*>(w); label && label != tab->controls().backgroundPreview) {
       // A caption is never cut off: its label is at least as wide as given.
       const int text = label->fontMetrics().horizontalAdvance(label->text());
       EXPECT_EQ(w->geometry(), QRect(p.x, p.y, std::max(p.w, text), p.h));
@@ -187,7 +187,7 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
     EXPECT_EQ(w->font().pixelSize(), 13);
   }
   // The two check boxes lie in the free area: over no other control, inside the page.
-  for (QCheckBox* box : {tab->trendLinesCheck, tab->goalLinesCheck}) {
+  for (QCheckBox* box : {tab->controls().trendLinesCheck, tab->controls().goalLinesCheck}) {
     SCOPED_TRACE(box->text().toStdString());
     EXPECT_GE(box->width(), box->sizeHint().width());  // caption not cut off
     EXPECT_LE(box->geometry().bottom(), 276 - 25 - 4);
@@ -197,20 +197,21 @@ TEST_F(GraphTab, ControlsSitExactlyWhereTheyBelongInTabOrder) {
       }
     }
   }
-  EXPECT_EQ(tab->trendLinesCheck->text(), QStringLiteral("トレンド線"));
-  EXPECT_EQ(tab->goalLinesCheck->text(), QStringLiteral("目標線"));
-  EXPECT_EQ(tab->backgroundCombo->maxVisibleItems(), 5);
-  EXPECT_EQ(tab->firstDayPicker->displayFormat(), QStringLiteral("yyyy/MM/dd"));
-  EXPECT_TRUE(tab->firstDayPicker->calendarPopup());
+  EXPECT_EQ(tab->controls().trendLinesCheck->text(), QStringLiteral("トレンド線"));
+  EXPECT_EQ(tab->controls().goalLinesCheck->text(), QStringLiteral("目標線"));
+  EXPECT_EQ(tab->controls().backgroundCombo->maxVisibleItems(), 5);
+  EXPECT_EQ(tab->controls().firstDayPicker->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_TRUE(tab->controls().firstDayPicker->calendarPopup());
   for (QToolButton* b : tab->findChildren<QToolButton*>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
   // Tabbing from the first edit visits the controls in their tab order.
-  const QWidget* order[] = {tab->upperWeightLimitEdit, tab->lowerWeightLimitEdit, tab->upperFatLimitEdit,
-                            tab->lowerFatLimitEdit,    tab->backgroundCombo,      tab->seriesGroup,
-                            tab->mascotGroup,          tab->firstDayPicker,       tab->lastDayPicker,
-                            tab->weightColorBox,       tab->fatColorBox,          tab->saveButton,
-                            tab->trendLinesCheck,      tab->goalLinesCheck};
-  tab->upperWeightLimitEdit->setFocus(Qt::OtherFocusReason);
+  const QWidget* order[] = {
+      tab->controls().upperWeightLimitEdit, tab->controls().lowerWeightLimitEdit, tab->controls().upperFatLimitEdit,
+      tab->controls().lowerFatLimitEdit,    tab->controls().backgroundCombo,      tab->controls().seriesGroup,
+      tab->controls().mascotGroup,          tab->controls().firstDayPicker,       tab->controls().lastDayPicker,
+      tab->controls().weightColorBox,       tab->controls().fatColorBox,          tab->controls().saveButton,
+      tab->controls().trendLinesCheck,      tab->controls().goalLinesCheck};
+  tab->controls().upperWeightLimitEdit->setFocus(Qt::OtherFocusReason);
   QStringList visited;
   for (size_t i = 0; i < std::size(order); ++i) {
     const QWidget* f = QApplication::focusWidget();
@@ -234,17 +235,17 @@ TEST_F(GraphTab, ShowSettingsFillsTheControlsAndRunsNoHandler) {
   state.graph.trendLines = 0;
   const service::DiaryState before = state;
   open();
-  EXPECT_FALSE(tab->trendLinesCheck->isChecked());
-  EXPECT_TRUE(tab->goalLinesCheck->isChecked());
-  EXPECT_EQ(tab->upperWeightLimitEdit->text(), QStringLiteral("80.5"));
-  EXPECT_EQ(tab->lowerFatLimitEdit->text(), QStringLiteral("60"));
-  EXPECT_EQ(tab->seriesGroup->itemIndex(), 1);
-  EXPECT_EQ(tab->mascotGroup->itemIndex(), 1);
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 2, 1));  // today for a text that is not a date
-  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 1, 20));
-  EXPECT_EQ(tab->weightColorBox->selectedColor(), -16777201);
-  EXPECT_EQ(tab->fatColorBox->selectedColor(), 16711680);
-  EXPECT_EQ(tab->backgroundCombo->currentIndex(), 1);
+  EXPECT_FALSE(tab->controls().trendLinesCheck->isChecked());
+  EXPECT_TRUE(tab->controls().goalLinesCheck->isChecked());
+  EXPECT_EQ(tab->controls().upperWeightLimitEdit->text(), QStringLiteral("80.5"));
+  EXPECT_EQ(tab->controls().lowerFatLimitEdit->text(), QStringLiteral("60"));
+  EXPECT_EQ(tab->controls().seriesGroup->itemIndex(), 1);
+  EXPECT_EQ(tab->controls().mascotGroup->itemIndex(), 1);
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2010, 2, 1));  // today for a text that is not a date
+  EXPECT_EQ(tab->controls().lastDayPicker->date(), QDate(2010, 1, 20));
+  EXPECT_EQ(tab->controls().weightColorBox->selectedColor(), -16777201);
+  EXPECT_EQ(tab->controls().fatColorBox->selectedColor(), 16711680);
+  EXPECT_EQ(tab->controls().backgroundCombo->currentIndex(), 1);
   EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(state.graph.firstDay.text(), before.graph.firstDay.text());
@@ -259,7 +260,7 @@ TEST_F(GraphTab, ShowSettingsFillsTheControlsAndRunsNoHandler) {
 }
 
 TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
-  using Button = QToolButton* GraphSettingsTab::*;
+  using Button = QToolButton* GraphSettingsTab::Controls::*;
   struct Case {
     const char* name;
     const char *upper, *lower;  // stored before
@@ -267,34 +268,34 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
     bool weight;
     int presses;
     const char *upperAfter, *lowerAfter;
-    QLineEdit* GraphSettingsTab::*edit;
+    QLineEdit* GraphSettingsTab::Controls::*edit;
     const char* editAfter;
   };
   const Case cases[] = {
-      {"upper minus once", "62", "60", &GraphSettingsTab::upperWeightDownButton, true, 1, "61", "60",
-       &GraphSettingsTab::upperWeightLimitEdit, "61"},
-      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &GraphSettingsTab::upperWeightDownButton, true, 2, "61",
-       "60", &GraphSettingsTab::upperWeightLimitEdit, "61"},
-      {"lower plus twice", "62", "60", &GraphSettingsTab::lowerWeightUpButton, true, 2, "62", "61",
-       &GraphSettingsTab::lowerWeightLimitEdit, "61"},
-      {"fat upper minus", "62", "60", &GraphSettingsTab::upperFatDownButton, false, 2, "61", "60",
-       &GraphSettingsTab::upperFatLimitEdit, "61"},
-      {"fat lower plus", "62", "60", &GraphSettingsTab::lowerFatUpButton, false, 2, "62", "61",
-       &GraphSettingsTab::lowerFatLimitEdit, "61"},
-      {"lower 0.5 down once", "62", "0.5", &GraphSettingsTab::lowerWeightDownButton, true, 1, "62", "-0.5",
-       &GraphSettingsTab::lowerWeightLimitEdit, "-0.5"},
-      {"lower 0.5 down twice", "62", "0.5", &GraphSettingsTab::lowerWeightDownButton, true, 2, "62", "0",
-       &GraphSettingsTab::lowerWeightLimitEdit, "0"},
-      {"fat lower 1.5 down three times", "30", "1.5", &GraphSettingsTab::lowerFatDownButton, false, 3, "30", "0",
-       &GraphSettingsTab::lowerFatLimitEdit, "0"},
-      {"fat upper stops at 100", "99", "20", &GraphSettingsTab::upperFatUpButton, false, 3, "100", "20",
-       &GraphSettingsTab::upperFatLimitEdit, "100"},
-      {"fat upper above 100 stays", "100.5", "20", &GraphSettingsTab::upperFatUpButton, false, 1, "100.5", "20",
-       &GraphSettingsTab::upperFatLimitEdit, "100.5"},
-      {"weight upper has no stop", "100", "60", &GraphSettingsTab::upperWeightUpButton, true, 2, "102", "60",
-       &GraphSettingsTab::upperWeightLimitEdit, "102"},
-      {"upper below 1 does not drop", "0.5", "-5", &GraphSettingsTab::upperWeightDownButton, true, 1, "0.5", "-5",
-       &GraphSettingsTab::upperWeightLimitEdit, "0.5"},
+      {"upper minus once", "62", "60", &GraphSettingsTab::Controls::upperWeightDownButton, true, 1, "61", "60",
+       &GraphSettingsTab::Controls::upperWeightLimitEdit, "61"},
+      {"upper minus twice: 60 + 1 < 61 fails", "62", "60", &GraphSettingsTab::Controls::upperWeightDownButton, true, 2,
+       "61", "60", &GraphSettingsTab::Controls::upperWeightLimitEdit, "61"},
+      {"lower plus twice", "62", "60", &GraphSettingsTab::Controls::lowerWeightUpButton, true, 2, "62", "61",
+       &GraphSettingsTab::Controls::lowerWeightLimitEdit, "61"},
+      {"fat upper minus", "62", "60", &GraphSettingsTab::Controls::upperFatDownButton, false, 2, "61", "60",
+       &GraphSettingsTab::Controls::upperFatLimitEdit, "61"},
+      {"fat lower plus", "62", "60", &GraphSettingsTab::Controls::lowerFatUpButton, false, 2, "62", "61",
+       &GraphSettingsTab::Controls::lowerFatLimitEdit, "61"},
+      {"lower 0.5 down once", "62", "0.5", &GraphSettingsTab::Controls::lowerWeightDownButton, true, 1, "62", "-0.5",
+       &GraphSettingsTab::Controls::lowerWeightLimitEdit, "-0.5"},
+      {"lower 0.5 down twice", "62", "0.5", &GraphSettingsTab::Controls::lowerWeightDownButton, true, 2, "62", "0",
+       &GraphSettingsTab::Controls::lowerWeightLimitEdit, "0"},
+      {"fat lower 1.5 down three times", "30", "1.5", &GraphSettingsTab::Controls::lowerFatDownButton, false, 3, "30",
+       "0", &GraphSettingsTab::Controls::lowerFatLimitEdit, "0"},
+      {"fat upper stops at 100", "99", "20", &GraphSettingsTab::Controls::upperFatUpButton, false, 3, "100", "20",
+       &GraphSettingsTab::Controls::upperFatLimitEdit, "100"},
+      {"fat upper above 100 stays", "100.5", "20", &GraphSettingsTab::Controls::upperFatUpButton, false, 1, "100.5",
+       "20", &GraphSettingsTab::Controls::upperFatLimitEdit, "100.5"},
+      {"weight upper has no stop", "100", "60", &GraphSettingsTab::Controls::upperWeightUpButton, true, 2, "102", "60",
+       &GraphSettingsTab::Controls::upperWeightLimitEdit, "102"},
+      {"upper below 1 does not drop", "0.5", "-5", &GraphSettingsTab::Controls::upperWeightDownButton, true, 1, "0.5",
+       "-5", &GraphSettingsTab::Controls::upperWeightLimitEdit, "0.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,16 +306,17 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
     upper = QString::fromLatin1(c.upper);
     lower = QString::fromLatin1(c.lower);
     open();
-    QLineEdit* edit = (*tab).*c.edit;
+    QLineEdit* edit = tab->controls().*c.edit;
     edit->setText(QStringLiteral("typed"));  // not confirmed: a button that writes its edit replaces it
-    for (int i = 0; i < c.presses; ++i) QTest::mouseClick((*tab).*c.button, Qt::LeftButton);
+    for (int i = 0; i < c.presses; ++i) QTest::mouseClick(tab->controls().*c.button, Qt::LeftButton);
     EXPECT_EQ(upper.text(), QString::fromLatin1(c.upperAfter));
     EXPECT_EQ(lower.text(), QString::fromLatin1(c.lowerAfter));
-    const bool wrote =
-        QString::fromLatin1(c.upperAfter) != QString::fromLatin1(c.upper) ||
-        QString::fromLatin1(c.lowerAfter) != QString::fromLatin1(c.lower) ||
-        c.button == &GraphSettingsTab::lowerWeightUpButton || c.button == &GraphSettingsTab::lowerFatUpButton ||
-        c.button == &GraphSettingsTab::lowerWeightDownButton || c.button == &GraphSettingsTab::lowerFatDownButton;
+    const bool wrote = QString::fromLatin1(c.upperAfter) != QString::fromLatin1(c.upper) ||
+                       QString::fromLatin1(c.lowerAfter) != QString::fromLatin1(c.lower) ||
+                       c.button == &GraphSettingsTab::Controls::lowerWeightUpButton ||
+                       c.button == &GraphSettingsTab::Controls::lowerFatUpButton ||
+                       c.button == &GraphSettingsTab::Controls::lowerWeightDownButton ||
+                       c.button == &GraphSettingsTab::Controls::lowerFatDownButton;
     EXPECT_EQ(edit->text(), wrote ? QString::fromLatin1(c.editAfter) : QStringLiteral("typed"));
     EXPECT_TRUE(dialogs.shown.empty());
   }
@@ -322,17 +324,17 @@ TEST_F(GraphTab, LimitButtonsStepTheStoredLimits) {
 
 TEST_F(GraphTab, ButtonsUseStoredTextsNotWhatIsTyped) {
   open();
-  type(tab->lowerWeightLimitEdit, QStringLiteral("10"));  // typed, focus still in the edit
-  QTest::mouseClick(tab->upperWeightDownButton, Qt::LeftButton);
-  EXPECT_TRUE(tab->lowerWeightLimitEdit->hasFocus());  // the button took no focus, so no exit check ran
+  type(tab->controls().lowerWeightLimitEdit, QStringLiteral("10"));  // typed, focus still in the edit
+  QTest::mouseClick(tab->controls().upperWeightDownButton, Qt::LeftButton);
+  EXPECT_TRUE(tab->controls().lowerWeightLimitEdit->hasFocus());  // the button took no focus, so no exit check ran
   EXPECT_EQ(state.graph.upperWeightLimit.text(), QStringLiteral("61"));
   EXPECT_EQ(state.graph.lowerWeightLimit.text(), QStringLiteral("60"));
-  EXPECT_EQ(tab->lowerWeightLimitEdit->text(), QStringLiteral("10"));
+  EXPECT_EQ(tab->controls().lowerWeightLimitEdit->text(), QStringLiteral("10"));
 }
 
 TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
   struct Case {
-    QLineEdit* GraphSettingsTab::*edit;
+    QLineEdit* GraphSettingsTab::Controls::*edit;
     model::NumberSetting model::GraphSettings::*limit;
     const char* typed;
     const char* stored;    // the limit afterwards
@@ -340,26 +342,28 @@ TEST_F(GraphTab, TypedLimitsAreCheckedOnLeavingTheEdit) {
   };
   // Stored limits are 62 / 60 for both weight and body fat.
   const Case cases[] = {
-      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "61", "62",
+      {&GraphSettingsTab::Controls::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "61", "62",
        "62"},  // 61 is not above 60 + 1
-      {&GraphSettingsTab::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "61", "61",
+      {&GraphSettingsTab::Controls::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "61", "61",
        "61"},  // 61 + 1 <= 62
-      {&GraphSettingsTab::upperFatLimitEdit, &model::GraphSettings::upperFatLimit, "61", "62", "62"},
-      {&GraphSettingsTab::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "61", "61", "61"},
-      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "61.5", "61.5", "61.5"},
-      {&GraphSettingsTab::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "61.5", "60", "60"},
-      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, " 075.50 ", "75.5", "75.5"},
-      {&GraphSettingsTab::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "-3", "-3", "-3"},
-      {&GraphSettingsTab::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "abc", "62",
+      {&GraphSettingsTab::Controls::upperFatLimitEdit, &model::GraphSettings::upperFatLimit, "61", "62", "62"},
+      {&GraphSettingsTab::Controls::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "61", "61", "61"},
+      {&GraphSettingsTab::Controls::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "61.5", "61.5",
+       "61.5"},
+      {&GraphSettingsTab::Controls::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "61.5", "60", "60"},
+      {&GraphSettingsTab::Controls::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, " 075.50 ", "75.5",
+       "75.5"},
+      {&GraphSettingsTab::Controls::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "-3", "-3", "-3"},
+      {&GraphSettingsTab::Controls::upperWeightLimitEdit, &model::GraphSettings::upperWeightLimit, "abc", "62",
        "abc"},  // left as typed
-      {&GraphSettingsTab::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "0", "60", "0"},
-      {&GraphSettingsTab::upperFatLimitEdit, &model::GraphSettings::upperFatLimit, "0.0", "62", "0.0"},
-      {&GraphSettingsTab::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "", "60", ""},
+      {&GraphSettingsTab::Controls::lowerWeightLimitEdit, &model::GraphSettings::lowerWeightLimit, "0", "60", "0"},
+      {&GraphSettingsTab::Controls::upperFatLimitEdit, &model::GraphSettings::upperFatLimit, "0.0", "62", "0.0"},
+      {&GraphSettingsTab::Controls::lowerFatLimitEdit, &model::GraphSettings::lowerFatLimit, "", "60", ""},
   };
   for (const Case& c : cases) {
     SetUp();
     open();
-    QLineEdit* edit = (*tab).*c.edit;
+    QLineEdit* edit = tab->controls().*c.edit;
     SCOPED_TRACE(edit->objectName().toStdString() + " <- '" + c.typed + "'");
     type(edit, QString::fromLatin1(c.typed));
     leave(edit);
@@ -391,7 +395,7 @@ TEST_F(GraphTab, DateRangeKeepsAtLeastSevenDays) {
     SCOPED_TRACE(c.name);
     SetUp();
     open();
-    QDateEdit* picker = c.start ? tab->firstDayPicker : tab->lastDayPicker;
+    QDateEdit* picker = c.start ? tab->controls().firstDayPicker : tab->controls().lastDayPicker;
     pickDate(picker, c.picked);
     EXPECT_EQ(state.graph.firstDay.text(), QString::fromLatin1(c.startD));
     EXPECT_EQ(state.graph.lastDay.text(), QString::fromLatin1(c.endD));
@@ -403,20 +407,20 @@ TEST_F(GraphTab, DateRangeKeepsAtLeastSevenDays) {
 TEST_F(GraphTab, ADateLeftAsItWasKeepsItsStoredText) {
   state.graph.firstDay = QStringLiteral("2010/1/1");
   open();
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 1));
-  pickDate(tab->firstDayPicker, QDate(2010, 1, 1));
-  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2010, 1, 1));
+  pickDate(tab->controls().firstDayPicker, QDate(2010, 1, 1));
+  QTest::mouseClick(tab->controls().saveButton, Qt::LeftButton);
   EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("StartD")), QStringLiteral("2010/1/1"));
-  pickDate(tab->firstDayPicker, QDate(2010, 1, 2));
+  pickDate(tab->controls().firstDayPicker, QDate(2010, 1, 2));
   EXPECT_EQ(state.graph.firstDay.text(), QStringLiteral("2010/01/02"));
 }
 
 TEST_F(GraphTab, RefusedDateWithAStoredTextThatIsNotADateGoesBackToToday) {
   state.graph.lastDay = QStringLiteral("2010/13/45");
   open();
-  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));
-  pickDate(tab->lastDayPicker, QDate(2010, 1, 3));
-  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));
+  EXPECT_EQ(tab->controls().lastDayPicker->date(), QDate(2010, 2, 1));
+  pickDate(tab->controls().lastDayPicker, QDate(2010, 1, 3));
+  EXPECT_EQ(tab->controls().lastDayPicker->date(), QDate(2010, 2, 1));
   EXPECT_EQ(state.graph.lastDay.text(), QStringLiteral("2010/13/45"));
 }
 
@@ -441,7 +445,7 @@ TEST_F(GraphTab, DayTypedIntoAPickerIsSettledBeforeTheCheck) {
     SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.day);
     SetUp();
     open();
-    QDateEdit* picker = c.start ? tab->firstDayPicker : tab->lastDayPicker;
+    QDateEdit* picker = c.start ? tab->controls().firstDayPicker : tab->controls().lastDayPicker;
     picker->setFocus(Qt::MouseFocusReason);
     picker->setSelectedSection(QDateTimeEdit::DaySection);
     QTest::keyClicks(picker, QString::fromLatin1(c.day));
@@ -470,7 +474,7 @@ TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
       SCOPED_TRACE(std::string(c.start ? "start " : "end ") + c.typed + (toFocusWidget ? ", keys to the focus" : ""));
       SetUp();
       open();
-      QDateEdit* picker = c.start ? tab->firstDayPicker : tab->lastDayPicker;
+      QDateEdit* picker = c.start ? tab->controls().firstDayPicker : tab->controls().lastDayPicker;
       clickIntoText(picker, c.selectAll ? 2 : 9);
       ASSERT_TRUE(picker->hasFocus());
       QWidget* keys = toFocusWidget ? QApplication::focusWidget() : picker;
@@ -479,7 +483,8 @@ TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
       ASSERT_TRUE(picker->hasFocus()) << "the picker was left while typing";
       EXPECT_EQ(picker->date(), c.expected);
       leave(picker);
-      EXPECT_EQ(QApplication::focusWidget(), c.start ? static_cast<QWidget*>(tab->lastDayPicker) : tab->weightColorBox)
+      EXPECT_EQ(QApplication::focusWidget(),
+                c.start ? static_cast<QWidget*>(tab->controls().lastDayPicker) : tab->controls().weightColorBox)
           << "Tab leaves in one step";
       // The exit check ran and took the date.
       EXPECT_EQ(c.start ? state.graph.firstDay.text() : state.graph.lastDay.text(),
@@ -490,10 +495,10 @@ TEST_F(GraphTab, ADateTypedOverThePickerIsTakenAndTabLeavesIt) {
 
 TEST_F(GraphTab, AClickOnAPickerBesideItsTextOnlyFocusesIt) {
   open();
-  QDateEdit* picker = tab->firstDayPicker;
+  QDateEdit* picker = tab->controls().firstDayPicker;
   // Its frame and the margin beside the text: the date edit's up and down steps.
   for (const QPoint at : {QPoint(20, 0), QPoint(20, picker->height() / 2)}) {
-    tab->upperWeightLimitEdit->setFocus(Qt::OtherFocusReason);
+    tab->controls().upperWeightLimitEdit->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(picker, Qt::LeftButton, {}, at);
     EXPECT_TRUE(picker->hasFocus());
     EXPECT_EQ(picker->date(), QDate(2010, 1, 1));
@@ -508,8 +513,8 @@ TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
   // The graph is still redrawn with the settings in effect, after the message.
   qsizetype errorsAtRedraw = -1;
   QObject::connect(tab.get(), &GraphSettingsTab::redrawRequested, [&] { errorsAtRedraw = dialogs.errors().size(); });
-  type(tab->upperWeightLimitEdit, QStringLiteral("70"));
-  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  type(tab->controls().upperWeightLimitEdit, QStringLiteral("70"));
+  QTest::mouseClick(tab->controls().saveButton, Qt::LeftButton);
   EXPECT_EQ(errorsAtRedraw, 1);
   EXPECT_TRUE(dialogs.messages().isEmpty());
   ASSERT_EQ(dialogs.errors().size(), 1) << "a failure goes to the standard error box";
@@ -520,17 +525,18 @@ TEST_F(GraphTab, ASaveThatCannotWriteTheSettingsSaysSoAndKeepsThem) {
 
 TEST_F(GraphTab, OpeningTheCalendarIsNoExit) {
   open();
-  tab->firstDayPicker->setFocus(Qt::MouseFocusReason);
-  tab->firstDayPicker->setDate(QDate(2010, 1, 19));  // too close to the end, not yet confirmed
-  QTest::mouseClick(tab->firstDayPicker, Qt::LeftButton, {}, QPoint(tab->firstDayPicker->width() - 6, 12));
+  tab->controls().firstDayPicker->setFocus(Qt::MouseFocusReason);
+  tab->controls().firstDayPicker->setDate(QDate(2010, 1, 19));  // too close to the end, not yet confirmed
+  QTest::mouseClick(tab->controls().firstDayPicker, Qt::LeftButton, {},
+                    QPoint(tab->controls().firstDayPicker->width() - 6, 12));
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 19));
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2010, 1, 19));
   popup->close();
   // Leaving the picker afterwards is the exit: the change is refused.
-  tab->firstDayPicker->setFocus(Qt::MouseFocusReason);
-  leave(tab->firstDayPicker);
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 1));
+  tab->controls().firstDayPicker->setFocus(Qt::MouseFocusReason);
+  leave(tab->controls().firstDayPicker);
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2010, 1, 1));
   EXPECT_EQ(state.graph.firstDay.text(), QStringLiteral("2010/01/01"));
 }
 
@@ -539,24 +545,24 @@ TEST_F(GraphTab, MissingBackgroundKeepsThePreviewAndStoresTheChoice) {
   open();  // White.bmp is there
   QObject::connect(tab.get(), &GraphSettingsTab::backgroundChosen, [&](const QImage& img) { plotBackground = img; });
   ASSERT_TRUE(dialogs.shown.empty());
-  ASSERT_EQ(tab->backgroundCombo->currentIndex(), 0);
+  ASSERT_EQ(tab->controls().backgroundCombo->currentIndex(), 0);
 
   // The user steps the combo to "ピンク", then "赤", whose file is missing.
-  tab->backgroundCombo->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(tab->backgroundCombo, Qt::Key_Down);
+  tab->controls().backgroundCombo->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->controls().backgroundCombo, Qt::Key_Down);
   EXPECT_EQ(state.graph.background.value(), 2);
   EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_TRUE(dialogs.shown.empty());
-  QTest::keyClick(tab->backgroundCombo, Qt::Key_Down);
-  EXPECT_EQ(tab->backgroundCombo->currentText(), QStringLiteral("赤"));
+  QTest::keyClick(tab->controls().backgroundCombo, Qt::Key_Down);
+  EXPECT_EQ(tab->controls().backgroundCombo->currentText(), QStringLiteral("赤"));
   EXPECT_EQ(state.graph.background.value(), 3);
   EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
   EXPECT_EQ(tab->backgroundPicture().pixelColor(0, 0), QColor(255, 200, 220));
-  ASSERT_FALSE(tab->backgroundPreview->pixmap().isNull());
-  EXPECT_EQ(tab->backgroundPreview->pixmap().toImage().pixelColor(0, 0), QColor(255, 200, 220));
+  ASSERT_FALSE(tab->controls().backgroundPreview->pixmap().isNull());
+  EXPECT_EQ(tab->controls().backgroundPreview->pixmap().toImage().pixelColor(0, 0), QColor(255, 200, 220));
 
   // Saving keeps the previous picture on the plot and writes the new number.
-  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  QTest::mouseClick(tab->controls().saveButton, Qt::LeftButton);
   EXPECT_EQ(plotBackground.pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("BckGrnd")), QStringLiteral("3"));
   EXPECT_EQ(dialogs.messages().size(), 1);
@@ -569,9 +575,9 @@ TEST_F(GraphTab, NoBackgroundChosenYet) {
     state.graph.background = number;
     open();
     EXPECT_EQ(dialogs.messages(), QStringList{kMissing});
-    EXPECT_EQ(tab->backgroundCombo->currentIndex(), -1);
+    EXPECT_EQ(tab->controls().backgroundCombo->currentIndex(), -1);
     EXPECT_TRUE(tab->graphInputs().background.isNull());
-    EXPECT_TRUE(tab->backgroundPreview->pixmap().isNull());
+    EXPECT_TRUE(tab->controls().backgroundPreview->pixmap().isNull());
   }
   EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 0), QStringLiteral("/p/BkGrnd/.bmp"));
   EXPECT_EQ(backgroundPath(QStringLiteral("/p/BkGrnd/"), 15), QStringLiteral("/p/BkGrnd/Star.bmp"));
@@ -601,23 +607,23 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
   });
 
   // Letters in the lower edit stay as typed and are not saved.
-  type(tab->lowerWeightLimitEdit, QStringLiteral("abc"));
-  leave(tab->lowerWeightLimitEdit);
+  type(tab->controls().lowerWeightLimitEdit, QStringLiteral("abc"));
+  leave(tab->controls().lowerWeightLimitEdit);
   // The other choices the tab stores.
-  clickItem(tab->seriesGroup, 0);
-  clickItem(tab->mascotGroup, 1);
-  tab->fatColorBox->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(tab->fatColorBox, Qt::Key_Down);
-  const int fatColour = tab->fatColorBox->selectedColor();
+  clickItem(tab->controls().seriesGroup, 0);
+  clickItem(tab->controls().mascotGroup, 1);
+  tab->controls().fatColorBox->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->controls().fatColorBox, Qt::Key_Down);
+  const int fatColour = tab->controls().fatColorBox->selectedColor();
   EXPECT_NE(fatColour, 16711680);
-  pickDate(tab->lastDayPicker, QDate(2010, 3, 31));
-  QTest::mouseClick(tab->trendLinesCheck, Qt::LeftButton);
+  pickDate(tab->controls().lastDayPicker, QDate(2010, 3, 31));
+  QTest::mouseClick(tab->controls().trendLinesCheck, Qt::LeftButton);
   EXPECT_EQ(state.graph.trendLines.value(), 0);
   EXPECT_EQ(state.graph.goalLines.value(), 1);
   // A value typed and not confirmed: pressing the button moves the focus, so
   // the exit check runs before the save.
-  type(tab->upperWeightLimitEdit, QStringLiteral("70"));
-  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  type(tab->controls().upperWeightLimitEdit, QStringLiteral("70"));
+  QTest::mouseClick(tab->controls().saveButton, Qt::LeftButton);
 
   EXPECT_EQ(steps, (QStringList{QStringLiteral("background"), QStringLiteral("settings"), QStringLiteral("redraw")}));
   EXPECT_TRUE(dialogs.shown.empty());
@@ -638,35 +644,35 @@ TEST_F(GraphTab, SaveWritesOnlySectionGraphThenRedraws) {
     SCOPED_TRACE(k.key);
     EXPECT_EQ(iniValue(QStringLiteral("Graph"), QString::fromLatin1(k.key)), k.value);
   }
-  EXPECT_EQ(tab->lowerWeightLimitEdit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(tab->controls().lowerWeightLimitEdit->text(), QStringLiteral("abc"));
   EXPECT_EQ(tab->graphInputs().lowerWeightText, QStringLiteral("abc"));  // the redraw reads the text as it stands
 }
 
 TEST_F(GraphTab, SystemColourIsShownAndSavedUnchanged) {
   state.graph.weightLineColor = -16777201;
   open();
-  EXPECT_EQ(tab->weightColorBox->currentText(), QStringLiteral("ボタンの表面"));
-  QTest::mouseClick(tab->saveButton, Qt::LeftButton);
+  EXPECT_EQ(tab->controls().weightColorBox->currentText(), QStringLiteral("ボタンの表面"));
+  QTest::mouseClick(tab->controls().saveButton, Qt::LeftButton);
   EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("LineClW")), QStringLiteral("-16777201"));
   // Picking a standard colour and then going back to it still works.
-  tab->weightColorBox->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(tab->weightColorBox, Qt::Key_Home);
+  tab->controls().weightColorBox->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(tab->controls().weightColorBox, Qt::Key_Home);
   EXPECT_EQ(state.graph.weightLineColor.value(), 0);
-  QTest::keyClick(tab->weightColorBox, Qt::Key_End);
+  QTest::keyClick(tab->controls().weightColorBox, Qt::Key_End);
   EXPECT_EQ(state.graph.weightLineColor.value(), -16777201);
 }
 
 TEST_F(GraphTab, ConversionFailuresGoThroughTheErrorBoundary) {
   state.graph.upperWeightLimit = QStringLiteral("abc");
   open();
-  QTest::mouseClick(tab->upperWeightUpButton, Qt::LeftButton);
-  type(tab->lowerWeightLimitEdit, QStringLiteral("5"));
-  leave(tab->lowerWeightLimitEdit);
+  QTest::mouseClick(tab->controls().upperWeightUpButton, Qt::LeftButton);
+  type(tab->controls().lowerWeightLimitEdit, QStringLiteral("5"));
+  leave(tab->controls().lowerWeightLimitEdit);
   EXPECT_EQ(dialogs.errors().size(), 2);
   EXPECT_EQ(state.graph.upperWeightLimit.text(), QStringLiteral("abc"));
   EXPECT_EQ(state.graph.lowerWeightLimit.text(), QStringLiteral("60"));
   // The tab carries on with the next event.
-  QTest::mouseClick(tab->lowerWeightDownButton, Qt::LeftButton);
+  QTest::mouseClick(tab->controls().lowerWeightDownButton, Qt::LeftButton);
   EXPECT_EQ(state.graph.lowerWeightLimit.text(), QStringLiteral("59"));
 }
 

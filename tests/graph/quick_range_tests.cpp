@@ -83,7 +83,7 @@ class PeriodChoice : public ::testing::Test {
   }
   // The user opens the list and picks an item with the keyboard.
   void choose(int index) {
-    QComboBox* combo = tab->periodCombo;
+    QComboBox* combo = tab->controls().periodCombo;
     combo->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(combo, Qt::Key_Home);  // walks the items; activated runs for each, as for a click
     for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
@@ -102,45 +102,49 @@ class PeriodChoice : public ::testing::Test {
 };
 
 TEST_F(PeriodChoice, AChoiceSetsBothPickersAndIsSavedLikeTypedDates) {
-  EXPECT_EQ(tab->periodCombo->objectName(), QStringLiteral("CmbBx_Period"));
-  EXPECT_EQ(tab->periodCombo->currentIndex(), -1);  // nothing chosen until the user chooses
+  EXPECT_EQ(tab->controls().periodCombo->objectName(), QStringLiteral("CmbBx_Period"));
+  EXPECT_EQ(tab->controls().periodCombo->currentIndex(), -1);  // nothing chosen until the user chooses
   QStringList items;
-  for (int i = 0; i < tab->periodCombo->count(); ++i) items << tab->periodCombo->itemText(i);
+  for (int i = 0; i < tab->controls().periodCombo->count(); ++i) items << tab->controls().periodCombo->itemText(i);
   EXPECT_EQ(items, QStringList({"1か月", "3か月", "6か月", "1年", "全期間"}));
   // In the free band under the pickers, over no other control.
   for (QWidget* other : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (other == static_cast<QWidget*>(tab->periodCombo) || other == static_cast<QWidget*>(tab->periodLabel)) continue;
-    EXPECT_FALSE(tab->periodCombo->geometry().intersects(other->geometry())) << other->objectName().toStdString();
-    EXPECT_FALSE(tab->periodLabel->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    if (other == static_cast<QWidget*>(tab->controls().periodCombo) ||
+        other == static_cast<QWidget*>(tab->controls().periodLabel))
+      continue;
+    EXPECT_FALSE(tab->controls().periodCombo->geometry().intersects(other->geometry()))
+        << other->objectName().toStdString();
+    EXPECT_FALSE(tab->controls().periodLabel->geometry().intersects(other->geometry()))
+        << other->objectName().toStdString();
   }
 
   choose(1);  // 3か月, ending today (2010/02/01, later than the newest record)
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2009, 11, 1));
-  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2009, 11, 1));
+  EXPECT_EQ(tab->controls().lastDayPicker->date(), QDate(2010, 2, 1));
   EXPECT_EQ(service.state().graph.firstDay.text(), QStringLiteral("2009/11/01"));
   EXPECT_EQ(service.state().graph.lastDay.text(), QStringLiteral("2010/02/01"));
   EXPECT_EQ(tab->graphInputs().firstDay, day(2009, 11, 1));     // what the next redraw reads
   EXPECT_EQ(iniValue("StartD"), QStringLiteral("2010/01/01"));  // the file waits for the save
 
   choose(4);  // 全期間
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2009, 6, 1));
-  tab->saveButton->click();
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2009, 6, 1));
+  tab->controls().saveButton->click();
   EXPECT_EQ(iniValue("StartD"), QStringLiteral("2009/06/01"));
   EXPECT_EQ(iniValue("EndD"), QStringLiteral("2010/02/01"));
   EXPECT_TRUE(dialogs.messages().isEmpty());
 
   // The range check of the pickers still holds afterwards.
-  tab->firstDayPicker->setFocus(Qt::MouseFocusReason);
-  tab->firstDayPicker->setDate(QDate(2010, 1, 30));
+  tab->controls().firstDayPicker->setFocus(Qt::MouseFocusReason);
+  tab->controls().firstDayPicker->setDate(QDate(2010, 1, 30));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2009, 6, 1));
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2009, 6, 1));
 }
 
 TEST_F(PeriodChoice, AnEmptyDiaryGetsTheShortestRangeEndingToday) {
   kumipo::testing::stateOf(service).diary = model::Diary();
   choose(4);
-  EXPECT_EQ(tab->firstDayPicker->date(), QDate(2010, 1, 25));
-  EXPECT_EQ(tab->lastDayPicker->date(), QDate(2010, 2, 1));
+  EXPECT_EQ(tab->controls().firstDayPicker->date(), QDate(2010, 1, 25));
+  EXPECT_EQ(tab->controls().lastDayPicker->date(), QDate(2010, 2, 1));
 }
 
 }  // namespace

@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
     say("ready");
     tab->saveButton->click();
   }
-  window.graphSettingsTab->upperWeightUpButton->click();  // the weight axis one higher
-  window.graphSettingsTab->saveButton->click();
+  window.graphSettingsTab->controls().upperWeightUpButton->click();  // the weight axis one higher
+  window.graphSettingsTab->controls().saveButton->click();
   platform::setFaultHook(nullptr);
 
   if (!dialogs.errors().isEmpty() || !dialogs.messages().isEmpty()) {

@@ -138,7 +138,7 @@ struct Program {
   }
   void saveGraph() {
     window->pageControl->setCurrentIndex(1);
-    QTest::mouseClick(graphTab()->saveButton, Qt::LeftButton);
+    QTest::mouseClick(graphTab()->controls().saveButton, Qt::LeftButton);
   }
   // The diet-plan dialog from the "設定" button: work runs on the open dialog,
   // which is then saved.
@@ -513,7 +513,7 @@ std::vector<HostileCase> hostileCases() {
       {"settings with a line of NUL bytes",
        settingsWith([](QByteArray b) { return b.replace("[Establish]", QByteArray("\0\0\0\r\n[Establish]", 16)); }),
        [](Program& p) {
-         QTest::mouseClick(p.graphTab()->upperWeightUpButton, Qt::LeftButton);
+         QTest::mouseClick(p.graphTab()->controls().upperWeightUpButton, Qt::LeftButton);
          p.saveGraph();
        },
        nullptr, Records::Unchanged, Next::Saves,
@@ -541,8 +541,8 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->pageControl->setCurrentIndex(1);
-         Program::type(p.graphTab()->upperWeightLimitEdit, QStringLiteral("1e308"));
-         QTest::mouseClick(p.graphTab()->upperWeightUpButton, Qt::LeftButton);
+         Program::type(p.graphTab()->controls().upperWeightLimitEdit, QStringLiteral("1e308"));
+         QTest::mouseClick(p.graphTab()->controls().upperWeightUpButton, Qt::LeftButton);
          p.saveGraph();
        },
        nullptr,
@@ -556,8 +556,8 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->pageControl->setCurrentIndex(1);
-         Program::type(p.graphTab()->lowerWeightLimitEdit, QStringLiteral("-1e308"));
-         QTest::mouseClick(p.graphTab()->lowerWeightDownButton, Qt::LeftButton);
+         Program::type(p.graphTab()->controls().lowerWeightLimitEdit, QStringLiteral("-1e308"));
+         QTest::mouseClick(p.graphTab()->controls().lowerWeightDownButton, Qt::LeftButton);
          p.saveGraph();
        },
        nullptr,
@@ -566,7 +566,7 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->pageControl->setCurrentIndex(1);
-         Program::type(p.graphTab()->upperWeightLimitEdit, QStringLiteral("nan"));
+         Program::type(p.graphTab()->controls().upperWeightLimitEdit, QStringLiteral("nan"));
          p.saveGraph();
        },
        "'nan' は正しい数値ではありません。",
@@ -577,7 +577,7 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->pageControl->setCurrentIndex(1);
-         Program::type(p.graphTab()->upperFatLimitEdit, QStringLiteral("999999999999999999999999999999"));
+         Program::type(p.graphTab()->controls().upperFatLimitEdit, QStringLiteral("999999999999999999999999999999"));
          p.saveGraph();
        },
        nullptr,
@@ -586,8 +586,8 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->pageControl->setCurrentIndex(1);
-         Program::typeDate(p.graphTab()->firstDayPicker, QStringLiteral("0100/01/01"));
-         Program::typeDate(p.graphTab()->lastDayPicker, QStringLiteral("9999/12/31"));
+         Program::typeDate(p.graphTab()->controls().firstDayPicker, QStringLiteral("0100/01/01"));
+         Program::typeDate(p.graphTab()->controls().lastDayPicker, QStringLiteral("9999/12/31"));
          p.saveGraph();
        },
        nullptr,
@@ -601,7 +601,7 @@ std::vector<HostileCase> hostileCases() {
        {},
        [](Program& p) {
          p.window->pageControl->setCurrentIndex(1);
-         Program::typeDate(p.graphTab()->firstDayPicker, QStringLiteral("9999/12/31"));
+         Program::typeDate(p.graphTab()->controls().firstDayPicker, QStringLiteral("9999/12/31"));
          p.saveGraph();
        },
        nullptr,
