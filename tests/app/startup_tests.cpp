@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -85,6 +86,32 @@ std::map<QString, QByteArray> snapshot(const QString& folder) {
     files[p] = kumipo::testing::readFile(p);
   }
   return files;
+}
+
+// Tabs from `from` through as many controls as order names, then Shift+Tabs
+// back from `to`; a radio button is named by its text. Empty when both walks
+// visit order, else what they visited.
+std::string walkTabOrder(QWidget* from, QWidget* to, const QStringList& order) {
+  const auto name = [](QWidget* focused) {
+    auto* radio = qobject_cast<QRadioButton*>(focused);
+    return radio ? radio->text() : focused->objectName();
+  };
+  const auto walk = [&](QWidget* start, Qt::Key key) {
+    start->setFocus();
+    QStringList visited{name(QApplication::focusWidget())};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      visited << name(QApplication::focusWidget());
+    }
+    return visited;
+  };
+  QStringList backwards = order;
+  std::reverse(backwards.begin(), backwards.end());
+  std::string faults;
+  if (const QStringList v = walk(from, Qt::Key_Tab); v != order) faults += "Tab: " + v.join(u' ').toStdString();
+  if (const QStringList v = walk(to, Qt::Key_Backtab); v != backwards)
+    faults += " Shift+Tab: " + v.join(u' ').toStdString();
+  return faults;
 }
 
 class StartUp : public ::testing::Test {
@@ -273,19 +300,38 @@ TEST_F(StartUp, AnalysisPageIsMadeOnItsFirstShowingInItsPlaceInTheTabOrder) {
   // Tab and Shift+Tab from the page tabs through the page to the window's buttons and back.
   const QStringList order{"Pg_CntrlTabs", "qt_tabwidget_tabbar", "Btn_CsvExport", "Btn_CsvImport", "Btn_Restore",
                           "Btn_Print",    "Btn_PdfSave",         "Edt_Height",    "BtBtn_Close"};
-  auto walk = [](QWidget* from, Qt::Key key) {
-    from->setFocus();
-    QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 1; i < 9; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), key);
-      visited << QApplication::focusWidget()->objectName();
-    }
-    return visited.join(QLatin1Char(' ')).toStdString();
-  };
-  QStringList backwards = order;
-  std::reverse(backwards.begin(), backwards.end());
-  EXPECT_EQ(walk(w.pageControl, Qt::Key_Tab), order.join(QLatin1Char(' ')).toStdString());
-  EXPECT_EQ(walk(w.closeButton, Qt::Key_Backtab), backwards.join(QLatin1Char(' ')).toStdString());
+  EXPECT_EQ(walkTabOrder(w.pageControl, w.closeButton, order), "");
+}
+
+TEST_F(StartUp, GraphSettingsTabIsMadeOnItsFirstShowingAndTheGraphIsDrawnFromWhatItWillShow) {
+  folder.write("Kumipo.ini", kIni);
+  folder.write("Bk_Kumipo.xls",
+               diaryBytes({{"2010/01/10", 78, 29, 0, 1, "", "", ""}, {"2010/01/20", 76.4, 28.2, 1, 2, "", "", ""}}));
+  service::DiaryService service;
+  ui::MainWindow w(service);
+  w.show();
+  ASSERT_TRUE(w.startupComplete()) << dialogs.errors().join("\n").toStdString();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  graph::GraphSettingsTab& tab = *w.graphSettingsTab;
+  EXPECT_TRUE(tab.findChildren<QWidget*>().isEmpty());
+  const QImage drawn = w.grab().toImage();
+
+  // Made while hidden, the tab changes nothing on a redraw.
+  EXPECT_EQ(tab.controls().upperWeightLimitEdit->text(), QStringLiteral("80"));
+  emit tab.redrawRequested();
+  EXPECT_EQ(w.grab().toImage(), drawn);
+
+  // Shown after the analysis page was made, its controls still come before
+  // that page's in the Tab order: Tab and Shift+Tab from the page tabs
+  // through the page to the window's buttons and back.
+  w.pageControl->setCurrentWidget(w.analysisPage);
+  w.pageControl->setCurrentWidget(&tab);
+  const QStringList order{
+      "Pg_CntrlTabs",     "Edt_UpWlimit",   "Edt_DwnWlimit",  "Edt_UpFlimit", "Edt_DwnFlimit", "CmbBx_BkGrnd",
+      "体重と体脂肪率",   "表示",           "Dt_Grph_StartD", "Dt_Grph_EndD", "ClrBx_W",       "ClrBx_F",
+      "BtBtn_Save_Graph", "ChkBx_TrendVis", "ChkBx_GoalVis",  "CmbBx_Period", "BtBtn_Close"};
+  EXPECT_EQ(walkTabOrder(w.pageControl, w.closeButton, order), "");
 }
 
 TEST_F(StartUp, AnalysisDataButtonsRestoreExportAndImportThroughTheWindow) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <tuple>
 
 #include "core/date_text.h"
 #include "graph/backgrounds.h"
@@ -566,6 +567,96 @@ TEST_F(GraphTab, MissingBackgroundKeepsThePreviewAndStoresTheChoice) {
   EXPECT_EQ(plotBackground.pixelColor(0, 0), QColor(255, 200, 220));
   EXPECT_EQ(iniValue(QStringLiteral("Graph"), QStringLiteral("BckGrnd")), QStringLiteral("3"));
   EXPECT_EQ(dialogs.messages().size(), 1);
+}
+
+// The controls are made when the tab first shows. Until then the redraw reads
+// what they will show, and once made they show what a tab made at once shows,
+// with no handler run and nothing written.
+TEST_F(GraphTab, TabMadeOnItsFirstShowingGivesWhatATabMadeAtOnceGives) {
+  using model::DateSetting;
+  struct Case {
+    const char* name;
+    QString upperWeight, lowerWeight, upperFat, lowerFat;
+    DateSetting firstDay, lastDay;
+    int background;
+  };
+  const Case cases[] = {
+      {"ordinary", "62", "60", "30", "20.5", QStringLiteral("2010/01/01"), QStringLiteral("2010/01/20"), 1},
+      {"limits that are not numbers", "8o", "", " 60 ", "2\t0", QStringLiteral("2010/01/01"),
+       QStringLiteral("2010/01/20"), 2},
+      {"a limit longer than an edit holds", QString(40000, u'7'), "60", "30", "20", QStringLiteral("2010/01/01"),
+       QStringLiteral("2010/01/20"), 1},
+      {"days outside the pickers' range, or at its end", "62", "60", "30", "20", QStringLiteral("0099/12/31"),
+       QStringLiteral("9999/12/31"), 1},
+      {"a day before the first of the pickers' range", "62", "60", "30", "20", QStringLiteral("0001/01/01"),
+       QStringLiteral("0100/01/01"), 1},
+      {"days missing or no dates", "62", "60", "30", "20", QString(), QStringLiteral("2010/13/45"), 1},
+      {"a missing background file", "62", "60", "30", "20", QStringLiteral("2010/01/01"), QStringLiteral("2010/01/20"),
+       7},
+  };
+  const auto inputsOf = [](const GraphSettingsTab& t) {
+    const GraphInputs in = t.graphInputs();
+    return std::tuple(in.upperWeightText, in.lowerWeightText, in.upperFatText, in.lowerFatText, in.firstDay, in.lastDay,
+                      in.background);
+  };
+  const auto shownBy = [](GraphSettingsTab& t) {
+    const GraphSettingsTab::Controls& c = t.controls();
+    return std::tuple(QStringList{c.upperWeightLimitEdit->text(), c.lowerWeightLimitEdit->text(),
+                                  c.upperFatLimitEdit->text(), c.lowerFatLimitEdit->text()},
+                      std::tuple(c.firstDayPicker->date(), c.lastDayPicker->date(), c.seriesGroup->itemIndex(),
+                                 c.mascotGroup->itemIndex(), c.backgroundCombo->currentIndex()),
+                      std::tuple(c.weightColorBox->selectedColor(), c.fatColorBox->selectedColor(),
+                                 c.trendLinesCheck->isChecked(), c.goalLinesCheck->isChecked()),
+                      c.backgroundPreview->pixmap().toImage());
+  };
+
+  {  // A new tab, before the settings are shown.
+    GraphSettingsTab lazy(service), eager(service);
+    eager.controls();
+    EXPECT_EQ(inputsOf(lazy), inputsOf(eager));
+    EXPECT_EQ(shownBy(lazy), shownBy(eager));
+  }
+  const QByteArray iniBefore = folder.read(QStringLiteral("Kumipo.ini"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.graph.upperWeightLimit = c.upperWeight;
+    state.graph.lowerWeightLimit = c.lowerWeight;
+    state.graph.upperFatLimit = c.upperFat;
+    state.graph.lowerFatLimit = c.lowerFat;
+    state.graph.firstDay = c.firstDay;
+    state.graph.lastDay = c.lastDay;
+    state.graph.background = c.background;
+    const model::GraphSettings stored = state.graph;
+
+    GraphSettingsTab eager(service);
+    eager.controls();
+    eager.showSettings();
+    const QStringList eagerMessages = dialogs.messages();
+    dialogs.clear();
+
+    GraphSettingsTab lazy(service);
+    lazy.showSettings();
+    EXPECT_EQ(dialogs.messages(), eagerMessages);  // the picture is loaded with the settings
+    dialogs.clear();
+    EXPECT_TRUE(lazy.findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(inputsOf(lazy), inputsOf(eager));
+
+    // As pages of the window: the same size, the focus elsewhere.
+    for (GraphSettingsTab* t : {&eager, &lazy}) {
+      t->resize(738, 250);
+      t->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+      if (QWidget* focused = t->focusWidget()) focused->clearFocus();
+    }
+    EXPECT_FALSE(lazy.findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(inputsOf(lazy), inputsOf(eager));
+    EXPECT_EQ(shownBy(lazy), shownBy(eager));
+    EXPECT_EQ(lazy.grab().toImage(), eager.grab().toImage());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    dialogs.clear();
+    EXPECT_TRUE(state.graph == stored);
+  }
+  EXPECT_EQ(folder.read(QStringLiteral("Kumipo.ini")), iniBefore);
 }
 
 TEST_F(GraphTab, NoBackgroundChosenYet) {
