@@ -203,6 +203,15 @@ void setCell(xls::Sheet& s, int row, int col, const CellInput& input) {
   s.setCell(row, col, std::move(v));
 }
 
+// The room a diary's records are given for the days a person adds after the
+// last row: a day that lands in spare room changes one record, where a full
+// vector would be moved whole into a new one. The room is only reserved; it
+// takes no memory until a day fills it.
+std::size_t withRoomForNewDays(std::size_t records) {
+  constexpr std::size_t kNewDays = 366;
+  return std::min(records + kNewDays, static_cast<std::size_t>(kSheetRows));
+}
+
 // The records of a sheet's rows, taken in order: rows 0, 1, ... up to the
 // first that is missing or whose A cell is empty.
 class RecordCollector {
@@ -220,7 +229,7 @@ class RecordCollector {
     ++next_;
     return true;
   }
-  void expect(std::size_t rows) { records_.reserve(rows); }
+  void expect(std::size_t rows) { records_.reserve(withRoomForNewDays(rows)); }
   SheetDiary finish() {
     if (next_ >= kSheetRows) return {model::Diary(), true, {}};
     return {model::Diary(std::move(records_)), false, {}};
@@ -540,7 +549,7 @@ constexpr int kEntryColumns = 8;
 class SavedRecords {
  public:
   explicit SavedRecords(int lastRow) : count_(static_cast<std::size_t>(std::max(lastRow - 1, 0))) {
-    records_.reserve(count_);
+    records_.reserve(withRoomForNewDays(count_));
   }
   template <typename Row>
   void take(Row& row) {
