@@ -24,7 +24,6 @@
 #include "bench/child_process.h"
 #include "core/date_text.h"
 #include "platform/error_boundary.h"
-#include "platform/memory.h"
 #include "platform/program_folder.h"
 #include "service/diary_service.h"
 #include "service_access.h"
@@ -361,7 +360,6 @@ int runChildMeasurement(const QString& kind, const QString& argument) {
     store::SheetDiary loaded = store::readDiary(argument);
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs() - cpu0;
-    platform::releaseFreedMemory();
     const long after = statusKb("VmRSS:");
     std::printf("load_ms=%.3f\nload_cpu_ms=%.3f\nrss_above_MB=%.3f\nhwm_above_MB=%.3f\nrecords=%d\n", ms, cpu,
                 (after - before) / 1024.0, (statusKb("VmHWM:") - hwmBefore) / 1024.0, loaded.diary.size());

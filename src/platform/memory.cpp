@@ -16,8 +16,9 @@ constexpr int kReserveBlocks = 6;    // 6 x 16 MB: above the reader's memory for
 
 void prepareHeapForLoading() {
   // Large blocks (the file, its workbook stream) come from the heap too, and
-  // the heap grows by kHeapStep at a time and is not shrunk by every free
-  // (releaseFreedMemory does that once the load is over).
+  // the heap grows by kHeapStep at a time and is not shrunk by every free:
+  // what the load frees stays for the saves to use, which would otherwise
+  // fault in fresh pages for each new file they build.
   mallopt(M_MMAP_THRESHOLD, kHeapStep);
   mallopt(M_TOP_PAD, kHeapStep);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -34,7 +35,5 @@ void prepareHeapForLoading() {
   for (void* block : reserve) std::free(block);
   std::free(probe);
 }
-
-void releaseFreedMemory() { malloc_trim(0); }
 
 }  // namespace kumipo::platform

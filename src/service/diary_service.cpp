@@ -12,7 +12,6 @@
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "platform/file_ops.h"
-#include "platform/memory.h"
 #include "service/companions.h"
 #include "service/folder_lock.h"
 #include "settings/settings_file.h"
@@ -214,7 +213,6 @@ void DiaryService::checkWorkbook() {
   std::optional<store::SheetDiary> read;
   try {
     read = store::readDiary(xls);
-    platform::releaseFreedMemory();
   } catch (const std::exception& e) {
     tellFollowed(workbookUnreadableLine(errorText(e)), true);
     return;
@@ -252,8 +250,6 @@ Outcome DiaryService::loadDiary() {
   state_.diaryStatus = DiaryStatus::LoadFailed;
   try {
     store::SheetDiary loaded = store::readDiary(state_.paths.xlsPath);
-    // The reader's memory goes back to the system; the diary stays.
-    platform::releaseFreedMemory();
     const bool full = loaded.full;
     takeDiary(std::move(loaded));
     emit diaryChanged();
