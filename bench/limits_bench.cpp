@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -35,6 +36,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -247,22 +249,25 @@ void BM_RestoreListAsItFills(benchmark::State& state) {
     {
       const std::vector<store::BackupFile> files = service::backupFiles(service);
       ui::RestoreDialog dialog;
+      // The dialog's own loop waits for the answers as the program's does,
+      // without taking a core from the readers.
+      QEventLoop waiting;
+      QTimer::singleShot(20000, &waiting, &QEventLoop::quit);
       std::vector<QString> paths;
       for (const store::BackupFile& f : files) paths.push_back(f.path);
       const store::BackupSummaryReader reader(
-          paths, &dialog, [&dialog, &files](std::size_t i, std::optional<store::DiaryFileSummary> s) {
+          paths, &dialog, [&](std::size_t i, std::optional<store::DiaryFileSummary> s) {
             ui::BackupEntry e;
             e.path = files[i].path;
             e.readable = s.has_value();
             e.records = s ? s->records : 0;
             dialog.showBackup(i, e);
+            if (dialog.backupGrid->rowCount() >= count) waiting.quit();
           });
       dialog.show();
       QCoreApplication::processEvents();
       shown.push_back(msSince(t));
-      while (dialog.backupGrid->rowCount() < count && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-      }
+      if (dialog.backupGrid->rowCount() < count) waiting.exec();
       if (dialog.backupGrid->rowCount() != count) state.SkipWithError("not every backup listed");
       filled.push_back(msSince(t));
     }
