@@ -380,7 +380,7 @@ SheetDiary readDiary(const QString& path) {
     // The file's bytes go as the reader passes them: only their signature stays.
     FileSignature signature;
     xls::Workbook book = xls::readWorkbookFileWithSink(
-        path, &sink, [&](const QByteArray& bytes) { signature = fileSignature(path, bytes); });
+        path, &sink, [&](const QByteArray&, const ContentChecksum& read) { signature = fileSignature(path, read); });
     OpenWorkbook read{std::move(book), signature, {}};
     diarySheet(read.book, path);  // a workbook without the diary sheet is no diary
     if (!sink.broken) rememberSound(path, read.signature, read.book.writtenByUs);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/content_checksum.h"
+
 // The workbook file on disk: what it held when the program last read or wrote
 // it, and the one function that replaces it.
 namespace kumipo::store {
@@ -17,13 +19,12 @@ struct FileSignature {
   bool operator==(const FileSignature& o) const = default;
 };
 
-// The checksum that signatures carry: 8 bytes of a fast 64-bit hash of the
-// whole content (it detects changes; it is no defence against forgery).
-QByteArray contentChecksum(const QByteArray& bytes);
-
 // The signature of the file at path whose content is bytes (as just read or
-// written): its size and modification time, and the checksum of bytes.
+// written): its size and modification time, and the checksum of bytes
+// (contentChecksum).
 FileSignature fileSignature(const QString& path, const QByteArray& bytes);
+// The same for content summed as it was read.
+FileSignature fileSignature(const QString& path, const ContentChecksum& read);
 
 // True when now is not the file that known describes: the size or the
 // modification time differ, or, when both agree, the checksum does. Nothing

@@ -448,7 +448,7 @@ TEST_F(StartUp, ASaveCutShortIsSettledSilentlyOrReportedInTheErrorBox) {
     if (c.readable) {
       // What a save leaves when killed after its new photo went in place.
       std::unique_ptr<store::SaveIntent> begun =
-          store::SaveIntent::begin(folder.file("Bk_Kumipo.xls"), store::contentChecksum(folder.read("Bk_Kumipo.xls")),
+          store::SaveIntent::begin(folder.file("Bk_Kumipo.xls"), contentChecksum(folder.read("Bk_Kumipo.xls")),
                                    {{"20100128.bmp", true, true}});
       const QByteArray bytes = folder.read(intent);
       begun.reset();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -138,25 +139,37 @@ class WorkbookStream {
   QByteArray data_;
 };
 
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14 and later
+#endif
+
 // A file's bytes in memory of their own (not the heap's), whose whole pages
 // go back to the system once they are no longer needed.
 class FileBytes {
  public:
-  explicit FileBytes(const QString& path) {
+  // Reads the file whole; sum takes its content part by part as it comes in,
+  // while each part is still in the cache.
+  FileBytes(const QString& path, ContentChecksum& sum) {
     QFile file(path);
     if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
     if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
     const qint64 size = file.size();
     if (size > 0 && size < std::numeric_limits<qsizetype>::max() / 2) {
       const std::size_t length = pageUp(static_cast<std::size_t>(size));
-      // Populated at once: one fault for the whole file instead of one a page.
-      void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (p != MAP_FAILED) {
-        base_ = static_cast<char*>(p);
+      if (char* p = hugeMemory(length)) {
+        base_ = p;
         length_ = length;
         given_ = base_;
-        const qint64 n = file.read(base_, size);
-        if (n < 0) throw KumipoError(file.errorString());
+        qint64 n = 0;
+        while (n < size) {
+          const qint64 got = file.read(base_ + n, std::min<qint64>(kReadPart, size - n));
+          if (got < 0) throw KumipoError(file.errorString());
+          if (got == 0) break;
+          sum.add(base_ + n, static_cast<std::size_t>(got));
+          n += got;
+        }
         view_ = QByteArray::fromRawData(base_, static_cast<qsizetype>(n));
         return;
       }
@@ -164,6 +177,7 @@ class FileBytes {
     // Empty, or no memory of its own to be had: the heap's.
     view_ = file.readAll();
     if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
+    sum.add(view_.constData(), static_cast<std::size_t>(view_.size()));
   }
   ~FileBytes() {
     if (base_) ::munmap(base_, length_);
@@ -173,10 +187,13 @@ class FileBytes {
 
   const QByteArray& bytes() const { return view_; }
 
-  // Gives back the whole pages before end (an address within bytes()).
+  // Gives back the whole huge pages before end (an address within bytes()),
+  // or all when end is the end: a huge page given back in part would be split
+  // into small ones, each dear to touch again.
   void giveBackBefore(const char* end) {
     if (!base_ || end <= given_ || end > base_ + length_) return;
-    char* const to = base_ + pageDown(static_cast<std::size_t>(end - base_));
+    char* const to = end == base_ + length_ ? base_ + length_
+                                            : base_ + static_cast<std::size_t>(end - base_) / kHugePage * kHugePage;
     if (to <= given_) return;
     ::madvise(given_, static_cast<std::size_t>(to - given_), MADV_DONTNEED);
     given_ = to;
@@ -184,12 +201,38 @@ class FileBytes {
   void giveBackAll() { giveBackBefore(base_ + length_); }
 
  private:
+  static constexpr qint64 kReadPart = 256 * 1024;  // read and summed at a time
+  static constexpr std::size_t kHugePage = 2 << 20;
+
+  // length bytes of memory of its own, made resident at once, on huge pages
+  // where the system offers them: one fault and a few address-translation
+  // entries for the whole file instead of one of each a page (where each
+  // page's first touch is dear, as in virtual machines, the file is read
+  // several times faster). nullptr when there is none to be had.
+  static char* hugeMemory(std::size_t length) {
+    // Placed on a huge-page boundary: the mapping is made larger, then cut.
+    const std::size_t reach = length + kHugePage;
+    void* p = ::mmap(nullptr, reach, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    const std::uintptr_t end = start + reach;
+    if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    auto* base = reinterpret_cast<char*>(aligned);
+    // Advice only: without huge pages the memory is the same, in small pages.
+    ::madvise(base, length, MADV_HUGEPAGE);
+    if (::madvise(base, length, kPopulateWrite) != 0) {
+      // A system without the advice: every page is touched once here.
+      for (std::size_t at = 0; at < length; at += pageSize()) base[at] = 0;
+    }
+    return base;
+  }
   static std::size_t pageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
   }
   static std::size_t pageUp(std::size_t n) { return (n + pageSize() - 1) / pageSize() * pageSize(); }
-  static std::size_t pageDown(std::size_t n) { return n / pageSize() * pageSize(); }
 
   char* base_ = nullptr;
   std::size_t length_ = 0;
@@ -202,10 +245,11 @@ class FileBytes {
 Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookBytesWithSink(bytes, nullptr); }
 
 Workbook readWorkbookFileWithSink(const QString& path, RowSink* sink,
-                                  const std::function<void(const QByteArray&)>& seen) {
-  FileBytes file(path);
+                                  const std::function<void(const QByteArray&, const ContentChecksum&)>& seen) {
+  ContentChecksum sum;
+  FileBytes file(path, sum);
   const QByteArray& bytes = file.bytes();
-  if (seen) seen(bytes);
+  if (seen) seen(bytes, sum);
   const WorkbookStream stream(bytes);
   const char* const data = stream.data().constData();
   const bool inFile = data >= bytes.constData() && data <= bytes.constData() + bytes.size();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/content_checksum.h"
+
 // Excel 97-2003 workbooks (.xls): an OLE2 compound file holding a BIFF8
 // "Workbook" stream (BIFF5 "Book" streams are read as well). Cell values only:
 // formatting, formulas (their cached results are kept), charts and other
@@ -120,10 +122,11 @@ Workbook readWorkbookBytesWithSink(const QByteArray& bytes, RowSink* sink);
 // Reads the workbook file at path as readWorkbookBytesWithSink reads its
 // bytes. The file is read into memory of its own, which goes back to the
 // system as the reader passes it, so the whole file never stands beside what
-// is built from it; seen gets the whole of it first. Raises KumipoError when
-// the file cannot be read or is no workbook.
+// is built from it; seen gets the whole of it first, with its content
+// checksum taken as it was read. Raises KumipoError when the file cannot be
+// read or is no workbook.
 Workbook readWorkbookFileWithSink(const QString& path, RowSink* sink,
-                                  const std::function<void(const QByteArray&)>& seen);
+                                  const std::function<void(const QByteArray&, const ContentChecksum&)>& seen);
 
 // The BIFF8 records of a workbook stream without the OLE2 container (for
 // tests and fuzzing of the record layer).

@@ -291,10 +291,13 @@ TEST(XlsReader, AFileReadsAsItsBytesDo) {
   }
   std::vector<Sheet::Row> taken;
   RowSink sink{QStringLiteral("st_kumipo"), [&taken](Sheet::Row& row) { taken.push_back(row); }};
-  QByteArray seen;
-  readWorkbookFileWithSink(path, &sink,
-                           [&seen](const QByteArray& whole) { seen = QByteArray(whole.constData(), whole.size()); });
+  QByteArray seen, summed;
+  readWorkbookFileWithSink(path, &sink, [&](const QByteArray& whole, const ContentChecksum& sum) {
+    seen = QByteArray(whole.constData(), whole.size());
+    summed = sum.result();
+  });
   EXPECT_EQ(seen, bytes);
+  EXPECT_EQ(summed, contentChecksum(bytes));
   EXPECT_FALSE(sink.broken);
   EXPECT_EQ(taken, readWorkbookBytes(bytes).sheets[0].rows());
   EXPECT_THROW(readWorkbookFileWithSink(dir.filePath(QStringLiteral("none.xls")), &sink, {}), KumipoError);
