@@ -401,19 +401,10 @@ SheetDiary readDiary(const QString& path) {
 }
 
 DiaryFileSummary summarizeDiaryFile(const QString& path) {
-  {
-    // Column A alone tells, for a sheet whose column A holds days: the file
-    // is mapped, and only the records' headers and the A cells are read.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
-      if (const uchar* mapped = file.map(0, file.size())) {
-        const QByteArray bytes =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(file.size()));
-        if (const std::optional<xls::ColumnARun> run = xls::readColumnARun(bytes, diarySheetName())) {
-          return DiaryFileSummary{run->rows, run->newest};
-        }
-      }
-    }
+  // Column A alone tells, for a sheet whose column A holds days: only the
+  // records' headers and the A cells are read.
+  if (const std::optional<xls::ColumnARun> run = xls::readColumnARunOfFile(path, diarySheetName())) {
+    return DiaryFileSummary{run->rows, run->newest};
   }
   OpenWorkbook open = openWorkbook(path);
   readSheets(open, path);

@@ -149,9 +149,9 @@ constexpr int kPopulateWrite = 23;  // Linux 5.14 and later
 // go back to the system once they are no longer needed.
 class FileBytes {
  public:
-  // Reads the file whole; sum takes its content part by part as it comes in,
-  // while each part is still in the cache.
-  FileBytes(const QString& path, ContentChecksum& sum) {
+  // Reads the file whole; sum, when given, takes its content part by part as
+  // it comes in, while each part is still in the cache.
+  explicit FileBytes(const QString& path, ContentChecksum* sum = nullptr) {
     QFile file(path);
     if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
     if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
@@ -167,7 +167,7 @@ class FileBytes {
           const qint64 got = file.read(base_ + n, std::min<qint64>(kReadPart, size - n));
           if (got < 0) throw KumipoError(file.errorString());
           if (got == 0) break;
-          sum.add(base_ + n, static_cast<std::size_t>(got));
+          if (sum) sum->add(base_ + n, static_cast<std::size_t>(got));
           n += got;
         }
         view_ = QByteArray::fromRawData(base_, static_cast<qsizetype>(n));
@@ -177,7 +177,7 @@ class FileBytes {
     // Empty, or no memory of its own to be had: the heap's.
     view_ = file.readAll();
     if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
-    sum.add(view_.constData(), static_cast<std::size_t>(view_.size()));
+    if (sum) sum->add(view_.constData(), static_cast<std::size_t>(view_.size()));
   }
   ~FileBytes() {
     if (base_) ::munmap(base_, length_);
@@ -247,7 +247,7 @@ Workbook readWorkbookBytes(const QByteArray& bytes) { return readWorkbookBytesWi
 Workbook readWorkbookFileWithSink(const QString& path, RowSink* sink,
                                   const std::function<void(const QByteArray&, const ContentChecksum&)>& seen) {
   ContentChecksum sum;
-  FileBytes file(path, sum);
+  FileBytes file(path, &sum);
   const QByteArray& bytes = file.bytes();
   if (seen) seen(bytes, sum);
   const WorkbookStream stream(bytes);
@@ -269,6 +269,15 @@ std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString&
   try {
     const WorkbookStream stream(bytes);
     return readColumnARunOfStream(stream.data(), sheetName);
+  } catch (const KumipoError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ColumnARun> readColumnARunOfFile(const QString& path, const QString& sheetName) {
+  try {
+    const FileBytes file(path);
+    return readColumnARun(file.bytes(), sheetName);
   } catch (const KumipoError&) {
     return std::nullopt;
   }

@@ -147,6 +147,9 @@ struct ColumnARun {
 std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName);
 // The same for a bare Workbook stream.
 std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const QString& sheetName);
+// The same for the workbook file at path, read (not mapped: a file cut short
+// by another program meanwhile reads as damage) into memory of its own.
+std::optional<ColumnARun> readColumnARunOfFile(const QString& path, const QString& sheetName);
 
 // A complete .xls file of the workbook: the user name of the file is this
 // program's mark. Dates get the format yyyy/mm/dd. Raises KumipoError for
