@@ -400,10 +400,13 @@ SheetDiary readDiary(const QString& path) {
   return out;
 }
 
-DiaryFileSummary summarizeDiaryFile(const QString& path) {
+namespace {
+
+// The summary of one file, read through buffer.
+DiaryFileSummary summarize(const QString& path, xls::FileReadBuffer& buffer) {
   // Column A alone tells, for a sheet whose column A holds days: only the
   // records' headers and the A cells are read.
-  if (const std::optional<xls::ColumnARun> run = xls::readColumnARunOfFile(path, diarySheetName())) {
+  if (const std::optional<xls::ColumnARun> run = xls::readColumnARunOfFile(path, diarySheetName(), buffer)) {
     return DiaryFileSummary{run->rows, run->newest};
   }
   OpenWorkbook open = openWorkbook(path);
@@ -422,6 +425,13 @@ DiaryFileSummary summarizeDiaryFile(const QString& path) {
   }
   summary.records = expected;
   return summary;
+}
+
+}  // namespace
+
+DiaryFileSummary summarizeDiaryFile(const QString& path) {
+  xls::FileReadBuffer buffer;
+  return summarize(path, buffer);
 }
 
 namespace {
@@ -443,7 +453,7 @@ SummaryCache& summaryCache() {
   return cache;
 }
 
-std::optional<DiaryFileSummary> cachedSummary(const QString& path) {
+std::optional<DiaryFileSummary> cachedSummary(const QString& path, xls::FileReadBuffer& buffer) {
   const QFileInfo info(path);
   const qint64 size = info.size(), modified = info.lastModified().toMSecsSinceEpoch();
   SummaryCache& cache = summaryCache();
@@ -456,7 +466,7 @@ std::optional<DiaryFileSummary> cachedSummary(const QString& path) {
   }
   std::optional<DiaryFileSummary> summary;
   try {
-    summary = summarizeDiaryFile(path);
+    summary = summarize(path, buffer);
   } catch (const KumipoError&) {
   }
   const std::lock_guard lock(cache.mutex);
@@ -472,9 +482,11 @@ void summarizeDiaryFiles(const std::vector<QString>& paths, const SummaryAnswer&
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
+    // Each file is read into the memory the one before it had.
+    xls::FileReadBuffer buffer;
     for (std::size_t i = next++; i < paths.size() && !(stop && *stop); i = next++) {
       try {
-        each(i, cachedSummary(paths[i]));
+        each(i, cachedSummary(paths[i], buffer));
       } catch (...) {
         const std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();

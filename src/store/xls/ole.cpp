@@ -145,98 +145,119 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 constexpr int kPopulateWrite = 23;  // Linux 5.14 and later
 #endif
 
+constexpr std::size_t kHugePage = 2 << 20;
+
+std::size_t pageSize() {
+  static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+std::size_t pageUp(std::size_t n) { return (n + pageSize() - 1) / pageSize() * pageSize(); }
+
+// length bytes of memory of its own, made resident at once, on huge pages
+// where the system offers them: one fault and a few address-translation
+// entries for the whole file instead of one of each a page (where each page's
+// first touch is dear, as in virtual machines, the file is read several times
+// faster). nullptr when there is none to be had.
+char* hugeMemory(std::size_t length) {
+  // Placed on a huge-page boundary: the mapping is made larger, then cut.
+  const std::size_t reach = length + kHugePage;
+  void* p = ::mmap(nullptr, reach, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
+  if (aligned > start) ::munmap(p, aligned - start);
+  const std::uintptr_t end = start + reach;
+  if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+  auto* base = reinterpret_cast<char*>(aligned);
+  // Advice only: without huge pages the memory is the same, in small pages.
+  ::madvise(base, length, MADV_HUGEPAGE);
+  if (::madvise(base, length, kPopulateWrite) != 0) {
+    // A system without the advice: every page is touched once here.
+    for (std::size_t at = 0; at < length; at += pageSize()) base[at] = 0;
+  }
+  return base;
+}
+
+}  // namespace
+
+char* FileReadBuffer::reserve(std::size_t size) {
+  if (base_ && length_ >= size) return base_;
+  release();
+  base_ = hugeMemory(size);
+  if (base_) length_ = size;
+  return base_;
+}
+
+void FileReadBuffer::release() {
+  if (base_) ::munmap(base_, length_);
+  base_ = nullptr;
+  length_ = 0;
+}
+
+namespace {
+
 // A file's bytes in memory of their own (not the heap's), whose whole pages
-// go back to the system once they are no longer needed.
+// go back to the system once they are no longer needed; or in a buffer kept
+// for the next file.
 class FileBytes {
  public:
   // Reads the file whole; sum, when given, takes its content part by part as
   // it comes in, while each part is still in the cache.
-  explicit FileBytes(const QString& path, ContentChecksum* sum = nullptr) {
+  explicit FileBytes(const QString& path, ContentChecksum* sum = nullptr) : buffer_(&own_) { read(path, sum); }
+  FileBytes(const QString& path, FileReadBuffer& kept) : buffer_(&kept) { read(path, nullptr); }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  const QByteArray& bytes() const { return view_; }
+
+  // Gives back the whole huge pages of memory of its own before end (an
+  // address within bytes()), or all when end is the end: a huge page given
+  // back in part would be split into small ones, each dear to touch again.
+  void giveBackBefore(const char* end) {
+    char* const base = own_.data();
+    const std::size_t length = own_.size();
+    if (!base || end <= given_ || end > base + length) return;
+    char* const to = end == base + length ? base + length
+                                          : base + static_cast<std::size_t>(end - base) / kHugePage * kHugePage;
+    if (to <= given_) return;
+    ::madvise(given_, static_cast<std::size_t>(to - given_), MADV_DONTNEED);
+    given_ = to;
+  }
+  void giveBackAll() { giveBackBefore(own_.data() + own_.size()); }
+
+ private:
+  static constexpr qint64 kReadPart = 256 * 1024;  // read and summed at a time
+
+  void read(const QString& path, ContentChecksum* sum) {
     QFile file(path);
     if (!QFileInfo::exists(path)) throw KumipoError(QStringLiteral("ファイルが見つかりません。"));
     if (!file.open(QIODevice::ReadOnly)) throw KumipoError(file.errorString());
     const qint64 size = file.size();
-    if (size > 0 && size < std::numeric_limits<qsizetype>::max() / 2) {
-      const std::size_t length = pageUp(static_cast<std::size_t>(size));
-      if (char* p = hugeMemory(length)) {
-        base_ = p;
-        length_ = length;
-        given_ = base_;
-        qint64 n = 0;
-        while (n < size) {
-          const qint64 got = file.read(base_ + n, std::min<qint64>(kReadPart, size - n));
-          if (got < 0) throw KumipoError(file.errorString());
-          if (got == 0) break;
-          if (sum) sum->add(base_ + n, static_cast<std::size_t>(got));
-          n += got;
-        }
-        view_ = QByteArray::fromRawData(base_, static_cast<qsizetype>(n));
-        return;
+    char* const base = size > 0 && size < std::numeric_limits<qsizetype>::max() / 2
+                           ? buffer_->reserve(pageUp(static_cast<std::size_t>(size)))
+                           : nullptr;
+    if (base) {
+      given_ = base;
+      qint64 n = 0;
+      while (n < size) {
+        const qint64 got = file.read(base + n, std::min<qint64>(kReadPart, size - n));
+        if (got < 0) throw KumipoError(file.errorString());
+        if (got == 0) break;
+        if (sum) sum->add(base + n, static_cast<std::size_t>(got));
+        n += got;
       }
+      view_ = QByteArray::fromRawData(base, static_cast<qsizetype>(n));
+      return;
     }
     // Empty, or no memory of its own to be had: the heap's.
     view_ = file.readAll();
     if (file.error() != QFileDevice::NoError) throw KumipoError(file.errorString());
     if (sum) sum->add(view_.constData(), static_cast<std::size_t>(view_.size()));
   }
-  ~FileBytes() {
-    if (base_) ::munmap(base_, length_);
-  }
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
 
-  const QByteArray& bytes() const { return view_; }
-
-  // Gives back the whole huge pages before end (an address within bytes()),
-  // or all when end is the end: a huge page given back in part would be split
-  // into small ones, each dear to touch again.
-  void giveBackBefore(const char* end) {
-    if (!base_ || end <= given_ || end > base_ + length_) return;
-    char* const to = end == base_ + length_ ? base_ + length_
-                                            : base_ + static_cast<std::size_t>(end - base_) / kHugePage * kHugePage;
-    if (to <= given_) return;
-    ::madvise(given_, static_cast<std::size_t>(to - given_), MADV_DONTNEED);
-    given_ = to;
-  }
-  void giveBackAll() { giveBackBefore(base_ + length_); }
-
- private:
-  static constexpr qint64 kReadPart = 256 * 1024;  // read and summed at a time
-  static constexpr std::size_t kHugePage = 2 << 20;
-
-  // length bytes of memory of its own, made resident at once, on huge pages
-  // where the system offers them: one fault and a few address-translation
-  // entries for the whole file instead of one of each a page (where each
-  // page's first touch is dear, as in virtual machines, the file is read
-  // several times faster). nullptr when there is none to be had.
-  static char* hugeMemory(std::size_t length) {
-    // Placed on a huge-page boundary: the mapping is made larger, then cut.
-    const std::size_t reach = length + kHugePage;
-    void* p = ::mmap(nullptr, reach, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
-    if (aligned > start) ::munmap(p, aligned - start);
-    const std::uintptr_t end = start + reach;
-    if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
-    auto* base = reinterpret_cast<char*>(aligned);
-    // Advice only: without huge pages the memory is the same, in small pages.
-    ::madvise(base, length, MADV_HUGEPAGE);
-    if (::madvise(base, length, kPopulateWrite) != 0) {
-      // A system without the advice: every page is touched once here.
-      for (std::size_t at = 0; at < length; at += pageSize()) base[at] = 0;
-    }
-    return base;
-  }
-  static std::size_t pageSize() {
-    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-  }
-  static std::size_t pageUp(std::size_t n) { return (n + pageSize() - 1) / pageSize() * pageSize(); }
-
-  char* base_ = nullptr;
-  std::size_t length_ = 0;
-  char* given_ = nullptr;  // the pages before this one are given back
+  FileReadBuffer own_;
+  FileReadBuffer* buffer_;
+  char* given_ = nullptr;  // the pages of own_ before this one are given back
   QByteArray view_;
 };
 
@@ -274,9 +295,10 @@ std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString&
   }
 }
 
-std::optional<ColumnARun> readColumnARunOfFile(const QString& path, const QString& sheetName) {
+std::optional<ColumnARun> readColumnARunOfFile(const QString& path, const QString& sheetName,
+                                               FileReadBuffer& buffer) {
   try {
-    const FileBytes file(path);
+    const FileBytes file(path, buffer);
     return readColumnARun(file.bytes(), sheetName);
   } catch (const KumipoError&) {
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -147,9 +148,30 @@ struct ColumnARun {
 std::optional<ColumnARun> readColumnARun(const QByteArray& bytes, const QString& sheetName);
 // The same for a bare Workbook stream.
 std::optional<ColumnARun> readColumnARunOfStream(const QByteArray& stream, const QString& sheetName);
+// Memory for reading workbook files one after another: kept from one file to
+// the next, so that a read after the first finds it ready, and given back
+// when the buffer goes.
+class FileReadBuffer {
+ public:
+  FileReadBuffer() = default;
+  ~FileReadBuffer() { release(); }
+  FileReadBuffer(const FileReadBuffer&) = delete;
+  FileReadBuffer& operator=(const FileReadBuffer&) = delete;
+
+  // At least size bytes, resident; nullptr when there is no memory to be had.
+  char* reserve(std::size_t size);
+  char* data() const { return base_; }
+  std::size_t size() const { return length_; }
+  void release();
+
+ private:
+  char* base_ = nullptr;
+  std::size_t length_ = 0;
+};
 // The same for the workbook file at path, read (not mapped: a file cut short
-// by another program meanwhile reads as damage) into memory of its own.
-std::optional<ColumnARun> readColumnARunOfFile(const QString& path, const QString& sheetName);
+// by another program meanwhile reads as damage) into buffer.
+std::optional<ColumnARun> readColumnARunOfFile(const QString& path, const QString& sheetName,
+                                               FileReadBuffer& buffer);
 
 // A complete .xls file of the workbook: the user name of the file is this
 // program's mark. Dates get the format yyyy/mm/dd. Raises KumipoError for

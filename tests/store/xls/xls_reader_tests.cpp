@@ -205,6 +205,49 @@ TEST(XlsReader, ColumnARunAgreesWithTheFullRead) {
   EXPECT_FALSE(readColumnARun(QByteArray("not a workbook"), QStringLiteral("S0")));
 }
 
+// Files read one after another through one buffer each read as on their own:
+// a smaller file after a larger one, a file that is no workbook, a file gone.
+TEST(XlsReader, FilesReadThroughOneBufferReadAsOnTheirOwn) {
+  auto bookOf = [](int rows) {
+    Workbook book;
+    Sheet sheet;
+    sheet.name = QStringLiteral("St_Kumipo");
+    for (int r = 0; r < rows; ++r) {
+      sheet.setCell(r, 0, Value::date(40000 + r));
+      sheet.setCell(r, 1, Value::num(60 + r % 7));
+    }
+    book.sheets.push_back(sheet);
+    return writeWorkbookBytes(book);
+  };
+  QTemporaryDir dir;
+  auto fileOf = [&dir](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  };
+  // The larger is past a few huge pages, the smaller within the first.
+  const QString large = fileOf("large.xls", bookOf(60000));
+  const QString small = fileOf("small.xls", bookOf(3));
+  const QString junk = fileOf("junk.xls", QByteArray("not a workbook"));
+  const QString gone = dir.filePath(QStringLiteral("gone.xls"));
+  FileReadBuffer buffer;
+  for (const QString& path : {large, small, junk, gone, large, small}) {
+    SCOPED_TRACE(path.toStdString());
+    QFile f(path);
+    const std::optional<ColumnARun> alone =
+        f.open(QIODevice::ReadOnly) ? readColumnARun(f.readAll(), QStringLiteral("st_kumipo")) : std::nullopt;
+    const std::optional<ColumnARun> read = readColumnARunOfFile(path, QStringLiteral("st_kumipo"), buffer);
+    ASSERT_EQ(read.has_value(), alone.has_value());
+    if (!read) continue;
+    EXPECT_EQ(read->rows, alone->rows);
+    EXPECT_EQ(read->newest, alone->newest);
+  }
+  EXPECT_EQ(readColumnARunOfFile(large, QStringLiteral("st_kumipo"), buffer)->rows, 60000);
+  EXPECT_EQ(readColumnARunOfFile(small, QStringLiteral("st_kumipo"), buffer)->newest, 40002);
+}
+
 // A sink gets the rows of its sheet as the full read has them, and is told
 // when cells out of order leave the rows to be settled at the end.
 TEST(XlsReader, RowSinkTakesTheRowsOfItsSheetInOrder) {
