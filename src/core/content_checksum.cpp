@@ -1,5 +1,6 @@
 #include "core/content_checksum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
